@@ -1,0 +1,14 @@
+#pragma once
+
+#include "imaging/geometry.h"
+#include "imaging/scan_image.h"
+
+namespace plexore {
+
+// Decodes one Data Matrix ECC 200 symbol inside the search rectangle (x0, y0)-(x1, y1), inclusive.
+// Takes over the picture and releases its buffer on every path. Returns 0 with the four corners
+// and the zero-terminated text (at most kTextCapacity bytes, terminator included) filled, or a
+// non-zero status; after a failure corners and text have no meaning.
+int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept;
+
+}  // namespace plexore

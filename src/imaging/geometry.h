@@ -1,0 +1,65 @@
+#pragma once
+// Plane geometry on picture coordinates: x is the column, y the row; angles in radians from the
+// direction of growing x toward growing y.
+
+#include <cstdint>
+
+namespace plexore {
+
+struct PointI {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct PointD {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// orientation 1: y = slope * x + intercept; orientation 2: x = slope * y + intercept.
+// `kind` is a tag (3 from lineThroughPoints) that no geometry operation reads.
+struct Line2D {
+    std::int32_t kind = 0;
+    std::int32_t orientation = 1;
+    double slope = 0.0;
+    double intercept = 0.0;
+};
+
+// Conversions and small operations.
+PointD makePointD(std::int32_t x, std::int32_t y);
+// Truncates toward zero, then adds one when the remainder is at least a half: halves round up for
+// v >= 0, while negative values keep their truncation (-2.7 gives -2).
+std::int32_t roundHalfUp(double v);
+PointI roundPoint(PointD p);
+PointD midpoint(PointD a, PointD b);
+double pointDistance(double x1, double y1, double x2, double y2);
+double signOf(double v);  // 1 if v > 0, otherwise -1 (0 gives -1)
+double minOf(double a, double b);
+double maxOf(double a, double b);
+double absOf(double v);
+double meanOf(int n, const std::int32_t* values);
+double varianceOf(int n, const std::int32_t* values, double mean);
+
+// Angles.
+double directionAngle(float dx, float dy);  // in [0, 2*pi)
+double angleBetweenLines(Line2D first, Line2D second);  // in (-pi/2, pi/2]
+// flags bit 0: every turn toward decreasing angles; bit 1: toward increasing angles. n <= 100.
+bool checkPolygonTurns(const PointI* points, int n, int flags);
+
+// Line constructors.
+Line2D lineThroughPoints(PointD a, PointD b);
+Line2D lineThroughPointsI(PointI a, PointI b);
+Line2D parallelThrough(Line2D model, PointD p);
+Line2D lineAtAngle(PointD p, double angle);
+Line2D rotatedLineThrough(Line2D model, double theta, PointD p);
+// Least squares through (i, samples[i]), sums in 32-bit integers; needs n >= 2.
+Line2D fitSampleLine(const std::int32_t* samples, int n);
+
+// Operations on lines. intersectLines returns 0 and writes x, y; 1 (writing nothing) when the lines
+// are parallel or nearly so.
+int intersectLines(Line2D first, Line2D second, double& x, double& y);
+double distanceToLine(Line2D line, double px, double py);
+PointD stepAwayAlongLine(PointD a, PointD b, Line2D line, double d);
+PointD stepTowardAlongLine(PointD a, PointD b, Line2D line, double d);
+
+}  // namespace plexore
