@@ -1,0 +1,46 @@
+#pragma once
+// Cutting the sampled bit stream of an Aztec symbol into codewords, correcting them, and handing the
+// data codewords to the text decoder.
+
+#include <cstdint>
+
+#include "aztec/aztec_status.h"
+
+namespace plexore {
+
+// Room for codewords: the largest bit buffer (22801 bits) cut into 6-bit codewords gives 3800.
+inline constexpr int kAztecCodewordCapacity = 4000;
+// The most bits the layer sampler can deliver.
+inline constexpr int kAztecBitCapacity = 22801;
+
+// Codeword width in bits for a layer count: 6 for 1-2 layers, 8 for 3-8, 10 for 9-22; 0 for any
+// other count (such symbols are not decoded).
+int aztecCodewordWidth(int layers) noexcept;
+
+// Cuts `bits` (one bit, 0 or 1, per byte; innermost layer first) into J = bitCount / width codewords.
+// Codeword i is taken from the outer end: bits J*width-1-width*i down to J*width-width*(i+1), the
+// first of them the most significant. Leftover bits beyond J*width are unused. Writes J codewords to
+// `codewords` and returns J; returns -1 (writing nothing) when width is not 6, 8 or 10, bitCount is
+// negative or above kAztecBitCapacity, or J would exceed `capacity`.
+int assembleCodewords(const std::uint8_t* bits, int bitCount, int width, std::int32_t* codewords,
+                      int capacity) noexcept;
+
+// The share rule for 6-bit codewords: true when corrected / codewordCount, in double precision,
+// exceeds the single-precision value 0.2 (0.2000000029802322). Such a block is rejected even though
+// the codec repaired it, because small symbols are easily "repaired" into the wrong message.
+bool exceedsSixBitCorrectionShare(int corrected, int codewordCount) noexcept;
+
+// Corrects `codewordCount` codewords of `width` bits in place, the first `dataCodewords` of them data,
+// the rest check codewords, over the field of that width. Returns the codec's count of corrected
+// codewords (0 or more), or -1 when the block is uncorrectable, when dataCodewords is not in
+// 1..codewordCount, or when the codewords do not fit the field. The share rule is not applied here.
+int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width) noexcept;
+
+// The whole stage: assembles the codewords of a symbol of `layers` layers, corrects them (with the
+// 6-bit share rule) and decodes the first `dataCodewords` into `text` (kTextCapacity bytes, always
+// zero-terminated). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
+// without a codeword width, or dataCodewords outside 1..J), or TextFailed (text longer than 3999 bytes).
+AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
+                                  char* text) noexcept;
+
+}  // namespace plexore
