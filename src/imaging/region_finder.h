@@ -1,0 +1,103 @@
+#pragma once
+// Connected regions of one marker value (the edge pixels marked 128) inside a search rectangle, with
+// their point lists, bounding boxes and nesting.
+
+#include <cstdint>
+#include <memory>
+
+#include "imaging/geometry.h"
+#include "imaging/scan_image.h"
+
+namespace plexore {
+
+// One 8-connected set of marker pixels.
+struct Region {
+    // Number of entries in `points`. Saturates at 65535: a larger region keeps its first 65535 points
+    // in collection order, while its box still spans every point it collected.
+    std::uint16_t pointCount = 0;
+    PointI* points = nullptr;  // owned by the finder; the pixels in the order the fill collected them
+    std::int32_t xMin = 0;     // bounding box, inclusive
+    std::int32_t yMin = 0;
+    std::int32_t xMax = 0;
+    std::int32_t yMax = 0;
+    std::int32_t parent = -1;  // index of the enclosing region, -1 for none
+    std::int32_t depth = 0;    // 0 when no region encloses it, else the parent's depth + 1
+};
+
+// Finds the regions of one picture once; the locators then read `regionTable` directly or through
+// the queries. Queries taking a region index expect 0 <= index < regionCount unless stated.
+class RegionFinder {
+  public:
+    static constexpr int kMaxRegions = 10000;
+    static constexpr int kFillStackCapacity = 20000;
+
+    RegionFinder() noexcept;
+    ~RegionFinder();
+    RegionFinder(const RegionFinder&) = delete;
+    RegionFinder& operator=(const RegionFinder&) = delete;
+
+    // Collects every 8-connected set of pixels equal to `marker` in the rectangle x0..x1, y0..y1
+    // (inclusive; seeds are taken from x0..x1-1, y0..y1-1). Option bit 0 works out the nesting.
+    // Works on a private copy, so `picture` must own its buffer; the caller's pixels never change.
+    // 0 success; 1 the picture is not one byte per pixel (or cannot be copied); 2 the table reached
+    // kMaxRegions (regions so far stay, without nesting); 3 out of memory.
+    int scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker, int options) noexcept;
+
+    // Greatest depth, the first region having it, and how many regions have it. With no region at all:
+    // depth 0, index -1, count 0.
+    void deepestRegion(int& depth, int& index, int& count) const noexcept;
+
+    // Centre of the region's box (integer division); (-1, -1) for an index outside the table.
+    PointI regionCentre(int index) const noexcept;
+
+    // Whether (x, y) is one of the region's points; false for an index outside the table.
+    bool containsPoint(int x, int y, int index) const noexcept;
+
+    std::int32_t parentOf(int index) const noexcept;
+    std::uint16_t pointCountOf(int index) const noexcept;
+
+    // Points (px, py) with trunc(intercept + slope * (px + 0.5)) == py for orientation 1, the same with
+    // x and y swapped for orientation 2; any other orientation counts nothing.
+    int countPointsOnLine(Line2D line, int index) const noexcept;
+
+    // out[0], out[1]: the farthest pair of the region's eight extreme points (a diagonal); out[2],
+    // out[3]: the extreme with the greatest distance sum on the upper and on the lower side of it.
+    // 0 success; 1 all extremes coincide; 2 no extreme on one side of the diagonal.
+    int estimateCorners(PointI out[4], int index) const noexcept;
+
+    // Releases every region's point list and empties the table; the destructor calls it too.
+    void releaseRegions() noexcept;
+
+    std::int32_t regionCount = 0;
+    std::unique_ptr<Region[]> regionTable;  // capacity kMaxRegions, entries 0..regionCount-1 valid
+
+  private:
+    bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
+    void growRegion(PointI seed) noexcept;
+    void collectNeighbours(PointI centre, PointI* collected, int& collectedCount) noexcept;
+    void collectPoint(int x, int y) noexcept;
+    bool storeRegion() noexcept;
+    void workOutNesting() noexcept;
+    void releaseWorkStorage() noexcept;
+
+    // Work state of one scan, held only while it runs.
+    std::int32_t workCount_ = 0;  // points collected for the region being built
+    std::unique_ptr<PointI[]> workPoints_;
+    std::unique_ptr<PointI[]> fillStack_;
+    std::int32_t workXMin_ = 0;
+    std::int32_t workYMin_ = 0;
+    std::int32_t workXMax_ = 0;
+    std::int32_t workYMax_ = 0;
+    std::uint8_t marker_ = 0;
+    std::int32_t areaX0_ = 0;  // rectangle of the last scan as given
+    std::int32_t areaY0_ = 0;
+    std::int32_t areaX1_ = 0;
+    std::int32_t areaY1_ = 0;
+    std::int32_t fillX0_ = 0;  // the same rectangle clipped to the picture
+    std::int32_t fillY0_ = 0;
+    std::int32_t fillX1_ = 0;
+    std::int32_t fillY1_ = 0;
+    ScanImage workImage_;  // private copy; collected pixels are overwritten with 1
+};
+
+}  // namespace plexore
