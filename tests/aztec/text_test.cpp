@@ -1,0 +1,153 @@
+#include "aztec/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aztec/aztec_symbol_packer.h"
+#include "imaging/scan_image.h"
+
+namespace plexore {
+namespace {
+
+using test::byteSym;
+using test::count11;
+using test::digit;
+using test::packSymbols;
+using test::sym;
+using test::TextSymbol;
+
+struct Decoded {
+    AztecStatus status;
+    std::string text;
+    bool terminated;
+};
+
+Decoded decodeCodewords(const std::vector<std::int32_t>& codewords, int width, int n = -1) {
+    std::vector<char> text(kTextCapacity, 'x');
+    AztecTextDecoder decoder;
+    const AztecStatus status =
+        decoder.decode(n < 0 ? static_cast<int>(codewords.size()) : n, width, codewords.data(), text.data());
+    const int length = decoder.textLength();
+    return {status, std::string(text.data(), length), text[length] == '\0'};
+}
+
+std::vector<TextSymbol> byteRun(int count, int value) {
+    return std::vector<TextSymbol>(count, byteSym(value));
+}
+
+std::vector<TextSymbol> join(std::vector<TextSymbol> a, const std::vector<TextSymbol>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct TextCase {
+    const char* name;
+    std::vector<TextSymbol> symbols;
+    std::string expected;
+};
+
+const std::vector<TextCase>& textCases() {
+    static const std::vector<TextCase> cases = {
+        {"UpperLettersAndSpace", {sym(2), sym(3), sym(1), sym(27)}, "AB Z"},
+        {"LowerLatch", {sym(28), sym(2), sym(27), sym(1)}, "az "},
+        {"PunctShiftFullStopThenUpperAgain", {sym(0), sym(3), sym(2)}, ". A"},
+        {"PunctShiftPairs", {sym(0), sym(2), sym(0), sym(4), sym(0), sym(5)}, std::string("\r\n, : ")},
+        {"PunctLatchValueZeroIsNothing",
+         {sym(29), sym(30), sym(0), sym(6), sym(20), sym(21), sym(26), sym(27), sym(30), sym(31), sym(2)},
+         "!/:?[}A"},
+        {"MixedControlCodesAndSymbols",
+         {sym(29), sym(2), sym(14), sym(15), sym(19), sym(20), sym(21), sym(26), sym(27), sym(29), sym(2)},
+         std::string("\x01\x0d\x1b\x1f@\\~\x7f"
+                     "A")},
+        {"DigitsAreFourBitsWide",
+         {sym(30), digit(2), digit(11), digit(12), digit(13), digit(1), digit(14), sym(3)},
+         "09,. B"},
+        {"PunctShiftInDigitIsFiveBitsThenFourAgain", {sym(30), digit(0), sym(6), digit(3)}, "!1"},
+        {"UpperShiftInDigit", {sym(30), digit(15), sym(2), digit(2)}, "A0"},
+        {"UpperShiftFromLowerLastsOneSymbol", {sym(28), sym(28), sym(2), sym(2)}, "Aa"},
+        {"UpperShiftFromLowerThenLatchMixedLatchesMixed", {sym(28), sym(28), sym(29), sym(20)}, "@"},
+        {"ByteShiftShortCountReturnsToUpper",
+         {sym(31), sym(3), byteSym(65), byteSym(10), byteSym(5), sym(2)},
+         std::string("A\n\x05"
+                     "A")},
+        {"ByteShiftFromLowerReturnsToLower",
+         {sym(28), sym(31), sym(1), byteSym(0x80), sym(2)},
+         "\x80"
+         "a"},
+        {"ByteShiftLongCountAddsThirtyOne",
+         join(join({sym(31), sym(0), count11(1)}, byteRun(32, 'q')), {sym(3)}), std::string(32, 'q') + "B"},
+        {"RunsOfEqualBitsAreStuffed",
+         join(join({sym(0), sym(0), sym(0), sym(0), sym(31), sym(31)}, byteRun(31, 0xFF)), {sym(2)}),
+         std::string(31, '\xFF') + "A"},
+        {"ByteRunMayCarryZero", {sym(31), sym(2), byteSym(0), byteSym(66), sym(4)}, std::string("\0BC", 3)},
+    };
+    return cases;
+}
+
+TEST(AztecTextTest, DecodesSymbolSequencesAtEveryCodewordWidth) {
+    for (const TextCase& c : textCases()) {
+        for (int width : {6, 8, 10}) {
+            SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
+            const Decoded d = decodeCodewords(packSymbols(c.symbols, width), width);
+            EXPECT_EQ(d.status, AztecStatus::Ok);
+            EXPECT_EQ(d.text, c.expected);
+            EXPECT_TRUE(d.terminated);
+        }
+    }
+}
+
+TEST(AztecTextTest, DropsTheStuffedLastBitOfUniformCodewords) {
+    struct Case {
+        std::vector<std::int32_t> codewords;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // 000001 gives 00000 (P/S), 010101 all six bits: 01010 is '%' in Punct; 1 + 1111(0) is B/S.
+        {{0b000001, 0b010101, 0b111110}, "%"},
+        // 000000 gives 00000 (P/S), then 00110 '!' whatever the stuffed bit was.
+        {{0b000000, 0b001101}, "!"},
+        // 111111 gives 11111 (B/S); count 00001; the byte 0 100000 and 1 from the stuffed 111110.
+        {{0b111111, 0b000010, 0b100000, 0b111110}, "A"},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = decodeCodewords(c.codewords, 6);
+        EXPECT_EQ(d.status, AztecStatus::Ok);
+        EXPECT_EQ(d.text, c.expected);
+    }
+}
+
+TEST(AztecTextTest, ReadsOnlyTheFirstNCodewordsAndDropsAPartialSymbol) {
+    const std::vector<std::int32_t> codewords = packSymbols({sym(2), sym(3), sym(4), sym(5)}, 10);
+    ASSERT_EQ(codewords.size(), 2u);
+    EXPECT_EQ(decodeCodewords(codewords, 10, 1).text, "AB");
+    EXPECT_EQ(decodeCodewords(codewords, 10, 0).text, "");
+    // 8-bit codewords: the second symbol ends in the second codeword.
+    const std::vector<std::int32_t> bytes = packSymbols({sym(2), sym(3), sym(4)}, 8);
+    EXPECT_EQ(decodeCodewords(bytes, 8, 1).text, "A");
+    // A stream that ends inside a byte run keeps the bytes read so far.
+    const Decoded cut = decodeCodewords(packSymbols({sym(31), sym(5), byteSym('x'), byteSym('y')}, 6), 6);
+    EXPECT_EQ(cut.status, AztecStatus::Ok);
+    EXPECT_EQ(cut.text, "xy");
+}
+
+TEST(AztecTextTest, TextIsBoundedTo3999Bytes) {
+    // Two long byte runs: 2047 + 31 and 1890 + 31 bytes make exactly 3999.
+    const std::vector<TextSymbol> full = join(join({sym(31), sym(0), count11(2047)}, byteRun(2078, 'a')),
+                                              join({sym(31), sym(0), count11(1890)}, byteRun(1921, 'b')));
+    const Decoded fits = decodeCodewords(packSymbols(full, 10), 10);
+    EXPECT_EQ(fits.status, AztecStatus::Ok);
+    EXPECT_EQ(fits.text.size(), 3999u);
+    EXPECT_TRUE(fits.terminated);
+
+    for (const std::vector<TextSymbol>& more : {join(full, {sym(2)}), join(full, {sym(0), sym(2)})}) {
+        const Decoded over = decodeCodewords(packSymbols(more, 10), 10);
+        EXPECT_EQ(over.status, AztecStatus::TextFailed);
+        EXPECT_EQ(over.text.size(), 3999u);
+        EXPECT_TRUE(over.terminated);
+    }
+}
+
+}  // namespace
+}  // namespace plexore
