@@ -73,8 +73,9 @@ class RegionFinder {
 
   private:
     bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
+    int collectRegions(int seedX1, int seedY1) noexcept;
     void growRegion(PointI seed) noexcept;
-    void collectNeighbours(PointI centre, PointI* collected, int& collectedCount) noexcept;
+    int collectNeighbours(PointI centre, PointI* collected) noexcept;
     void collectPoint(int x, int y) noexcept;
     bool storeRegion() noexcept;
     void workOutNesting() noexcept;

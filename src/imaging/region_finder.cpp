@@ -1,0 +1,282 @@
+#include "imaging/region_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <new>
+
+#include "imaging/image_prep.h"
+
+namespace plexore {
+
+namespace {
+
+constexpr int kMaxStoredPoints = 65535;  // `pointCount` is 16 bits wide
+
+// Neighbour order of the fill: the row above, the same row, the row below, each from left to right.
+constexpr int kNeighbourDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kNeighbourDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+}  // namespace
+
+RegionFinder::RegionFinder() noexcept = default;
+
+RegionFinder::~RegionFinder() {
+    releaseRegions();
+    releaseWorkStorage();
+}
+
+int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+                       int options) noexcept {
+    if (picture.format != 1) {
+        return 1;
+    }
+    if (!regionTable) {
+        regionTable.reset(new (std::nothrow) Region[kMaxRegions]);
+        if (!regionTable) {
+            return 3;
+        }
+    }
+    releaseWorkStorage();
+    if (cloneScanImage(picture, workImage_) != 0 || workImage_.stride < workImage_.width) {
+        releaseWorkStorage();
+        return 1;
+    }
+    marker_ = marker;
+    areaX0_ = x0;
+    areaY0_ = y0;
+    areaX1_ = x1;
+    areaY1_ = y1;
+    // The fill never leaves the picture, whatever rectangle the caller gives.
+    fillX0_ = std::max(x0, 0);
+    fillY0_ = std::max(y0, 0);
+    fillX1_ = std::min(x1, workImage_.width - 1);
+    fillY1_ = std::min(y1, workImage_.height - 1);
+    if (fillX0_ > fillX1_ || fillY0_ > fillY1_) {
+        releaseWorkStorage();
+        return 0;
+    }
+    // A region can hold every pixel of the rectangle, and no pixel is collected twice.
+    const std::size_t capacity =
+        static_cast<std::size_t>(fillX1_ - fillX0_ + 1) * static_cast<std::size_t>(fillY1_ - fillY0_ + 1);
+    workPoints_.reset(new (std::nothrow) PointI[capacity]);
+    fillStack_.reset(new (std::nothrow) PointI[kFillStackCapacity]);
+    if (!workPoints_ || !fillStack_) {
+        releaseWorkStorage();
+        return 3;
+    }
+    const int status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_));
+    releaseWorkStorage();
+    if (status != 0) {
+        return status;
+    }
+    if ((options & 1) != 0) {
+        workOutNesting();
+    }
+    return 0;
+}
+
+int RegionFinder::collectRegions(int seedX1, int seedY1) noexcept {
+    for (int y = fillY0_; y <= seedY1; ++y) {
+        const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
+        for (int x = fillX0_; x <= seedX1; ++x) {
+            if (row[x] != marker_) {
+                continue;
+            }
+            workCount_ = 0;
+            workXMin_ = workXMax_ = x;
+            workYMin_ = workYMax_ = y;
+            collectPoint(x, y);
+            growRegion(PointI{x, y});
+            if (!storeRegion()) {
+                return 3;
+            }
+            if (regionCount == kMaxRegions) {
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+void RegionFinder::collectPoint(int x, int y) noexcept {
+    // Collected pixels are overwritten so that none is collected twice; a marker of 1 itself would
+    // make the overwrite a no-op, so that marker is overwritten with 2 instead.
+    workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] = marker_ == 1 ? 2 : 1;
+    workPoints_[workCount_++] = PointI{x, y};
+    workXMin_ = std::min(workXMin_, x);
+    workYMin_ = std::min(workYMin_, y);
+    workXMax_ = std::max(workXMax_, x);
+    workYMax_ = std::max(workYMax_, y);
+}
+
+int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
+    int count = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int x = centre.x + kNeighbourDx[k];
+        const int y = centre.y + kNeighbourDy[k];
+        if (x < fillX0_ || x > fillX1_ || y < fillY0_ || y > fillY1_) {
+            continue;
+        }
+        if (workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] == marker_) {
+            collectPoint(x, y);
+            collected[count++] = PointI{x, y};
+        }
+    }
+    return count;
+}
+
+void RegionFinder::growRegion(PointI seed) noexcept {
+    PointI current = seed;
+    int stackSize = 0;
+    PointI collected[8];
+    for (;;) {
+        const int count = collectNeighbours(current, collected);
+        if (count == 0) {
+            if (stackSize == 0) {
+                return;
+            }
+            current = fillStack_[--stackSize];
+            continue;
+        }
+        // The first collected neighbour is followed at once without a push, so straight runs of
+        // boundary pixels cost no stack space; the others wait with the second one on top.
+        for (int k = count - 1; k >= 1; --k) {
+            fillStack_[stackSize++] = collected[k];
+            if (stackSize == kFillStackCapacity) {
+                // A full stack ends the region here: the marker pixels beyond become regions of their
+                // own in the seed scan.
+                return;
+            }
+        }
+        current = collected[0];
+    }
+}
+
+bool RegionFinder::storeRegion() noexcept {
+    const int stored = std::min(workCount_, kMaxStoredPoints);
+    PointI* points = new (std::nothrow) PointI[stored];
+    if (points == nullptr) {
+        return false;
+    }
+    std::copy(workPoints_.get(), workPoints_.get() + stored, points);
+    Region& region = regionTable[regionCount];
+    region.pointCount = static_cast<std::uint16_t>(stored);
+    region.points = points;
+    region.xMin = workXMin_;
+    region.yMin = workYMin_;
+    region.xMax = workXMax_;
+    region.yMax = workYMax_;
+    region.parent = -1;
+    region.depth = 0;
+    ++regionCount;
+    return true;
+}
+
+void RegionFinder::workOutNesting() noexcept {
+    for (int i = 1; i < regionCount; ++i) {
+        Region& inner = regionTable[i];
+        int best = -1;
+        // Only earlier regions are candidates: seeds come row by row, so an enclosing contour is
+        // normally found before what it encloses. Ties on depth keep the lowest index.
+        for (int j = 0; j < i; ++j) {
+            const Region& outer = regionTable[j];
+            const bool strictlyInside = outer.xMin < inner.xMin && inner.xMax < outer.xMax &&
+                                        outer.yMin < inner.yMin && inner.yMax < outer.yMax;
+            if (strictlyInside && (best < 0 || outer.depth > regionTable[best].depth)) {
+                best = j;
+            }
+        }
+        if (best >= 0) {
+            inner.parent = best;
+            inner.depth = regionTable[best].depth + 1;
+        }
+    }
+}
+
+void RegionFinder::releaseWorkStorage() noexcept {
+    workPoints_.reset();
+    fillStack_.reset();
+    workCount_ = 0;
+    releaseScanImage(workImage_);
+    workImage_ = ScanImage{};
+}
+
+void RegionFinder::releaseRegions() noexcept {
+    for (int i = 0; i < regionCount; ++i) {
+        delete[] regionTable[i].points;
+        regionTable[i] = Region{};
+    }
+    regionCount = 0;
+}
+
+void RegionFinder::deepestRegion(int& depth, int& index, int& count) const noexcept {
+    if (regionCount == 0) {
+        // Depth 0 lets a locator that needs nested rings fail cleanly.
+        depth = 0;
+        index = -1;
+        count = 0;
+        return;
+    }
+    int best = 0;
+    count = 1;
+    for (int i = 1; i < regionCount; ++i) {
+        if (regionTable[i].depth > regionTable[best].depth) {
+            best = i;
+            count = 1;
+        } else if (regionTable[i].depth == regionTable[best].depth) {
+            ++count;
+        }
+    }
+    depth = regionTable[best].depth;
+    index = best;
+}
+
+PointI RegionFinder::regionCentre(int index) const noexcept {
+    if (!validIndex(index)) {
+        return PointI{-1, -1};
+    }
+    const Region& region = regionTable[index];
+    return PointI{(region.xMin + region.xMax) / 2, (region.yMin + region.yMax) / 2};
+}
+
+bool RegionFinder::containsPoint(int x, int y, int index) const noexcept {
+    if (!validIndex(index)) {
+        return false;
+    }
+    const Region& region = regionTable[index];
+    for (int k = 0; k < region.pointCount; ++k) {
+        if (region.points[k].x == x && region.points[k].y == y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t RegionFinder::parentOf(int index) const noexcept {
+    return validIndex(index) ? regionTable[index].parent : -1;
+}
+
+std::uint16_t RegionFinder::pointCountOf(int index) const noexcept {
+    return validIndex(index) ? regionTable[index].pointCount : 0;
+}
+
+int RegionFinder::countPointsOnLine(Line2D line, int index) const noexcept {
+    if (!validIndex(index) || (line.orientation != 1 && line.orientation != 2)) {
+        return 0;
+    }
+    const Region& region = regionTable[index];
+    int count = 0;
+    for (int k = 0; k < region.pointCount; ++k) {
+        const PointI p = region.points[k];
+        // Pixel sense: the line taken at the pixel's centre, truncated toward zero (not rounded).
+        const double along = line.orientation == 1 ? p.x : p.y;
+        const double across = line.orientation == 1 ? p.y : p.x;
+        if (std::trunc(line.intercept + line.slope * (along + 0.5)) == across) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace plexore

@@ -1,0 +1,161 @@
+#include "imaging/run_tracer.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace plexore {
+
+namespace {
+
+// Walk ends beyond this are not positions on any picture; such a walk records nothing.
+constexpr double kMaxWalkCoordinate = 1e9;
+
+constexpr std::uint8_t kDark = 1;
+constexpr std::uint8_t kLight = 0;
+
+// Appends one pixel colour to the table. While no run is open and the walk began outside the picture,
+// light pixels are not recorded: the first run then starts at the first dark pixel.
+class RunRecorder {
+  public:
+    RunRecorder(RunTable& table, bool openOnLight) noexcept : table_(table), openOnLight_(openOnLight) {}
+
+    // False once run kMaxRuns has been opened: the walk ends there.
+    bool add(std::uint8_t colour) noexcept {
+        if (table_.count == 0 && colour == kLight && !openOnLight_) {
+            return true;
+        }
+        if (table_.count > 0 && table_.colours[table_.count] == colour) {
+            ++table_.lengths[table_.count];
+            return true;
+        }
+        ++table_.count;
+        table_.lengths[table_.count] = 1;
+        table_.colours[table_.count] = colour;
+        return table_.count < RunTable::kMaxRuns;
+    }
+
+  private:
+    RunTable& table_;
+    bool openOnLight_;
+};
+
+struct WalkGeometry {
+    bool stepsInX = true;
+    double start = 0.0;  // stepping coordinate of the start and end points
+    double end = 0.0;
+    int step = 1;         // +1, or -1 when the end lies before the start
+    int extent = 0;       // picture size in the stepping coordinate
+    int crossExtent = 0;  // picture size in the other coordinate
+};
+
+// Stepping coordinate of walk position m. Rows are truncated toward zero while columns are rounded
+// half up: the two orientations have always walked this way, and the locators are tuned to it.
+int steppingCoordinate(const WalkGeometry& walk, long long m) {
+    const double v = walk.start + static_cast<double>(walk.step * m);
+    return walk.stepsInX ? roundHalfUp(v) : static_cast<int>(v);
+}
+
+// The other coordinate from the line, or -1 when it falls off the picture (or is not a number).
+int crossCoordinate(const WalkGeometry& walk, const Line2D& line, int along) {
+    const double v = line.slope * along + line.intercept;
+    if (!(v > -2.0 && v < walk.crossExtent + 1.0)) {
+        return -1;
+    }
+    const int cross = roundHalfUp(v);
+    return cross < walk.crossExtent ? cross : -1;
+}
+
+bool pixelIsDark(const ScanImage& picture, int x, int y) {
+    return picture.data[static_cast<std::size_t>(y) * picture.stride + x] == 0;
+}
+
+// First step counter worth computing: earlier positions lie more than one pixel off the near edge of
+// the picture, so they would record nothing.
+long long firstUsefulStep(const WalkGeometry& walk) {
+    const double m =
+        walk.step > 0 ? std::floor(-2.0 - walk.start) : std::floor(walk.start - walk.extent - 1.0);
+    return m > -1.0 ? static_cast<long long>(m) : -1;
+}
+
+void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line) {
+    // Positions before the stop lie on the start side of it; a stop off the near edge of the picture
+    // leaves nothing to record.
+    const int stop = walk.stepsInX ? roundHalfUp(walk.end + walk.step) : roundHalfUp(walk.end + walk.step);
+    if ((walk.step > 0 && stop <= 0) || (walk.step < 0 && stop >= walk.extent - 1)) {
+        return;
+    }
+    long long m = firstUsefulStep(walk);
+    bool firstInside = false;
+    if (m == -1) {
+        const int along = steppingCoordinate(walk, -1);
+        firstInside = along >= 0 && along < walk.extent && crossCoordinate(walk, line, along) >= 0;
+    }
+    RunRecorder recorder(table, firstInside);
+    for (;; ++m) {
+        const int along = steppingCoordinate(walk, m);
+        if (along == stop) {
+            return;
+        }
+        // Past the far edge every later position is outside too.
+        if ((walk.step > 0 && along >= walk.extent) || (walk.step < 0 && along < 0)) {
+            return;
+        }
+        if (along < 0 || along >= walk.extent) {
+            continue;
+        }
+        const int cross = crossCoordinate(walk, line, along);
+        if (cross < 0) {
+            continue;
+        }
+        const bool dark =
+            walk.stepsInX ? pixelIsDark(picture, along, cross) : pixelIsDark(picture, cross, along);
+        if (!recorder.add(dark ? kDark : kLight)) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void traceRuns(RunTable& table, ScanImage picture, double x0, double y0, double x1, double y1,
+               Line2D line) noexcept {
+    table.count = 0;
+    if ((line.orientation != 1 && line.orientation != 2) || picture.data == nullptr || picture.width < 1 ||
+        picture.height < 1 || picture.stride < picture.width) {
+        return;
+    }
+    WalkGeometry walk;
+    walk.stepsInX = line.orientation == 1;
+    walk.start = walk.stepsInX ? x0 : y0;
+    walk.end = walk.stepsInX ? x1 : y1;
+    if (!(std::fabs(walk.start) <= kMaxWalkCoordinate && std::fabs(walk.end) <= kMaxWalkCoordinate)) {
+        return;
+    }
+    walk.step = walk.end < walk.start ? -1 : 1;
+    walk.extent = walk.stepsInX ? picture.width : picture.height;
+    walk.crossExtent = walk.stepsInX ? picture.height : picture.width;
+    walkLine(table, picture, walk, line);
+}
+
+int countRunsAlong(RunTable& table, ScanImage picture, double x0, double y0, double x1, double y1,
+                   Line2D line, int option) noexcept {
+    traceRuns(table, picture, x0, y0, x1, y1, line);
+    int count = table.count;
+    if ((option & 1) == 0 || table.count == 0) {
+        return count;
+    }
+    if (table.colours[1] == kLight) {
+        --count;
+    }
+    // A single light run is both the first and the last run; it is not taken off twice.
+    if (table.count > 1 && table.colours[table.count] == kLight) {
+        --count;
+    }
+    return count;
+}
+
+int firstDarkRun(const RunTable& table, int option) noexcept {
+    return (option & 1) != 0 && table.count > 0 && table.colours[1] == kLight ? 2 : 1;
+}
+
+}  // namespace plexore
