@@ -1,11 +1,28 @@
 #include "aztec/decode_aztec.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "aztec/aztec_decoder.h"
+
 namespace plexore {
 
-// Not yet able to read this symbology: finds nothing.
-int decodeAztec(ScanImage picture, int, int, int, int, PointI*, char*) noexcept {
-    releaseScanImage(picture);
-    return 1;
+int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept {
+    // The decoder is large (its bit and text buffers and the region table); it lives on the heap.
+    std::unique_ptr<AztecDecoder> decoder(new (std::nothrow) AztecDecoder(picture));
+    if (!decoder) {
+        releaseScanImage(picture);
+        return static_cast<int>(AztecStatus::NoBullseye);
+    }
+    const AztecStatus status = decoder->run(x0, y0, x1, y1);
+    if (status == AztecStatus::Ok) {
+        for (int k = 0; k < 4; ++k) {
+            corners[k] = decoder->corners[k];
+        }
+        std::memcpy(text, decoder->text, static_cast<std::size_t>(decoder->textLength) + 1);
+    }
+    return static_cast<int>(status);
 }
 
 }  // namespace plexore

@@ -5,8 +5,8 @@
 
 namespace plexore {
 
-// Decodes one Aztec Code, full-range and compact symbol inside the search rectangle (x0, y0)-(x1, y1), inclusive.
-// Takes over the picture and releases its buffer on every path. Returns 0 with the four corners
+// Decodes one Aztec Code, full-range and compact symbol inside the search rectangle (x0, y0)-(x1, y1),
+// inclusive. Takes over the picture and releases its buffer on every path. Returns 0 with the four corners
 // and the zero-terminated text (at most kTextCapacity bytes, terminator included) filled, or a
 // non-zero status; after a failure corners and text have no meaning.
 int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept;

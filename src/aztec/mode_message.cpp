@@ -1,0 +1,62 @@
+#include "aztec/mode_message.h"
+
+#include "ecc/reed_solomon.h"
+
+namespace plexore {
+
+int modeMessageWords(const std::uint8_t* bits, bool compact, int* words) noexcept {
+    const int bitCount = compact ? 28 : 44;
+    int wordCount = 0;
+    int word = 0;
+    int used = 0;
+    for (int position = 0; position < bitCount; ++position) {
+        // The middle module of each full-range side is part of the reference grid, not of the message.
+        if (!compact && position % 11 == 5) {
+            continue;
+        }
+        word = (word << 1) | (bits[position] & 1);
+        if (++used == 4) {
+            words[wordCount++] = word;
+            word = 0;
+            used = 0;
+        }
+    }
+    return wordCount;
+}
+
+ModeMessage modeMessageFields(const int* words, bool compact) noexcept {
+    ModeMessage message;
+    if (compact) {
+        message.layers = (words[0] >> 2) + 1;
+        message.dataCodewords = (words[0] & 3) * 16 + words[1] + 1;
+    } else {
+        message.layers = 2 * words[0] + (words[1] >> 3) + 1;
+        message.dataCodewords = (words[1] & 7) * 256 + words[2] * 16 + words[3] + 1;
+    }
+    return message;
+}
+
+AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept {
+    int words[kFullRangeModeWords] = {};
+    const int wordCount = modeMessageWords(bits, compact, words);
+    const int checkWords = compact ? 5 : 6;
+    // The code over GF(16) has 15 symbols; the message fills the last wordCount of them.
+    ReedSolomonHandle codec(rsCreateByte(4, 0x13, 1, 1, checkWords, 15 - wordCount));
+    if (!codec) {
+        return AztecStatus::ModeMessageUncorrectable;
+    }
+    std::uint8_t cells[kFullRangeModeWords] = {};
+    for (int k = 0; k < wordCount; ++k) {
+        cells[k] = static_cast<std::uint8_t>(words[k]);
+    }
+    if (rsDecodeByte(codec.get(), cells, nullptr, 0) < 0) {
+        return AztecStatus::ModeMessageUncorrectable;
+    }
+    for (int k = 0; k < wordCount; ++k) {
+        words[k] = cells[k];
+    }
+    message = modeMessageFields(words, compact);
+    return AztecStatus::Ok;
+}
+
+}  // namespace plexore

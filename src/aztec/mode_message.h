@@ -1,0 +1,31 @@
+#pragma once
+// The mode message around the bullseye: the symbol's layer count and data codeword count, protected
+// by a Reed-Solomon code over GF(16).
+
+#include <cstdint>
+
+#include "aztec/aztec_status.h"
+
+namespace plexore {
+
+struct ModeMessage {
+    int layers = 0;         // 1..4 compact, 1..32 full-range
+    int dataCodewords = 0;  // 1..64 compact, 1..2048 full-range; not checked against the layers
+};
+
+inline constexpr int kFullRangeModeWords = 10;
+inline constexpr int kCompactModeWords = 7;
+
+// Packs the ring bits (44 full-range, 28 compact; sides in reading order) into 4-bit words, first bit
+// most significant. Full-range rings lose the middle bit of each side (bit positions 5, 16, 27, 38),
+// which belongs to the reference grid. Returns the number of words (10 or 7).
+int modeMessageWords(const std::uint8_t* bits, bool compact, int* words) noexcept;
+
+// The fields of corrected words.
+ModeMessage modeMessageFields(const int* words, bool compact) noexcept;
+
+// Words, correction (6 check words full-range, 5 compact; no erasures) and fields.
+// ModeMessageUncorrectable when the code cannot correct the words, else Ok.
+AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept;
+
+}  // namespace plexore
