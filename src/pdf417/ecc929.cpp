@@ -1,0 +1,199 @@
+#include "pdf417/ecc929.h"
+
+#include <array>
+#include <vector>
+
+namespace plexore {
+
+namespace {
+
+constexpr int kPrime = 929;
+constexpr int kOrder = 928;    // exponents are taken modulo 928
+constexpr int kZeroLog = 928;  // log of 0 (and of 929, which is 0 in the field)
+
+struct FieldTables {
+    std::array<std::int32_t, kOrder + 1> exp{};  // exp[i] = 3^i, exp[928] = 1
+    std::array<std::int32_t, kPrime + 1> log{};  // log[exp[i]] = i; log[0] = log[929] = kZeroLog
+};
+
+constexpr FieldTables makeFieldTables() {
+    FieldTables t;
+    std::int32_t v = 1;
+    for (int i = 0; i < kOrder; ++i) {
+        t.exp[i] = v;
+        t.log[v] = i;
+        v = v * 3 % kPrime;
+    }
+    t.exp[kOrder] = 1;
+    t.log[0] = kZeroLog;
+    t.log[kPrime] = kZeroLog;
+    return t;
+}
+
+constexpr FieldTables kField = makeFieldTables();
+
+std::int32_t add(std::int32_t a, std::int32_t b) {
+    return (a + b) % kPrime;
+}
+std::int32_t sub(std::int32_t a, std::int32_t b) {
+    return (a - b + kPrime) % kPrime;
+}
+
+std::int32_t mul(std::int32_t a, std::int32_t b) {
+    if (kField.log[a] == kZeroLog || kField.log[b] == kZeroLog) {
+        return 0;
+    }
+    return kField.exp[(kField.log[a] + kField.log[b]) % kOrder];
+}
+
+// a * 3^e for any e >= 0.
+std::int32_t mulPow3(std::int32_t a, std::int64_t e) {
+    if (kField.log[a] == kZeroLog) {
+        return 0;
+    }
+    return kField.exp[(kField.log[a] + e) % kOrder];
+}
+
+std::int32_t div(std::int32_t a, std::int32_t b) {
+    if (kField.log[a] == kZeroLog) {
+        return 0;
+    }
+    return kField.exp[(kField.log[a] - kField.log[b] + kOrder) % kOrder];
+}
+
+// (-1)^j * v in the field.
+std::int32_t alternate(int j, std::int32_t v) {
+    return (j % 2 == 0) ? v : sub(0, v);
+}
+
+// S_j = sum over positions i = 1..n (counted from the end) of c[n - i] * 3^(i * j), j = 1..k.
+// Returns true when every syndrome is 0.
+bool computeSyndromes(const std::int32_t* c, int n, int k, std::vector<std::int32_t>& s) {
+    bool allZero = true;
+    for (int j = 1; j <= k; ++j) {
+        std::int32_t sum = 0;
+        for (int i = 1; i <= n; ++i) {
+            sum = add(sum, mulPow3(c[n - i], static_cast<std::int64_t>(i) * j));
+        }
+        s[j] = sum;
+        allZero = allZero && sum == 0;
+    }
+    return allZero;
+}
+
+// Error locator, coefficients lambda[0..k], evaluated with alternating signs. B is replaced at every
+// non-zero discrepancy, without the usual test on the locator's length; kept, as the roots found
+// afterwards decide whether the locator is usable.
+void computeLocator(const std::vector<std::int32_t>& s, int k, std::vector<std::int32_t>& lambda) {
+    std::vector<std::int32_t> b(k + 1, 0);
+    std::vector<std::int32_t> t(k + 1, 0);
+    lambda.assign(k + 1, 0);
+    lambda[0] = 1;
+    b[0] = 1;
+    for (int r = 1; r <= k; ++r) {
+        std::int32_t delta = 0;
+        for (int i = 0; i < r; ++i) {
+            const std::int32_t term = mul(lambda[i], s[r - i]);
+            delta = (i % 2 == 1) ? add(delta, term) : sub(delta, term);
+        }
+        if (delta == 0) {
+            for (int i = k; i >= 1; --i) {
+                b[i] = b[i - 1];
+            }
+            b[0] = 0;
+            continue;
+        }
+        t[0] = lambda[0];
+        for (int i = 0; i < k; ++i) {
+            t[i + 1] = add(lambda[i + 1], mul(delta, b[i]));
+        }
+        for (int i = 0; i <= k; ++i) {
+            b[i] = div(lambda[i], delta);
+        }
+        for (int i = 1; i <= k; ++i) {
+            lambda[i] = t[i];
+        }
+    }
+}
+
+// Roots of the locator among 3^1 .. 3^929; false when fewer than deg are found.
+bool findRoots(const std::vector<std::int32_t>& lambda, int deg, std::vector<int>& roots) {
+    roots.clear();
+    for (int i = 1; i <= kPrime && static_cast<int>(roots.size()) < deg; ++i) {
+        std::int32_t q = 0;
+        for (int j = 0; j <= deg; ++j) {
+            q = add(q, alternate(j, mulPow3(lambda[j], static_cast<std::int64_t>(i) * j)));
+        }
+        if (q == 0) {
+            roots.push_back(i);
+        }
+    }
+    return static_cast<int>(roots.size()) == deg;
+}
+
+}  // namespace
+
+int rsDecode929(std::int32_t* c, int n, int k) {
+    for (int i = 0; i < n; ++i) {
+        if (c[i] < 0 || c[i] > kPrime) {
+            return -1;
+        }
+    }
+    if (k <= 0 || n <= 0) {
+        return 0;
+    }
+    std::vector<std::int32_t> s(k + 1, 0);
+    if (computeSyndromes(c, n, k, s)) {
+        return 0;
+    }
+    std::vector<std::int32_t> lambda;
+    computeLocator(s, k, lambda);
+    int deg = 0;
+    for (int i = 0; i <= k; ++i) {
+        if (lambda[i] != 0) {
+            deg = i;
+        }
+    }
+    // A locator without roots cannot explain non-zero syndromes: report the failure instead of
+    // calling the sequence correct.
+    std::vector<int> roots;
+    if (deg == 0 || !findRoots(lambda, deg, roots)) {
+        return -1;
+    }
+    std::vector<std::int32_t> omega(k + 1, 0);
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j <= deg && j <= i; ++j) {
+            omega[i] = add(omega[i], alternate(j, mul(lambda[j], s[i + 1 - j])));
+        }
+    }
+    for (int r = static_cast<int>(roots.size()) - 1; r >= 0; --r) {
+        const int rho = roots[r];
+        std::int32_t numerator = 0;
+        for (int i = 0; i <= k; ++i) {
+            numerator = add(numerator, mulPow3(omega[i], static_cast<std::int64_t>(i + 1) * rho));
+        }
+        std::int32_t denominator = 1;
+        for (int other = 0; other < static_cast<int>(roots.size()); ++other) {
+            if (other == r) {
+                continue;
+            }
+            const int e = ((rho - roots[other]) % kOrder + kOrder) % kOrder;
+            const std::int32_t factor = sub(1, kField.exp[e]);
+            // The same root met twice (at i and i + 928) would make the factor 0; it counts as 1.
+            denominator = factor == 0 ? denominator : mul(denominator, factor);
+        }
+        const int location = kOrder - rho;
+        if (numerator == 0) {
+            continue;  // a root without an error value changes nothing (it still counts, as it always has)
+        }
+        // An error value outside the sequence cannot be corrected: report the failure rather than
+        // return a half-corrected sequence as if it were sound.
+        if (location < 1 || location > n) {
+            return -1;
+        }
+        c[n - location] = sub(c[n - location], div(numerator, denominator));
+    }
+    return static_cast<int>(roots.size());
+}
+
+}  // namespace plexore
