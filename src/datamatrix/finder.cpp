@@ -1,0 +1,266 @@
+#include "datamatrix/finder.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace plexore {
+
+namespace {
+
+constexpr int kMinFinderPoints = 80;      // a region needs more points than this
+constexpr int kMinFinderExtent = 20;      // box width and height in pixels
+constexpr double kShapeFactor = 1.1;      // a corner must stand this far off the diagonal
+constexpr double kChordBand = 5.0;        // points this close to the chord belong to the side
+constexpr double kEndBand = 2.0;          // points this close to the fitted line may be end points
+constexpr double kMaxEndOffset = 10.0;    // an end point farther from its corner is replaced by it
+constexpr double kMinSideFraction = 0.2;  // of the diagonal, for a side to count as solid
+
+// Corner indices (into the corner estimate) of the four candidate sides, first then second.
+constexpr int kSideCorners[4][2] = {{0, 2}, {0, 3}, {1, 2}, {1, 3}};
+
+double distanceI(PointI a, PointI b) {
+    return pointDistance(a.x, a.y, b.x, b.y);
+}
+
+// Distance of a point from the line, measured along the line's dependent coordinate at the pixel
+// centre in the stepping coordinate (the same pixel sense as countPointsOnLine).
+double offsetFromLine(const Line2D& line, PointI p) {
+    if (line.orientation == 1) {
+        return std::fabs(p.y - (line.slope * (p.x + 0.5) + line.intercept));
+    }
+    return std::fabs(p.x - (line.slope * (p.y + 0.5) + line.intercept));
+}
+
+// The region's points close to the chord, and their histogram of distances from a.
+struct ChordPoints {
+    std::vector<PointI> kept;
+    std::vector<std::int32_t> histogram;
+};
+
+ChordPoints collectNearChord(const Region& region, const Line2D& chord, PointI a, double length) {
+    ChordPoints result;
+    const auto bins = static_cast<std::int32_t>(length);  // trunc: the last bin holds the far corner
+    result.histogram.assign(static_cast<std::size_t>(bins) + 1, 0);
+    for (int i = 0; i < region.pointCount; ++i) {
+        const PointI p = region.points[i];
+        if (!(distanceToLine(chord, p.x, p.y) < kChordBand)) {
+            continue;
+        }
+        result.kept.push_back(p);
+        const auto h = static_cast<std::int32_t>(distanceI(a, p));
+        if (h <= bins) {
+            ++result.histogram[static_cast<std::size_t>(h)];
+        }
+    }
+    return result;
+}
+
+// The best of eight lines through samples spread over the kept points, by points on the line.
+Line2D bestSampleLine(const RegionFinder& regions, int index, const std::vector<PointI>& kept,
+                      int& bestScore) {
+    const auto n = static_cast<long long>(kept.size());
+    PointI samples[8];
+    for (int k = 0; k < 8; ++k) {
+        samples[k] = kept[static_cast<std::size_t>(n * k / 8)];
+    }
+    constexpr int kPairs[8][2] = {{0, 4}, {1, 5}, {2, 6}, {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}};
+    Line2D best;
+    bestScore = -1;
+    for (const auto& pair : kPairs) {
+        const Line2D candidate = lineThroughPointsI(samples[pair[0]], samples[pair[1]]);
+        const int score = regions.countPointsOnLine(candidate, index);
+        if (score > bestScore) {  // the first of equal scores stays
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// End points of the fitted edge: of the points near it, the one farthest from a lies near b and the
+// one farthest from b lies near a.
+void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b, SideFit& out) {
+    double farthestFromA = -1.0;
+    double farthestFromB = -1.0;
+    out.endNearFirst = makePointD(a.x, a.y);
+    out.endNearSecond = makePointD(b.x, b.y);
+    for (int i = 0; i < region.pointCount; ++i) {
+        const PointI p = region.points[i];
+        if (!(offsetFromLine(line, p) <= kEndBand)) {
+            continue;
+        }
+        const double fromA = distanceI(a, p);
+        const double fromB = distanceI(b, p);
+        if (fromA > farthestFromA) {
+            farthestFromA = fromA;
+            out.endNearSecond = makePointD(p.x, p.y);
+        }
+        if (fromB > farthestFromB) {
+            farthestFromB = fromB;
+            out.endNearFirst = makePointD(p.x, p.y);
+        }
+    }
+}
+
+}  // namespace
+
+RegionBox regionBounds(const RegionFinder& regions, int index) noexcept {
+    if (index < 0 || index >= regions.regionCount) {
+        return RegionBox{};
+    }
+    const Region& region = regions.regionTable[index];
+    return RegionBox{region.xMin, region.yMin, region.xMax, region.yMax};
+}
+
+int chooseFinderRegion(const RegionFinder& regions) noexcept {
+    int best = -1;
+    int bestCount = kMinFinderPoints;
+    for (int i = 0; i < regions.regionCount; ++i) {
+        const int count = regions.pointCountOf(i);
+        if (count > bestCount) {
+            best = i;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+bool passesShapeTest(const PointI corners[4]) noexcept {
+    const double diagonal = distanceI(corners[0], corners[1]);
+    for (int k = 2; k < 4; ++k) {
+        if (distanceI(corners[0], corners[k]) + distanceI(corners[1], corners[k]) >=
+            kShapeFactor * diagonal) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int fitSolidEdge(const RegionFinder& regions, PointI a, PointI b, int index, int /*flags*/, SideFit& out) {
+    const Region& region = regions.regionTable[index];
+    const Line2D chord = lineThroughPointsI(a, b);
+    const double length = distanceI(a, b);
+    const ChordPoints near = collectNearChord(region, chord, a, length);
+    const auto keptCount = static_cast<int>(near.kept.size());
+    if (keptCount <= 7) {
+        return 2;
+    }
+    if (keptCount < 0.5 * length) {
+        return 5;
+    }
+    int bestScore = 0;
+    const Line2D best = bestSampleLine(regions, index, near.kept, bestScore);
+    if (bestScore < 0.1 * length) {
+        return 3;
+    }
+    // Deliberately signed: a best line turned the other way from the chord passes. The sides that
+    // reach the classification depend on it, so it stays one-sided.
+    if (angleBetweenLines(chord, best) > std::numbers::pi / 8) {
+        return 4;
+    }
+    const auto binCount = static_cast<int>(near.histogram.size());
+    const double mean = meanOf(binCount, near.histogram.data());
+    out.spreadVariance = varianceOf(binCount, near.histogram.data(), mean);
+    out.line = best;
+    out.keptCount = keptCount;
+    findEndPoints(region, best, a, b, out);
+    return 0;
+}
+
+std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4]) {
+    const double diagonal = distanceI(corners[0], corners[1]);
+    std::array<SideFit, 4> sides{};
+    for (int j = 0; j < 4; ++j) {
+        const PointI first = corners[kSideCorners[j][0]];
+        const PointI second = corners[kSideCorners[j][1]];
+        SideFit& side = sides[static_cast<std::size_t>(j)];
+        side.status = fitSolidEdge(regions, first, second, index, 0, side);
+        if (side.status != 0 ||
+            pointDistance(side.endNearFirst.x, side.endNearFirst.y, first.x, first.y) > kMaxEndOffset) {
+            side.endNearFirst = makePointD(first.x, first.y);
+        }
+        if (side.status != 0 ||
+            pointDistance(side.endNearSecond.x, side.endNearSecond.y, second.x, second.y) > kMaxEndOffset) {
+            side.endNearSecond = makePointD(second.x, second.y);
+        }
+        side.solid = side.status == 0 && distanceI(first, second) > kMinSideFraction * diagonal;
+    }
+    return sides;
+}
+
+DmStatus classifySides(std::array<SideFit, 4>& sides, int& edgeA, int& edgeB) noexcept {
+    int solidCount = 0;
+    for (const SideFit& side : sides) {
+        solidCount += side.solid ? 1 : 0;
+    }
+    // A dashed timing edge spreads its points in clumps; the surplus sides with the largest spread go.
+    while (solidCount > 2) {
+        int worst = -1;
+        for (int j = 0; j < 4; ++j) {
+            if (sides[j].solid && (worst < 0 || sides[j].spreadVariance > sides[worst].spreadVariance)) {
+                worst = j;
+            }
+        }
+        sides[worst].solid = false;
+        --solidCount;
+    }
+    if (solidCount < 2) {
+        return DmStatus::NoSolidCorner;
+    }
+    constexpr int kAdjacentPairs[4][2] = {{0, 1}, {2, 3}, {1, 3}, {0, 2}};
+    for (const auto& pair : kAdjacentPairs) {
+        if (sides[pair[0]].solid && sides[pair[1]].solid) {
+            edgeA = pair[0];
+            edgeB = pair[1];
+            return DmStatus::Ok;
+        }
+    }
+    return DmStatus::NoSolidCorner;  // the two solid sides face each other
+}
+
+DmStatus cornerOfL(const std::array<SideFit, 4>& sides, int edgeA, int edgeB, FinderL& out) noexcept {
+    const int shared =
+        kSideCorners[edgeA][0] == kSideCorners[edgeB][0] ? kSideCorners[edgeA][0] : kSideCorners[edgeA][1];
+    const SideFit& a = sides[static_cast<std::size_t>(edgeA)];
+    const SideFit& b = sides[static_cast<std::size_t>(edgeB)];
+    out.farEndA = kSideCorners[edgeA][0] == shared ? a.endNearSecond : a.endNearFirst;
+    out.farEndB = kSideCorners[edgeB][0] == shared ? b.endNearSecond : b.endNearFirst;
+    out.edgeA = a.line;
+    out.edgeB = b.line;
+    out.varianceA = a.spreadVariance;
+    out.varianceB = b.spreadVariance;
+    // Two fitted edges that are nearly parallel make no corner: refuse rather than go on without one.
+    if (intersectLines(a.line, b.line, out.corner.x, out.corner.y) != 0) {
+        return DmStatus::NoSolidCorner;
+    }
+    return DmStatus::Ok;
+}
+
+DmStatus locateFinder(const RegionFinder& regions, FinderL& out) {
+    const int index = chooseFinderRegion(regions);
+    if (index < 0) {
+        return DmStatus::NoRegion;
+    }
+    const RegionBox box = regionBounds(regions, index);
+    if (box.yMax - box.yMin < kMinFinderExtent || box.xMax - box.xMin < kMinFinderExtent) {
+        return DmStatus::RegionTooSmall;
+    }
+    PointI corners[4];
+    if (regions.estimateCorners(corners, index) != 0) {
+        return DmStatus::CornersFailed;
+    }
+    if (!passesShapeTest(corners)) {
+        return DmStatus::CornersCollinear;
+    }
+    std::array<SideFit, 4> sides = fitCandidateSides(regions, index, corners);
+    int edgeA = 0;
+    int edgeB = 0;
+    const DmStatus status = classifySides(sides, edgeA, edgeB);
+    if (status != DmStatus::Ok) {
+        return status;
+    }
+    return cornerOfL(sides, edgeA, edgeB, out);
+}
+
+}  // namespace plexore

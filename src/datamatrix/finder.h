@@ -1,0 +1,75 @@
+#pragma once
+// Locating the L-shaped finder of a Data Matrix symbol: the region that carries it, its two straight
+// solid edges and the corner where they meet.
+
+#include <array>
+#include <cstdint>
+
+#include "datamatrix/dm_status.h"
+#include "imaging/geometry.h"
+#include "imaging/region_finder.h"
+
+namespace plexore {
+
+// Bounding box of one region, inclusive.
+struct RegionBox {
+    std::int32_t xMin = -1;
+    std::int32_t yMin = 0;
+    std::int32_t xMax = 0;
+    std::int32_t yMax = 0;
+};
+
+// The region's box, or (-1, 0, 0, 0) for an index outside the table.
+RegionBox regionBounds(const RegionFinder& regions, int index) noexcept;
+
+// Index of the region with the most points among those with more than 80 (the lower index on equal
+// counts), or -1 when no region qualifies.
+int chooseFinderRegion(const RegionFinder& regions) noexcept;
+
+// Whether the corner estimate spans an area: with P0P1 the diagonal, at least one of P2, P3 must stand
+// off it so that its two distances to P0 and P1 add up to 1.1 times the diagonal.
+bool passesShapeTest(const PointI corners[4]) noexcept;
+
+// What fitSolidEdge finds for one candidate side of the region.
+struct SideFit {
+    int status = 1;  // 0 fitted; 2 too few points near the chord; 3 best line too short; 4 turned
+                     // too far from the chord; 5 fewer points than half the chord length
+    Line2D line;
+    PointD endNearFirst;          // the side's end near its first corner
+    PointD endNearSecond;         // and near its second corner
+    int keptCount = 0;            // points within 5 pixels of the chord
+    double spreadVariance = 0.0;  // variance of the kept points' histogram along the chord
+    bool solid = false;
+};
+
+// Fits a straight edge to the region's points near the chord from a to b. `flags` is reserved (0).
+// Returns SideFit::status; on 0 the line, the end points, the kept count and the spread are set.
+int fitSolidEdge(const RegionFinder& regions, PointI a, PointI b, int index, int flags, SideFit& out);
+
+// The L of the finder as the timing stage needs it.
+struct FinderL {
+    PointD corner;   // C, where the two solid edges meet
+    PointD farEndA;  // X, the far end of edge A
+    PointD farEndB;  // Y, the far end of edge B
+    Line2D edgeA;
+    Line2D edgeB;
+    double varianceA = 0.0;
+    double varianceB = 0.0;
+};
+
+// Fits the four candidate sides (P0,P2), (P0,P3), (P1,P2), (P1,P3) and marks the solid ones.
+std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4]);
+
+// Drops surplus solid sides (largest spread first) and finds the solid pair that shares a corner.
+// On Ok, `edgeA` is the lower side index of the pair and `edgeB` the other one.
+DmStatus classifySides(std::array<SideFit, 4>& sides, int& edgeA, int& edgeB) noexcept;
+
+// Corner of the L from the classified pair: far ends at the corners the two sides do not share, and
+// the intersection of their fitted lines.
+DmStatus cornerOfL(const std::array<SideFit, 4>& sides, int edgeA, int edgeB, FinderL& out) noexcept;
+
+// The whole finder stage on a scanned region table: region choice, box size, corner estimate, shape
+// test, side tests and classification, corner of the L.
+DmStatus locateFinder(const RegionFinder& regions, FinderL& out);
+
+}  // namespace plexore
