@@ -1,0 +1,381 @@
+#include "imaging/region_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ascii_picture.h"
+
+namespace plexore {
+namespace {
+
+using testing::AsciiPicture;
+
+constexpr std::uint8_t kMark = 128;
+
+// Scans the whole picture for edge marks, with nesting.
+int scanAll(RegionFinder& finder, const AsciiPicture& picture) {
+    const ScanImage image = picture.image();
+    return finder.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 1);
+}
+
+std::vector<std::pair<int, int>> pointsOf(const Region& region) {
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k < region.pointCount; ++k) {
+        points.emplace_back(region.points[k].x, region.points[k].y);
+    }
+    return points;
+}
+
+const std::vector<std::string> kConcentricRings = {
+    "+++++++++++",  //
+    "+.........+",  //
+    "+.+++++++.+",  //
+    "+.+.....+.+",  //
+    "+.+.+++.+.+",  //
+    "+.+.+.+.+.+",  //
+    "+.+.+++.+.+",  //
+    "+.+.....+.+",  //
+    "+.+++++++.+",  //
+    "+.........+",  //
+    "+++++++++++",
+};
+
+TEST(RegionFinderTest, ConcentricRingsNestByDepth) {
+    AsciiPicture picture(kConcentricRings);
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(finder.regionCount, 3);
+    const int expectedPoints[3] = {40, 24, 8};
+    for (int i = 0; i < 3; ++i) {
+        const Region& ring = finder.regionTable[i];
+        EXPECT_EQ(ring.depth, i);
+        EXPECT_EQ(ring.parent, i - 1);
+        EXPECT_EQ(finder.parentOf(i), i - 1);
+        EXPECT_EQ(ring.pointCount, expectedPoints[i]);
+        EXPECT_EQ(finder.pointCountOf(i), expectedPoints[i]);
+        EXPECT_EQ(ring.xMin, 2 * i);
+        EXPECT_EQ(ring.yMin, 2 * i);
+        EXPECT_EQ(ring.xMax, 10 - 2 * i);
+        EXPECT_EQ(ring.yMax, 10 - 2 * i);
+        EXPECT_EQ(finder.regionCentre(i).x, 5);
+        EXPECT_EQ(finder.regionCentre(i).y, 5);
+    }
+    int depth = -1, index = -1, count = -1;
+    finder.deepestRegion(depth, index, count);
+    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(count, 1);
+}
+
+TEST(RegionFinderTest, SideBySideRingsShareTheirParent) {
+    AsciiPicture picture({
+        "+++++++++++",  //
+        "+.........+",  //
+        "+.+++.+++.+",  //
+        "+.+.+.+.+.+",  //
+        "+.+++.+++.+",  //
+        "+.........+",  //
+        "+++++++++++",
+    });
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(finder.regionCount, 3);
+    EXPECT_EQ(finder.regionTable[1].xMin, 2);  // the left ring is found first in row order
+    EXPECT_EQ(finder.regionTable[2].xMin, 6);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(finder.regionTable[i].depth, 1);
+        EXPECT_EQ(finder.regionTable[i].parent, 0);
+    }
+    int depth = -1, index = -1, count = -1;
+    finder.deepestRegion(depth, index, count);
+    EXPECT_EQ(depth, 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(count, 2);
+}
+
+TEST(RegionFinderTest, NestingNeedsStrictContainmentOnAllFourSides) {
+    // A bracket open on the left, and a bar inside it: on the bracket's own left edge it does not
+    // nest; one column further in it does.
+    struct Case {
+        int barX;
+        int parent;
+        int depth;
+    };
+    for (const Case& c : {Case{0, -1, 0}, Case{1, 0, 1}}) {
+        AsciiPicture picture(11, 11);
+        picture.fillBox(0, 0, 10, 0, kMark);
+        picture.fillBox(0, 10, 10, 10, kMark);
+        picture.fillBox(10, 0, 10, 10, kMark);
+        picture.fillBox(c.barX, 3, c.barX, 7, kMark);
+        RegionFinder finder;
+        ASSERT_EQ(scanAll(finder, picture), 0);
+        ASSERT_EQ(finder.regionCount, 2) << "bar at x=" << c.barX;
+        EXPECT_EQ(finder.regionTable[1].parent, c.parent) << "bar at x=" << c.barX;
+        EXPECT_EQ(finder.regionTable[1].depth, c.depth) << "bar at x=" << c.barX;
+    }
+}
+
+TEST(RegionFinderTest, FillCollectsPointsInNeighbourAndStackOrder) {
+    // The fill follows the first collected neighbour and pushes the others, the second one on top; the
+    // orders below are worked out by hand from that rule.
+    struct Case {
+        const char* name;
+        std::vector<std::string> art;
+        std::vector<std::pair<int, int>> order;
+    };
+    const Case cases[] = {
+        {"square outline",
+         {"...........", "...........", "..+++++++..", "..+.....+..", "..+.....+..", "..+.....+..",
+          "..+.....+..", "..+.....+..", "..+++++++..", "...........", "..........."},
+         {{2, 2}, {3, 2}, {2, 3}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 6},
+          {8, 7}, {7, 8}, {8, 8}, {6, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 7}, {2, 8}, {2, 6}, {2, 5}, {2, 4}}},
+        // The seed collects (3, 0), (1, 1), (3, 1); the left arm, pushed last, grows first.
+        {"fork",
+         {"......", "+...+.", "+...+.", ".+.+..", "..++.."},
+         {{2, 0}, {3, 0}, {1, 1}, {3, 1}, {0, 2}, {0, 3}, {4, 2}, {4, 3}}},
+    };
+    for (const Case& c : cases) {
+        AsciiPicture picture(c.art);
+        RegionFinder finder;
+        ASSERT_EQ(scanAll(finder, picture), 0) << c.name;
+        ASSERT_EQ(finder.regionCount, 1) << c.name;
+        EXPECT_EQ(pointsOf(finder.regionTable[0]), c.order) << c.name;
+    }
+}
+
+TEST(RegionFinderTest, ConnectivityAndSeedRules) {
+    // Seeds come from x0..x1-1 and y0..y1-1; pixels on the last column or row join only through a
+    // neighbour. Diagonal contact connects.
+    struct Case {
+        const char* name;
+        std::vector<std::string> art;
+        std::vector<int> pointCounts;
+    };
+    const Case cases[] = {
+        {"corner contact", {".....", "...+.", "..+..", ".....", "....."}, {2}},
+        {"single pixel", {".....", ".....", "..+..", ".....", "....."}, {1}},
+        {"alone in last column", {".....", "....+", ".....", ".....", "....."}, {}},
+        {"alone in last row", {"..+..", ".....", ".....", ".....", "....."}, {}},
+        {"last column reached by a neighbour", {".....", "...++", ".....", ".....", "....."}, {2}},
+        {"last row reached by a neighbour", {"..+..", "...+.", ".....", ".....", "....."}, {2}},
+        {"pixels two apart", {".....", "+.+..", ".....", "+.+..", "....."}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        AsciiPicture picture(c.art);
+        RegionFinder finder;
+        ASSERT_EQ(scanAll(finder, picture), 0) << c.name;
+        std::vector<int> counts;
+        for (int i = 0; i < finder.regionCount; ++i) {
+            counts.push_back(finder.regionTable[i].pointCount);
+        }
+        EXPECT_EQ(counts, c.pointCounts) << c.name;
+    }
+}
+
+TEST(RegionFinderTest, SinglePixelRegionHasThatPixelAsBox) {
+    AsciiPicture picture({"...", ".+.", "..."});
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(finder.regionCount, 1);
+    const Region& region = finder.regionTable[0];
+    EXPECT_EQ(region.xMin, 1);
+    EXPECT_EQ(region.xMax, 1);
+    EXPECT_EQ(region.yMin, 1);
+    EXPECT_EQ(region.yMax, 1);
+    PointI corners[4];
+    EXPECT_EQ(finder.estimateCorners(corners, 0), 1);
+}
+
+TEST(RegionFinderTest, FullFillStackEndsTheRegionAndTheRestIsFoundLater) {
+    // A comb: a spine along row 0 with a one-pixel tooth above every even column. Walking the spine,
+    // each tooth is pushed and never popped before the end, so tooth k (x = 2k) brings the stack to
+    // k + 1 positions; the tooth at x = 39998 fills it to 20000 and the region ends there, holding the
+    // spine up to x = 39998 and the 20000 teeth. The seed scan then starts a new region at x = 39999.
+    const int width = 40100;
+    AsciiPicture picture(width, 3);
+    picture.fillBox(0, 0, width - 1, 0, kMark);
+    for (int x = 0; x < width; x += 2) {
+        picture.set(x, 1, kMark);
+    }
+    RegionFinder finder;
+    ASSERT_EQ(finder.scan(picture.image(), 0, 0, width - 1, 2, kMark, 0), 0);
+    ASSERT_EQ(finder.regionCount, 2);
+    EXPECT_EQ(finder.regionTable[0].pointCount, 39999 + 20000);
+    EXPECT_EQ(finder.regionTable[0].xMax, 39998);
+    EXPECT_EQ(finder.regionTable[1].xMin, 39999);
+    EXPECT_EQ(finder.regionTable[1].pointCount, 101 + 50);
+    EXPECT_EQ(finder.regionTable[1].points[0].x, 39999);
+    EXPECT_EQ(finder.regionTable[1].points[0].y, 0);
+}
+
+TEST(RegionFinderTest, PointCountSaturatesAndKeepsTheFirstPoints) {
+    const int width = 70000;
+    AsciiPicture picture(width, 2);
+    picture.fillBox(0, 0, width - 1, 0, kMark);
+    RegionFinder finder;
+    ASSERT_EQ(finder.scan(picture.image(), 0, 0, width - 1, 1, kMark, 1), 0);
+    ASSERT_EQ(finder.regionCount, 1);
+    const Region& line = finder.regionTable[0];
+    EXPECT_EQ(line.pointCount, 65535);
+    EXPECT_EQ(line.xMax, width - 1);  // the box spans every collected point
+    EXPECT_EQ(line.points[65534].x, 65534);
+    EXPECT_TRUE(finder.containsPoint(65534, 0, 0));
+    EXPECT_FALSE(finder.containsPoint(65535, 0, 0));
+}
+
+TEST(RegionFinderTest, TableStopsAtTenThousandRegionsWithoutNesting) {
+    // 250 x 41 isolated pixels: the 10000th region ends the scan.
+    AsciiPicture picture(500, 83);
+    for (int y = 0; y < 82; y += 2) {
+        for (int x = 0; x < 500; x += 2) {
+            picture.set(x, y, kMark);
+        }
+    }
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 2);
+    ASSERT_EQ(finder.regionCount, RegionFinder::kMaxRegions);
+    const Region& last = finder.regionTable[RegionFinder::kMaxRegions - 1];
+    EXPECT_EQ(last.xMin, 2 * (9999 % 250));
+    EXPECT_EQ(last.yMin, 2 * (9999 / 250));
+    for (int i = 0; i < finder.regionCount; ++i) {
+        ASSERT_EQ(finder.regionTable[i].parent, -1);
+        ASSERT_EQ(finder.regionTable[i].depth, 0);
+    }
+}
+
+TEST(RegionFinderTest, EstimateCornersOfSquareOutline) {
+    AsciiPicture picture(11, 11);
+    picture.fillBox(2, 2, 8, 8, kMark);
+    picture.fillBox(3, 3, 7, 7, 255);
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    PointI corners[4];
+    ASSERT_EQ(finder.estimateCorners(corners, 0), 0);
+    // Diagonal from the first-found smallest-x point to the point nearest (x1, y1); then the
+    // farthest extremes above and below it.
+    const std::pair<int, int> expected[4] = {{2, 2}, {8, 8}, {2, 8}, {8, 2}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(corners[k].x, expected[k].first) << "corner " << k;
+        EXPECT_EQ(corners[k].y, expected[k].second) << "corner " << k;
+    }
+}
+
+TEST(RegionFinderTest, EstimateCornersOfDegenerateRegions) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> art;
+        int status;
+    };
+    const Case cases[] = {
+        {"straight bar: every extreme on the diagonal", {".......", ".......", ".+++++.", "......."}, 2},
+        {"L shape: nothing beyond the far side", {".......", ".+.....", ".+.....", ".+++...", "......."}, 2},
+        {"diamond: one extreme on each side", {"...+...", "..+.+..", ".+...+.", "..+.+..", "...+..."}, 0},
+    };
+    for (const Case& c : cases) {
+        AsciiPicture picture(c.art);
+        RegionFinder finder;
+        ASSERT_EQ(scanAll(finder, picture), 0) << c.name;
+        ASSERT_EQ(finder.regionCount, 1) << c.name;
+        PointI corners[4];
+        EXPECT_EQ(finder.estimateCorners(corners, 0), c.status) << c.name;
+    }
+}
+
+TEST(RegionFinderTest, QueriesOnPointsAndLines) {
+    AsciiPicture picture(10, 10);
+    picture.fillBox(3, 2, 6, 2, kMark);  // bottom of a box from (3, 2) to (6, 7)
+    picture.fillBox(3, 7, 6, 7, kMark);
+    picture.fillBox(3, 2, 3, 7, kMark);
+    picture.fillBox(6, 2, 6, 7, kMark);
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(finder.regionCount, 1);
+    EXPECT_EQ(finder.regionCentre(0).x, 4);
+    EXPECT_EQ(finder.regionCentre(0).y, 4);
+    EXPECT_EQ(finder.regionCentre(1).x, -1);
+    EXPECT_EQ(finder.regionCentre(1).y, -1);
+    EXPECT_TRUE(finder.containsPoint(6, 7, 0));
+    EXPECT_FALSE(finder.containsPoint(4, 4, 0));
+    EXPECT_FALSE(finder.containsPoint(6, 7, 1));
+
+    struct LineCase {
+        Line2D line;
+        int count;
+    };
+    const LineCase lines[] = {
+        {{0, 1, 0.0, 5.0}, 2},                          // y = 5: the two side pixels
+        {{0, 1, 0.0, 7.0}, 4},                          // the top edge
+        {{0, 1, 0.0, 7.99}, 4},                         // truncated, not rounded
+        {{0, 1, 0.0, 8.0}, 0},  {{0, 2, 0.0, 3.5}, 6},  // x = 3: the left edge
+        {{0, 1, 1.0, -1.5}, 2},                         // y = trunc(x + 0.5 - 1.5) = x - 1: (3, 2) and (6, 5)
+        {{0, 3, 0.0, 5.0}, 0},                          // no such orientation
+    };
+    for (const LineCase& c : lines) {
+        EXPECT_EQ(finder.countPointsOnLine(c.line, 0), c.count)
+            << "orientation " << c.line.orientation << " slope " << c.line.slope << " intercept "
+            << c.line.intercept;
+    }
+}
+
+TEST(RegionFinderTest, ScanLeavesTheCallersPictureAlone) {
+    AsciiPicture picture(kConcentricRings);
+    const std::vector<std::uint8_t> before = picture.bytes();
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    EXPECT_EQ(picture.bytes(), before);
+}
+
+TEST(RegionFinderTest, RefusedAndEmptyScans) {
+    AsciiPicture picture(kConcentricRings);
+    RegionFinder finder;
+    ScanImage colour = picture.image();
+    colour.format = 0;
+    EXPECT_EQ(finder.scan(colour, 0, 0, 10, 10, kMark, 1), 1);
+    EXPECT_EQ(finder.regionCount, 0);
+    int depth = -1, index = -2, count = -1;
+    finder.deepestRegion(depth, index, count);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(count, 0);
+
+    ScanImage borrowed = picture.image();
+    borrowed.ownsData = 0;  // the finder copies the picture, which needs a buffer of its own
+    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), 1);
+    EXPECT_EQ(finder.regionCount, 0);
+}
+
+TEST(RegionFinderTest, RectangleBeyondThePictureIsClipped) {
+    AsciiPicture picture(kConcentricRings);
+    RegionFinder finder;
+    EXPECT_EQ(finder.scan(picture.image(), -20, -20, 500, 500, kMark, 1), 0);
+    EXPECT_EQ(finder.regionCount, 3);
+    RegionFinder empty;
+    EXPECT_EQ(empty.scan(picture.image(), 50, 50, 60, 60, kMark, 1), 0);
+    EXPECT_EQ(empty.regionCount, 0);
+}
+
+TEST(RegionFinderTest, MarkerOneDoesNotCollectPixelsTwice) {
+    AsciiPicture picture(6, 6);
+    picture.fillBox(1, 1, 4, 4, 1);
+    RegionFinder finder;
+    ASSERT_EQ(finder.scan(picture.image(), 0, 0, 5, 5, 1, 0), 0);
+    ASSERT_EQ(finder.regionCount, 1);
+    EXPECT_EQ(finder.regionTable[0].pointCount, 16);
+}
+
+TEST(RegionFinderTest, ReleaseRegionsEmptiesTheTable) {
+    AsciiPicture picture(kConcentricRings);
+    RegionFinder finder;
+    ASSERT_EQ(scanAll(finder, picture), 0);
+    finder.releaseRegions();
+    EXPECT_EQ(finder.regionCount, 0);
+    EXPECT_EQ(finder.regionTable[0].points, nullptr);
+    finder.releaseRegions();  // a second release is harmless
+    EXPECT_EQ(finder.regionCount, 0);
+}
+
+}  // namespace
+}  // namespace plexore
