@@ -1,0 +1,208 @@
+#include "aztec/codewords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "aztec/aztec_symbol_packer.h"
+#include "aztec/test_rs_encoder.h"
+#include "imaging/scan_image.h"
+
+namespace plexore {
+namespace {
+
+using test::digit;
+using test::packSymbols;
+using test::sym;
+using test::TextSymbol;
+
+int fieldPolynomial(int width) {
+    return width == 6 ? 0x43 : width == 8 ? 0x12D : 0x409;
+}
+
+// Lays codewords into a bit buffer the way the sampler delivers them: codeword 0 at the outer end,
+// followed by `leftover` unused bits (set to 1) beyond the last whole codeword.
+std::vector<std::uint8_t> bitsOf(const std::vector<std::int32_t>& codewords, int width, int leftover) {
+    const int count = static_cast<int>(codewords.size());
+    std::vector<std::uint8_t> bits(count * width + leftover, 1);
+    const int top = count * width - 1;
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < width; ++k)
+            bits[top - width * i - k] = (codewords[i] >> (width - 1 - k)) & 1;
+    }
+    return bits;
+}
+
+// Data codewords carrying `symbols`, filled with P/S + Punct-0 pairs (which produce nothing) to n.
+std::vector<std::int32_t> dataCodewords(std::vector<TextSymbol> symbols, int width, int n) {
+    std::vector<std::int32_t> codewords = packSymbols(symbols, width);
+    while (static_cast<int>(codewords.size()) <= n) {
+        symbols.push_back(sym(0));
+        symbols.push_back(sym(0));
+        codewords = packSymbols(symbols, width);
+    }
+    codewords.resize(n);
+    return codewords;
+}
+
+std::vector<TextSymbol> helloSymbols() {
+    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4)};  // "HELLO 12"
+}
+
+TEST(AztecCodewordsTest, AssemblesFromTheOuterEndMostSignificantBitFirst) {
+    // 14 bits of 6-bit codewords: codeword 0 is bits 11..6, codeword 1 bits 5..0, bits 12-13 unused.
+    const std::vector<std::uint8_t> bits{1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1};
+    std::vector<std::int32_t> codewords(4, -1);
+    ASSERT_EQ(assembleCodewords(bits.data(), 14, 6, codewords.data(), 4), 2);
+    EXPECT_EQ(codewords[0], 0b110001);
+    EXPECT_EQ(codewords[1], 0b000011);
+    EXPECT_EQ(codewords[2], -1);
+
+    std::mt19937 random(7);
+    for (int width : {6, 8, 10}) {
+        std::vector<std::int32_t> expected(37);
+        for (std::int32_t& c : expected)
+            c = static_cast<std::int32_t>(random() % (1u << width));
+        const std::vector<std::uint8_t> laid = bitsOf(expected, width, width - 1);
+        std::vector<std::int32_t> read(37);
+        ASSERT_EQ(assembleCodewords(laid.data(), static_cast<int>(laid.size()), width, read.data(), 37), 37);
+        EXPECT_EQ(read, expected) << "width " << width;
+    }
+}
+
+TEST(AztecCodewordsTest, CountsCodewordsAndRefusesWhatDoesNotFit) {
+    const std::vector<std::uint8_t> bits(kAztecBitCapacity + 1, 0);
+    std::vector<std::int32_t> codewords(kAztecCodewordCapacity);
+    struct Case {
+        int bitCount, width, capacity, expected;
+    };
+    const Case cases[] = {
+        {104, 6, 4000, 17},                  // compact, 1 layer: 2 bits left over
+        {288, 6, 4000, 48},                  // full-range, 2 layers
+        {1920, 8, 4000, 240},                // full-range, 8 layers
+        {10208, 10, 4000, 1020},             // full-range, 22 layers
+        {kAztecBitCapacity, 6, 4000, 3800},  // the largest buffer
+        {0, 8, 4000, 0},
+        {kAztecBitCapacity + 1, 6, 4000, -1},  // beyond the sampler's buffer
+        {-1, 6, 4000, -1},
+        {100, 7, 4000, -1},  // no such width
+        {100, 12, 4000, -1},
+        {120, 6, 19, -1},  // 20 codewords do not fit 19 cells
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(assembleCodewords(bits.data(), c.bitCount, c.width, codewords.data(), c.capacity),
+                  c.expected)
+            << c.bitCount << " bits of width " << c.width;
+    }
+}
+
+TEST(AztecCodewordsTest, WidthFollowsTheLayerCount) {
+    const int expected[] = {0,  6,  6,  8,  8,  8,  8,  8,  8,  10, 10, 10, 10,
+                            10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 0,  0};
+    for (int layers = 0; layers <= 24; ++layers)
+        EXPECT_EQ(aztecCodewordWidth(layers), expected[layers]) << layers;
+    EXPECT_EQ(aztecCodewordWidth(-1), 0);
+}
+
+TEST(AztecCodewordsTest, SixBitShareRuleAllowsOneCorrectionInFive) {
+    struct Case {
+        int corrected, count;
+        bool exceeds;
+    };
+    const Case cases[] = {{9, 48, false}, {10, 48, true}, {1, 5, false}, {2, 9, true},
+                          {0, 17, false}, {3, 15, false}, {4, 17, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(exceedsSixBitCorrectionShare(c.corrected, c.count), c.exceeds)
+            << c.corrected << "/" << c.count;
+    }
+}
+
+struct CorrectionCase {
+    const char* name;
+    int layers;
+    int codewordCount;  // J
+    int dataCount;      // n
+    int errors;
+    AztecStatus expected;
+};
+
+TEST(AztecCodewordsTest, CorrectsInjectedErrorsAndDecodesTheText) {
+    const CorrectionCase cases[] = {
+        {"SixBitNineErrorsInFortyEight", 2, 48, 20, 9, AztecStatus::Ok},
+        {"SixBitTenErrorsBreakTheShareRule", 2, 48, 20, 10, AztecStatus::DataUncorrectable},
+        {"SixBitBeyondCapacity", 2, 48, 20, 15, AztecStatus::DataUncorrectable},
+        {"CompactOneLayerClean", 1, 17, 9, 0, AztecStatus::Ok},
+        {"CompactOneLayerThreeErrors", 1, 17, 9, 3, AztecStatus::Ok},
+        {"EightBitNoShareLimit", 5, 120, 40, 40, AztecStatus::Ok},
+        {"EightBitBeyondCapacity", 5, 120, 40, 41, AztecStatus::DataUncorrectable},
+        {"TenBitManyErrors", 12, 300, 100, 100, AztecStatus::Ok},
+        {"NoCheckCodewords", 3, 30, 30, 0, AztecStatus::Ok},
+    };
+    std::mt19937 random(1234);
+    for (const CorrectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = aztecCodewordWidth(c.layers);
+        const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+        std::vector<std::int32_t> block =
+            encoder.encode(dataCodewords(helloSymbols(), width, c.dataCount), c.codewordCount - c.dataCount);
+        std::vector<int> positions(c.codewordCount);
+        for (int i = 0; i < c.codewordCount; ++i)
+            positions[i] = i;
+        std::shuffle(positions.begin(), positions.end(), random);
+        for (int e = 0; e < c.errors; ++e) {
+            block[positions[e]] ^= static_cast<std::int32_t>(1 + random() % ((1u << width) - 1));
+        }
+        const std::vector<std::uint8_t> bits = bitsOf(block, width, 2);
+        std::vector<char> text(kTextCapacity, 'x');
+        const AztecStatus status = correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), c.layers,
+                                                         c.dataCount, text.data());
+        EXPECT_EQ(status, c.expected);
+        if (c.expected == AztecStatus::Ok) {
+            EXPECT_STREQ(text.data(), "HELLO 12");
+        }
+    }
+}
+
+TEST(AztecCodewordsTest, RefusesCodewordCountsTheSymbolCannotHave) {
+    const int width = 8;
+    const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+    const std::vector<std::uint8_t> bits =
+        bitsOf(encoder.encode(dataCodewords(helloSymbols(), width, 10), 10), width, 0);
+    const int bitCount = static_cast<int>(bits.size());
+    struct Case {
+        int layers, dataCount;
+    };
+    const Case cases[] = {{4, 21}, {4, 0}, {4, -3}, {0, 10}, {23, 10}, {32, 10}};
+    for (const Case& c : cases) {
+        std::vector<char> text(kTextCapacity, 'x');
+        EXPECT_EQ(correctAztecCodewords(bits.data(), bitCount, c.layers, c.dataCount, text.data()),
+                  AztecStatus::DataUncorrectable)
+            << c.layers << " layers, " << c.dataCount << " data codewords";
+        EXPECT_EQ(text[0], '\0');
+    }
+    std::vector<char> text(kTextCapacity, 'x');
+    EXPECT_EQ(correctAztecCodewords(bits.data(), bitCount, 4, 10, text.data()), AztecStatus::Ok);
+    EXPECT_STREQ(text.data(), "HELLO 12");
+}
+
+TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
+    // 22 layers of Punct "\r\n" pairs: two bytes per five bits overflow the text buffer.
+    std::vector<TextSymbol> symbols{sym(29), sym(30)};
+    symbols.insert(symbols.end(), 2100, sym(2));
+    const int width = 10;
+    const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+    const std::vector<std::int32_t> data = packSymbols(symbols, width);
+    ASSERT_GE(data.size(), 1010u);
+    const std::vector<std::uint8_t> bits =
+        bitsOf(encoder.encode(std::vector<std::int32_t>(data.begin(), data.begin() + 1010), 10), width, 8);
+    std::vector<char> text(kTextCapacity, 'x');
+    EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 22, 1010, text.data()),
+              AztecStatus::TextFailed);
+    EXPECT_EQ(std::string(text.data()).size(), 3999u);
+}
+
+}  // namespace
+}  // namespace plexore
