@@ -1,0 +1,60 @@
+#include "datamatrix/symbol_codewords.h"
+
+#include <new>
+#include <vector>
+
+#include "datamatrix/blocks.h"
+#include "datamatrix/mapping_matrix.h"
+#include "datamatrix/message.h"
+#include "datamatrix/placement.h"
+#include "datamatrix/symbol_sizes.h"
+
+namespace plexore {
+namespace {
+
+SymbolCodewordsResult failed(DmCodewordStatus status) {
+    return {std::string(), status};
+}
+
+std::vector<std::uint8_t> readPlacedCodewords(const DmSymbolSize& size, const ModuleMatrix& matrix) {
+    std::vector<std::uint8_t> sequence;
+    sequence.reserve(static_cast<std::size_t>(size.totalCodewords()));
+    readCodewordPlacement(extractMappingMatrix(size, matrix), sequence);
+    return sequence;
+}
+
+SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vector<std::uint8_t>& sequence) {
+    std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
+    if (correctBlocks(size, blocks) < 0)
+        return failed(DmCodewordStatus::BlockUncorrectable);
+    const std::vector<std::uint8_t> data = joinDataCodewords(size, blocks);
+    std::optional<std::string> text = decodeDataMatrixMessage(data.data(), static_cast<int>(data.size()));
+    if (!text)
+        return failed(DmCodewordStatus::MessageRejected);
+    return {std::move(*text), DmCodewordStatus::Ok};
+}
+
+}  // namespace
+
+SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleMatrix& matrix) noexcept {
+    const DmSymbolSize* size = findSymbolSize(columns, rows);
+    if (size == nullptr || matrix.rows() != rows || matrix.columns() != columns) {
+        return failed(DmCodewordStatus::UnknownSize);
+    }
+    std::vector<std::uint8_t> sequence;
+    try {
+        sequence = readPlacedCodewords(*size, matrix);
+    } catch (const std::bad_alloc&) {
+        return failed(DmCodewordStatus::CodewordBufferFailed);
+    }
+    // The walk yields exactly data + check codewords for every size; anything else is a defect.
+    if (static_cast<int>(sequence.size()) != size->totalCodewords())
+        return failed(DmCodewordStatus::BufferFailed);
+    try {
+        return correctAndDecode(*size, sequence);
+    } catch (const std::bad_alloc&) {
+        return failed(DmCodewordStatus::BufferFailed);
+    }
+}
+
+}  // namespace plexore

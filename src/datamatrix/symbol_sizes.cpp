@@ -1,0 +1,13 @@
+#include "datamatrix/symbol_sizes.h"
+
+namespace plexore {
+
+const DmSymbolSize* findSymbolSize(int columns, int rows) noexcept {
+    for (const DmSymbolSize& size : kDmSymbolSizes) {
+        if (size.columns == columns && size.rows == rows)
+            return &size;
+    }
+    return nullptr;
+}
+
+}  // namespace plexore
