@@ -43,8 +43,9 @@ ReedSolomonCodec* rsCreateWord(int symbolBits, int fieldPolynomial, int firstRoo
 // in error. Returns 0 when every syndrome is zero (nothing written), n > 0 the number of symbols found
 // in error (erasures included; errors in the shortening zone are counted but not applied), or -1
 // when the block cannot be corrected or the arguments are unusable (data and erasurePositions are
-// then unchanged). A block beyond the code's capacity may still come back as another codeword with a
-// positive count; callers that need more assurance judge the count.
+// then unchanged). A pattern found is applied only when it accounts for every syndrome, so what comes
+// back corrected is a codeword; but a block beyond the code's capacity may still come back as another
+// codeword with a positive count. Callers that need more assurance judge the count.
 int rsDecodeByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasurePositions,
                  int erasureCount) noexcept;
 int rsDecodeWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
