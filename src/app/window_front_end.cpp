@@ -1,0 +1,58 @@
+#include "app/window_front_end.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <opencv2/core/utils/logger.hpp>
+#include <string>
+#include <system_error>
+
+#include "app/frame_source.h"
+#include "app/opencv_adapter.h"
+#include "app/recognizer.h"
+#include "app/window_start_up.h"
+#include "winsys/open_window_system.h"
+
+namespace plexore {
+
+namespace {
+
+void reportWindowUnavailable(const std::string& reason) {
+    std::fprintf(stderr, "Cannot open the window: %s\n", reason.c_str());
+    std::fputs("Run \"plexore /?\" to see how to use it from the console.\n", stderr);
+}
+
+[[noreturn]] void endOnFatalStartFailure(const std::string& reason) {
+    reportWindowUnavailable(reason);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+std::string currentDirectory() {
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    return error ? std::string(".") : directory.string();
+}
+
+WindowServices productServices() {
+    WindowServices services;
+    services.recognize = [](const cv::Mat& picture, AppState& state) { recognizeImage(&picture, state); };
+    services.openCamera = [] { return VideoCaptureFrameSource::openCamera(); };
+    services.loadImage = [](const std::string& path) { return loadColourImage(path.c_str()); };
+    return services;
+}
+
+}  // namespace
+
+int runWindowFrontEnd(AppState& state, int, char**) {
+    std::string reason;
+    std::unique_ptr<WindowSystem> windowSystem = openWindowSystem(reason, endOnFatalStartFailure);
+    if (!windowSystem) {
+        reportWindowUnavailable(reason);
+        return 0;
+    }
+    // A machine without a camera is normal for this program: the capture back ends need not say so.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    return startWindowFrontEnd(state, *windowSystem, productServices(), currentDirectory());
+}
+
+}  // namespace plexore
