@@ -80,7 +80,7 @@ long long firstUsefulStep(const WalkGeometry& walk) {
 void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line) {
     // Positions before the stop lie on the start side of it; a stop off the near edge of the picture
     // leaves nothing to record.
-    const int stop = walk.stepsInX ? roundHalfUp(walk.end + walk.step) : roundHalfUp(walk.end + walk.step);
+    const int stop = roundHalfUp(walk.end + walk.step);  // rounded in both orientations
     if ((walk.step > 0 && stop <= 0) || (walk.step < 0 && stop >= walk.extent - 1)) {
         return;
     }

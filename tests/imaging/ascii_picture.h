@@ -47,6 +47,8 @@ class AsciiPicture {
     ~AsciiPicture() { releaseScanImage(image_); }
     AsciiPicture(const AsciiPicture&) = delete;
     AsciiPicture& operator=(const AsciiPicture&) = delete;
+    AsciiPicture(AsciiPicture&& other) noexcept : image_(std::exchange(other.image_, ScanImage{})) {}
+    AsciiPicture& operator=(AsciiPicture&&) = delete;
 
     // The picture record; it still owns its buffer (routines that copy the picture require that).
     ScanImage image() const { return image_; }

@@ -1,0 +1,194 @@
+#include "imaging/run_tracer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "ascii_picture.h"
+
+namespace plexore {
+namespace {
+
+using testing::AsciiPicture;
+
+constexpr Line2D kRowOne = {0, 1, 0.0, 1.0};     // y = 1
+constexpr Line2D kColumnOne = {0, 2, 0.0, 1.0};  // x = 1
+
+// 30 x 3 picture of vertical bars 3 pixels wide: light at x = 0..2, dark at 3..5, light at 6..8, ...
+// Light bars may be drawn with the edge-mark value.
+AsciiPicture verticalBars(std::uint8_t light = 255) {
+    AsciiPicture picture(30, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            picture.set(x, y, (x / 3) % 2 == 1 ? 0 : light);
+        }
+    }
+    return picture;
+}
+
+struct Runs {
+    std::vector<int> lengths;
+    std::vector<int> colours;
+};
+
+Runs runsOf(const RunTable& table) {
+    Runs runs;
+    for (int i = 1; i <= table.count; ++i) {
+        runs.lengths.push_back(table.lengths[i]);
+        runs.colours.push_back(table.colours[i]);
+    }
+    return runs;
+}
+
+struct WalkCase {
+    const char* name;
+    double from;
+    double to;
+    std::vector<int> lengths;
+    std::vector<int> colours;
+};
+
+TEST(RunTracerTest, RunsAlongBars) {
+    const WalkCase cases[] = {
+        // The walk starts one step before the start point: x = 0..20.
+        {"from a light bar", 1, 20, {3, 3, 3, 3, 3, 3, 3}, {0, 1, 0, 1, 0, 1, 0}},
+        {"from inside a dark bar", 5, 20, {2, 3, 3, 3, 3, 3}, {1, 0, 1, 0, 1, 0}},
+        {"backwards", 20, 1, {1, 3, 3, 3, 3, 3, 3, 2}, {1, 0, 1, 0, 1, 0, 1, 0}},
+        // Positions are rounded half up: 1.4 walks x = 0..7, 1.5 walks x = 1..8.
+        {"fraction below a half", 1.4, 7.4, {3, 3, 2}, {0, 1, 0}},
+        {"fraction of a half", 1.5, 7.5, {2, 3, 3}, {0, 1, 0}},
+        // Begun outside the picture, light pixels wait for the first dark one.
+        {"first position outside", 0, 8, {3, 3}, {1, 0}},
+        {"far outside", -50, 8, {3, 3}, {1, 0}},
+        {"very far outside", -5e8, 8, {3, 3}, {1, 0}},
+        {"leaving the picture", 24, 40, {1, 3, 3}, {1, 0, 1}},
+        {"wholly outside", 40, 60, {}, {}},
+    };
+    for (std::uint8_t light : {std::uint8_t{255}, std::uint8_t{128}}) {
+        AsciiPicture picture = verticalBars(light);
+        for (const WalkCase& c : cases) {
+            RunTable table;
+            traceRuns(table, picture.image(), c.from, 1, c.to, 1, kRowOne);
+            const Runs runs = runsOf(table);
+            EXPECT_EQ(runs.lengths, c.lengths) << c.name << ", light " << int(light);
+            EXPECT_EQ(runs.colours, c.colours) << c.name << ", light " << int(light);
+        }
+    }
+}
+
+TEST(RunTracerTest, RowsAreTruncatedWhenSteppingInY) {
+    // 3 x 30 picture of horizontal bars: light rows 0..2, dark 3..5, light 6..8, ...
+    AsciiPicture picture(3, 30);
+    for (int y = 0; y < 30; ++y) {
+        picture.fillBox(0, y, 2, y, (y / 3) % 2 == 1 ? 0 : 255);
+    }
+    const WalkCase cases[] = {
+        {"start 2.7 walks rows 1..8", 2.7, 8.2, {2, 3, 3}, {0, 1, 0}},
+        {"start 3.0 walks rows 2..8", 3.0, 8.0, {1, 3, 3}, {0, 1, 0}},
+        // Truncation toward zero maps both -0.5 and 0.5 onto row 0, so row 0 is read twice.
+        {"start 0.5 reads row 0 twice", 0.5, 4.0, {4, 2}, {0, 1}},
+        {"backwards walks rows 9..3", 8.0, 3.0, {1, 3, 3}, {1, 0, 1}},
+    };
+    for (const WalkCase& c : cases) {
+        RunTable table;
+        traceRuns(table, picture.image(), 1, c.from, 1, c.to, kColumnOne);
+        const Runs runs = runsOf(table);
+        EXPECT_EQ(runs.lengths, c.lengths) << c.name;
+        EXPECT_EQ(runs.colours, c.colours) << c.name;
+    }
+}
+
+TEST(RunTracerTest, SlopedLineRoundsTheOtherCoordinateHalfUp) {
+    // y = 0.5 x + 1 over x = 0..6 meets rows 1, 2, 2, 3, 3, 4, 4 (2.5 and 3.5 round up). All those
+    // pixels are dark except (3, 3).
+    AsciiPicture picture(8, 6);
+    for (const PointI p :
+         {PointI{0, 1}, PointI{1, 2}, PointI{2, 2}, PointI{4, 3}, PointI{5, 4}, PointI{6, 4}}) {
+        picture.set(p.x, p.y, 0);
+    }
+    RunTable table;
+    traceRuns(table, picture.image(), 1, 0, 6, 0, Line2D{0, 1, 0.5, 1.0});
+    const Runs runs = runsOf(table);
+    EXPECT_EQ(runs.lengths, (std::vector<int>{3, 1, 3}));
+    EXPECT_EQ(runs.colours, (std::vector<int>{1, 0, 1}));
+}
+
+TEST(RunTracerTest, StopsWhenTheLastRunOpens) {
+    // Single-pixel runs: run k is pixel x = k - 1, so run 1280 opens at x = 1279. From there on the
+    // picture stays light; a walk that did not stop would lengthen run 1280.
+    AsciiPicture picture(1400, 1);
+    for (int x = 0; x < 1279; x += 2) {
+        picture.set(x, 0, 0);
+    }
+    auto table = std::make_unique<RunTable>();
+    traceRuns(*table, picture.image(), 1, 0, 1390, 0, Line2D{0, 1, 0.0, 0.0});
+    ASSERT_EQ(table->count, RunTable::kMaxRuns);
+    EXPECT_EQ(table->lengths[RunTable::kMaxRuns], 1);
+    EXPECT_EQ(table->colours[RunTable::kMaxRuns], 0);
+    EXPECT_EQ(table->lengths[RunTable::kMaxRuns - 1], 1);
+    EXPECT_EQ(table->colours[RunTable::kMaxRuns - 1], 1);
+    EXPECT_EQ(countRunsAlong(*table, picture.image(), 1, 0, 1390, 0, Line2D{0, 1, 0.0, 0.0}, 0),
+              RunTable::kMaxRuns);
+}
+
+TEST(RunTracerTest, CountingSkipsLightEnds) {
+    struct Case {
+        const char* name;
+        double from;
+        double to;
+        int option;
+        int count;
+        int firstDark;
+    };
+    const Case cases[] = {
+        {"light, dark, light, dark, light", 1, 14, 1, 3, 2},
+        {"the same without the option", 1, 14, 0, 5, 1},
+        {"light first, dark last", 1, 11, 1, 3, 2},
+        {"dark first, light last", 5, 14, 1, 3, 1},
+        {"dark first and last", 5, 11, 1, 3, 1},
+        // One light run is first and last at once; it is taken off once.
+        {"a single light run", 1, 2, 1, 0, 2},
+        {"no run", 40, 60, 1, 0, 1},
+    };
+    AsciiPicture picture = verticalBars();
+    for (const Case& c : cases) {
+        RunTable table;
+        EXPECT_EQ(countRunsAlong(table, picture.image(), c.from, 1, c.to, 1, kRowOne, c.option), c.count)
+            << c.name;
+        EXPECT_EQ(firstDarkRun(table, c.option), c.firstDark) << c.name;
+    }
+}
+
+TEST(RunTracerTest, UnusableLinesRecordNothing) {
+    AsciiPicture picture = verticalBars();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double from;
+        double to;
+        Line2D line;
+    };
+    const Case cases[] = {
+        {"orientation 0", 1, 20, Line2D{0, 0, 0.0, 1.0}},
+        {"orientation 3", 1, 20, Line2D{0, 3, 0.0, 1.0}},
+        {"slope not a number", 1, 20, Line2D{0, 1, nan, 1.0}},
+        {"infinite intercept", 1, 20, Line2D{0, 1, 0.0, inf}},
+        {"start not a number", nan, 20, kRowOne},
+        {"end infinite", 1, inf, kRowOne},
+        {"start beyond any picture", -1e12, 20, kRowOne},
+        {"row off the picture", 1, 20, Line2D{0, 1, 0.0, -5.0}},
+    };
+    for (const Case& c : cases) {
+        RunTable table;
+        table.count = 99;  // a stale count must not survive
+        traceRuns(table, picture.image(), c.from, 1, c.to, 1, c.line);
+        EXPECT_EQ(table.count, 0) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace plexore
