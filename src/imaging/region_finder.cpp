@@ -31,6 +31,9 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
     if (picture.format != 1) {
         return 1;
     }
+    if (regionCount >= kMaxRegions) {
+        return 2;  // a finder scanned again appends, and this one has no room left
+    }
     if (!regionTable) {
         regionTable.reset(new (std::nothrow) Region[kMaxRegions]);
         if (!regionTable) {

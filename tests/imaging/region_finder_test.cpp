@@ -245,6 +245,8 @@ TEST(RegionFinderTest, TableStopsAtTenThousandRegionsWithoutNesting) {
         ASSERT_EQ(finder.regionTable[i].parent, -1);
         ASSERT_EQ(finder.regionTable[i].depth, 0);
     }
+    EXPECT_EQ(scanAll(finder, picture), 2);  // scanning again appends, and there is no room left
+    EXPECT_EQ(finder.regionCount, RegionFinder::kMaxRegions);
 }
 
 TEST(RegionFinderTest, EstimateCornersOfSquareOutline) {
