@@ -1,0 +1,182 @@
+#include "datamatrix/symbol_codewords.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datamatrix/blocks.h"
+#include "datamatrix/dm_test_symbols.h"
+#include "datamatrix/mapping_matrix.h"
+#include "datamatrix/symbol_sizes.h"
+
+namespace plexore {
+namespace {
+
+std::vector<std::uint8_t> asciiCodewords(const std::string& text) {
+    std::vector<std::uint8_t> codewords;
+    for (unsigned char c : text)
+        codewords.push_back(static_cast<std::uint8_t>(c + 1));
+    return codewords;
+}
+
+const DmSymbolSize& sizeOf(int columns, int rows) {
+    const DmSymbolSize* size = findSymbolSize(columns, rows);
+    EXPECT_NE(size, nullptr);
+    return size != nullptr ? *size : kDmSymbolSizes[0];
+}
+
+ModuleMatrix symbolWithErrors(const DmSymbolSize& size, const std::vector<std::uint8_t>& data,
+                              const std::vector<int>& damaged) {
+    std::vector<std::uint8_t> sequence = test::encodeCodewords(size, data);
+    // Varied error values: equal values on neighbouring codewords can form a pattern the code repairs
+    // even beyond its capacity.
+    static const std::uint8_t kErrors[] = {0x5A, 0x33, 0x0F, 0xC4, 0x81, 0x27, 0xEE};
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        sequence[damaged[i]] ^= kErrors[i % 7];
+    const test::PlacementWriter writer(size.mappingRows(), size.mappingColumns());
+    return test::symbolFromMapping(size, writer.write(sequence));
+}
+
+TEST(DataMatrixSymbolSizesTest, TableIsConsistent) {
+    for (const DmSymbolSize& size : kDmSymbolSizes) {
+        SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+        EXPECT_EQ(size.rows, size.regionsDown * (size.regionDataRows + 2));
+        EXPECT_EQ(size.columns, size.regionsAcross * (size.regionDataColumns + 2));
+        EXPECT_EQ(size.mappingRows() * size.mappingColumns() / 8, size.totalCodewords());
+        EXPECT_EQ(size.checkCodewords % size.blocks, 0);
+        EXPECT_EQ(findSymbolSize(size.columns, size.rows), &size);
+    }
+    EXPECT_EQ(findSymbolSize(22, 20), nullptr);
+    EXPECT_EQ(findSymbolSize(18, 8)->dataCodewords, 5);
+    EXPECT_EQ(findSymbolSize(8, 18), nullptr);  // rectangles are wider than high
+}
+
+TEST(DataMatrixSymbolCodewordsTest, MappingMatrixDropsEveryRegionBorder) {
+    std::mt19937 random(5);
+    for (const DmSymbolSize& size : kDmSymbolSizes) {
+        MappingMatrix mapping(size.mappingRows(), size.mappingColumns());
+        for (int r = 0; r < mapping.rows(); ++r) {
+            for (int c = 0; c < mapping.columns(); ++c)
+                mapping.set(r, c, static_cast<std::uint8_t>(random() & 1));
+        }
+        const MappingMatrix extracted = extractMappingMatrix(size, test::symbolFromMapping(size, mapping));
+        EXPECT_EQ(extracted.modules(), mapping.modules()) << size.rows << "x" << size.columns;
+    }
+}
+
+TEST(DataMatrixSymbolCodewordsTest, DecodesSymbolsOfSeveralSizes) {
+    const std::string message = "Plexore 0123456789";
+    const int sizes[][2] = {{10, 10}, {18, 8},  {32, 8},  {26, 12},  {48, 16},
+                            {26, 26}, {52, 52}, {64, 64}, {120, 120}};
+    for (const auto& cr : sizes) {
+        const DmSymbolSize& size = sizeOf(cr[0], cr[1]);
+        const std::string text = message.substr(0, std::min<std::size_t>(message.size(), size.dataCodewords));
+        const SymbolCodewordsResult result =
+            decodeSymbolCodewords(size.columns, size.rows, test::encodeSymbol(size, asciiCodewords(text)));
+        EXPECT_EQ(result.status, DmCodewordStatus::Ok) << cr[0] << "x" << cr[1];
+        EXPECT_EQ(result.text, text) << cr[0] << "x" << cr[1];
+    }
+}
+
+TEST(DataMatrixSymbolCodewordsTest, LargestSymbolDeliversAllItsDataCodewords) {
+    const DmSymbolSize& size = sizeOf(144, 144);
+    std::vector<std::uint8_t> data(1558);
+    std::string expected;
+    for (int k = 0; k < 1558; ++k) {
+        const int pair = (k * 37) % 100;
+        data[k] = static_cast<std::uint8_t>(130 + pair);
+        expected += static_cast<char>('0' + pair / 10);
+        expected += static_cast<char>('0' + pair % 10);
+    }
+    // Up to 31 damaged codewords per block are repaired: damage 31 in block 0 (positions 0, 10, ...)
+    // and 31 in block 9, which includes its last data codeword (position 1549) and check codewords.
+    std::vector<int> damaged;
+    for (int k = 0; k < 31; ++k)
+        damaged.push_back(10 * k);
+    for (int k = 140; k < 171; ++k)
+        damaged.push_back(9 + 10 * k);
+    const SymbolCodewordsResult result =
+        decodeSymbolCodewords(144, 144, symbolWithErrors(size, data, damaged));
+    ASSERT_EQ(result.status, DmCodewordStatus::Ok);
+    EXPECT_EQ(result.text.size(), 3116u);
+    EXPECT_EQ(result.text, expected);
+}
+
+TEST(DataMatrixSymbolCodewordsTest, BlocksOfTheLargestSymbolAreUneven) {
+    const DmSymbolSize& size = sizeOf(144, 144);
+    for (int b = 0; b < 10; ++b) {
+        EXPECT_EQ(blockLength(size, b), b < 8 ? 218 : 217) << b;
+        EXPECT_EQ(blockDataLength(size, b), b < 8 ? 156 : 155) << b;
+    }
+    EXPECT_EQ(blockCheckCodewords(size), 62);
+    std::vector<std::uint8_t> sequence(2178);
+    std::iota(sequence.begin(), sequence.end(), 0);  // positions mod 256
+    const std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
+    ASSERT_EQ(blocks.size(), 10u);
+    // Check codewords start at position 1558 with block 8: its codeword 155, then block 9's, then block 0's
+    // 156.
+    EXPECT_EQ(blocks[8][155], 1558 % 256);
+    EXPECT_EQ(blocks[9][155], 1559 % 256);
+    EXPECT_EQ(blocks[0][156], 1560 % 256);
+    EXPECT_EQ(blocks[7][217], 2177 % 256);
+    EXPECT_EQ(blocks[9][216], 2169 % 256);
+    const std::vector<std::uint8_t> data = joinDataCodewords(size, blocks);
+    EXPECT_EQ(data, std::vector<std::uint8_t>(sequence.begin(), sequence.begin() + 1558));
+
+    const DmSymbolSize& size52 = sizeOf(52, 52);
+    EXPECT_EQ(blockLength(size52, 0), 144);
+    EXPECT_EQ(blockLength(size52, 1), 144);
+    EXPECT_EQ(blockDataLength(size52, 1), 102);
+}
+
+TEST(DataMatrixSymbolCodewordsTest, ReportsEachFailure) {
+    const DmSymbolSize& small = sizeOf(10, 10);
+    const std::vector<std::uint8_t> hello = asciiCodewords("Hi");
+    struct Case {
+        const char* name;
+        int columns, rows;
+        ModuleMatrix matrix;
+        DmCodewordStatus expected;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"TwoErrorsAreRepaired", 10, 10, symbolWithErrors(small, hello, {0, 7}), DmCodewordStatus::Ok, "Hi"},
+        {"CheckCodewordErrorsAreRepaired", 10, 10, symbolWithErrors(small, hello, {5, 6}),
+         DmCodewordStatus::Ok, "Hi"},
+        {"FourErrorsAreTooMany", 10, 10, symbolWithErrors(small, hello, {0, 2, 4, 6}),
+         DmCodewordStatus::BlockUncorrectable, ""},
+        {"UnknownSize", 22, 20, ModuleMatrix(20, 22), DmCodewordStatus::UnknownSize, ""},
+        {"MatrixOfOtherDimensions", 10, 10, ModuleMatrix(12, 12), DmCodewordStatus::UnknownSize, ""},
+        {"RectangleGivenUpright", 8, 18, ModuleMatrix(18, 8), DmCodewordStatus::UnknownSize, ""},
+        {"FunctionCodewordRejected", 10, 10, test::encodeSymbol(small, {66, 232, 67}),
+         DmCodewordStatus::MessageRejected, ""},
+    };
+    for (const Case& c : cases) {
+        const SymbolCodewordsResult result = decodeSymbolCodewords(c.columns, c.rows, c.matrix);
+        EXPECT_EQ(result.status, c.expected) << c.name;
+        EXPECT_EQ(result.text, c.text) << c.name;
+    }
+}
+
+TEST(DataMatrixStatusTest, CodewordStageMapsToPipelineStatus) {
+    struct Case {
+        DmCodewordStatus stage;
+        DmStatus pipeline;
+    };
+    const Case cases[] = {{DmCodewordStatus::Ok, DmStatus::Ok},
+                          {DmCodewordStatus::BlockUncorrectable, DmStatus::Uncorrectable},
+                          {DmCodewordStatus::UnknownSize, DmStatus::CodewordsFailed},
+                          {DmCodewordStatus::CodewordBufferFailed, DmStatus::CodewordsFailed},
+                          {DmCodewordStatus::BufferFailed, DmStatus::CodewordsFailed},
+                          {DmCodewordStatus::MessageRejected, DmStatus::CodewordsFailed}};
+    for (const Case& c : cases)
+        EXPECT_EQ(toDmStatus(c.stage), c.pipeline) << toString(c.stage);
+    EXPECT_EQ(static_cast<int>(DmStatus::Uncorrectable), 5);
+    EXPECT_EQ(static_cast<int>(DmStatus::CodewordsFailed), 6);
+}
+
+}  // namespace
+}  // namespace plexore
