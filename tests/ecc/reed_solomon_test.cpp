@@ -273,6 +273,32 @@ TEST(ReedSolomonTest, ErrorInTheShorteningZoneIsCountedButNotWritten) {
               (std::vector<int>{fullPosition, 7 + config.padCount()}));
 }
 
+TEST(ReedSolomonTest, NonZeroSyndromesAreNeverReportedClean) {
+    // A codeword of the code with roots alpha^2..alpha^4 has, for roots alpha^1..alpha^4, the syndromes
+    // (s, 0, 0, 0): the locator search ends with the constant 1 and finds no root. That is a block with
+    // errors that cannot be placed, not a clean one.
+    const CodeConfig config{"4 check symbols", 8, 0x12D, 1, 1, 20, 4, false};
+    const ReedSolomonHandle codec = config.create();
+    const SystematicEncoder shifted(8, 0x12D, 2, 1, 3);
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::uniform_int_distribution<int> symbol(0, 255);
+        std::vector<int> message(17);
+        for (int& m : message) {
+            m = symbol(random);
+        }
+        const std::vector<int> received = shifted.encode(message);
+        const DecodeOutcome outcome = runDecode(config, codec.get(), received);
+        const SystematicEncoder proper(8, 0x12D, 1, 1, 4);
+        const std::vector<int> head(received.begin(), received.end() - 4);
+        if (proper.encode(head) == received) {
+            continue;  // the rare word that is a codeword of both codes
+        }
+        EXPECT_EQ(outcome.result, -1);
+        EXPECT_EQ(outcome.data, received);
+    }
+}
+
 TEST(ReedSolomonTest, NoCheckSymbolsMeansNothingToDo) {
     for (const bool word : {false, true}) {
         const CodeConfig config{"no check symbols", word ? 10 : 8, word ? 0x409 : 0x12D, 1, 1, 12, 0, word};
