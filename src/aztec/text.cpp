@@ -142,6 +142,8 @@ bool hasStuffedBit(std::int32_t codeword, int width) {
 }  // namespace
 
 AztecStatus AztecTextDecoder::decode(int n, int width, const std::int32_t* codewords, char* text) noexcept {
+    if (text == nullptr)
+        return AztecStatus::TextFailed;
     state_ = AztecTextState{};
     text_ = text;
     textLength_ = 0;
@@ -160,21 +162,20 @@ AztecStatus AztecTextDecoder::decode(int n, int width, const std::int32_t* codew
     return overflow_ ? AztecStatus::TextFailed : AztecStatus::Ok;
 }
 
-bool AztecTextDecoder::takeBit(int bit) noexcept {
+void AztecTextDecoder::takeBit(int bit) noexcept {
     state_.accumulator = (state_.accumulator << 1) | bit;
     if (++state_.accumulatedBits < state_.symbolWidth)
-        return true;
+        return;
     const int value = state_.accumulator;
     state_.accumulator = 0;
     state_.accumulatedBits = 0;
-    return finishSymbol(value);
+    finishSymbol(value);
 }
 
-bool AztecTextDecoder::finishSymbol(int value) noexcept {
+void AztecTextDecoder::finishSymbol(int value) noexcept {
     const bool inByteRun = state_.byteState != 0;
-    bool ok = true;
     if (state_.byteState == 3) {
-        ok = append(value);
+        append(value);
         if (--state_.bytesLeft == 0)
             state_.byteState = 0;
     } else if (state_.byteState == 2) {
@@ -200,45 +201,45 @@ bool AztecTextDecoder::finishSymbol(int value) noexcept {
             state_.currentMode = state_.savedMode;
             state_.pendingShift = 0;
         }
-        ok = applyCharacter(mode, value);
+        applyCharacter(mode, value);
     }
     chooseNextWidth();
-    return ok;
 }
 
-bool AztecTextDecoder::applyCharacter(AztecMode mode, int value) noexcept {
+void AztecTextDecoder::applyCharacter(AztecMode mode, int value) noexcept {
     const SymbolAction a = actionFor(mode, value);
     switch (a.action) {
         case Action::Nothing:
-            return true;
+            break;
         case Action::Byte:
-            return append(a.first);
+            append(a.first);
+            break;
         case Action::BytePair:
-            return append(a.first) && append(a.second);
+            append(a.first);
+            append(a.second);
+            break;
         case Action::Latch:
             state_.currentMode = static_cast<AztecMode>(a.first);
-            return true;
+            break;
         case Action::PunctShift:
             state_.pendingShift = 1;
-            return true;
+            break;
         case Action::UpperShift:
             state_.pendingShift = 2;
-            return true;
+            break;
         case Action::ByteShift:
             state_.byteState = 1;
-            return true;
+            break;
     }
-    return true;
 }
 
-bool AztecTextDecoder::append(int byte) noexcept {
+void AztecTextDecoder::append(int byte) noexcept {
     // The buffer keeps its last byte for the terminator: a text of more than 3999 bytes fails.
     if (textLength_ >= kTextCapacity - 1) {
         overflow_ = true;
-        return false;
+        return;
     }
     text_[textLength_++] = static_cast<char>(byte);
-    return true;
 }
 
 void AztecTextDecoder::chooseNextWidth() noexcept {

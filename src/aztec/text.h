@@ -25,19 +25,20 @@ struct AztecTextState {
 // Decodes one text into a caller's buffer of kTextCapacity bytes.
 class AztecTextDecoder {
   public:
-    // Reads the first n codewords of `width` bits (6, 8 or 10) and writes the text, zero-terminated,
-    // to `text`. Returns Ok, or TextFailed when the text would exceed 3999 bytes (the text then holds
-    // the first 3999 bytes, terminated). A stream ending inside a symbol or a byte run simply ends.
+    // Reads the first n codewords of `width` bits (6, 8 or 10; one codeword per cell whatever the
+    // width) and writes the text, zero-terminated, to `text`. Returns Ok, or TextFailed when the text
+    // would exceed 3999 bytes (the text then holds the first 3999 bytes, terminated) or `text` is null.
+    // A stream ending inside a symbol or a byte run simply ends.
     AztecStatus decode(int n, int width, const std::int32_t* codewords, char* text) noexcept;
 
     // Bytes written by the last decode, terminator not counted.
     int textLength() const noexcept { return textLength_; }
 
   private:
-    bool takeBit(int bit) noexcept;
-    bool finishSymbol(int value) noexcept;
-    bool applyCharacter(AztecMode mode, int value) noexcept;
-    bool append(int byte) noexcept;
+    void takeBit(int bit) noexcept;
+    void finishSymbol(int value) noexcept;
+    void applyCharacter(AztecMode mode, int value) noexcept;
+    void append(int byte) noexcept;  // sets overflow_ instead of passing 3999 bytes
     void chooseNextWidth() noexcept;
 
     AztecTextState state_;

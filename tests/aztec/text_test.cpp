@@ -130,6 +130,7 @@ TEST(AztecTextTest, ReadsOnlyTheFirstNCodewordsAndDropsAPartialSymbol) {
     const Decoded cut = decodeCodewords(packSymbols({sym(31), sym(5), byteSym('x'), byteSym('y')}, 6), 6);
     EXPECT_EQ(cut.status, AztecStatus::Ok);
     EXPECT_EQ(cut.text, "xy");
+    EXPECT_EQ(decodeAztecText(1, 10, codewords.data(), nullptr), AztecStatus::TextFailed);
 }
 
 TEST(AztecTextTest, TextIsBoundedTo3999Bytes) {
