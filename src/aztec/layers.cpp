@@ -129,6 +129,9 @@ void searchAxisMark(const ScanImage& image, LayerFrame& frame, int layer, int k,
     frame.step[k] = step + tries * direction;
 }
 
+// Directions tried for a grid line: up to this angle either way of the inner square's side.
+constexpr double kGridTurn = std::numbers::pi / 32;
+
 bool lockOntoGridLines(const ScanImage& image, RunTable& runs, LayerFrame& frame) noexcept {
     for (int s = 0; s < 4; ++s) {
         PointD x[4];
@@ -138,23 +141,27 @@ bool lockOntoGridLines(const ScanImage& image, RunTable& runs, LayerFrame& frame
         const Line2D& axis = frame.axis[s % 2];
         const PointD opposite = x[(s + 2) % 4];
         const double m = frame.moduleSize[s];
-        const PointD middle = stepAwayAlongLine(x[s], opposite, axis, roundHalfUp(m / 2));
-        const double halfLength = distance(frame.innerCorner[s], frame.innerCorner[(s + 1) % 4]) / 2;
-        const Line2D direction = refineLineByRuns(runs, image, parallelThrough(frame.innerSide[s], middle),
-                                                  middle, std::numbers::pi / 32, 10, halfLength);
         // Outer edge: from one rounded module out, sampled at unrounded module distances.
         PointD outer = stepAwayAlongLine(x[s], opposite, axis, roundHalfUp(m));
         searchGridEdge(
             image, m, outer,
             [&](double offset) { return stepAwayAlongLine(x[s], opposite, axis, m + offset); }, outer);
-        frame.gridOuter[s] = parallelThrough(direction, outer);
-        frame.innerSide[s] = frame.gridOuter[s];
         // Inner edge: one module back toward the centre, offsets counted toward the centre.
         PointD inner = stepTowardAlongLine(outer, opposite, axis, roundHalfUp(m));
         const PointD innerStart = inner;
         searchGridEdge(
             image, m, innerStart,
             [&](double offset) { return stepAwayAlongLine(innerStart, opposite, axis, -offset); }, inner);
+        // The line's direction is searched about the midpoint of its two edges, not about a point half a
+        // rounded module out: a pivot off the line's middle by d tilts the best direction by about d over
+        // the half length, and on large symbols that tilt, grown by the turn rate, costs the outer layers
+        // a module at their ends.
+        const PointD pivot = midpoint(outer, inner);
+        const double halfLength = distance(frame.innerCorner[s], frame.innerCorner[(s + 1) % 4]) / 2;
+        const Line2D direction = refineLineByRuns(runs, image, parallelThrough(frame.innerSide[s], pivot),
+                                                  pivot, kGridTurn, 10, halfLength);
+        frame.gridOuter[s] = parallelThrough(direction, outer);
+        frame.innerSide[s] = frame.gridOuter[s];
         frame.gridInner[s] = parallelThrough(direction, inner);
     }
     for (int k = 0; k < 4; ++k) {

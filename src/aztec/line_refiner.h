@@ -9,9 +9,9 @@ namespace plexore {
 
 inline constexpr int kMaxRefineSteps = 100;
 
-// Tries 2n + 1 directions from +u down to -u about L's own (n at most kMaxRefineSteps), traces a
-// segment of half length h through p along each, and returns the line through p at the centre angle
-// of the five-direction window whose run lengths vary least. `runs` is working storage.
+// Tries 2n + 1 directions from +u down to -u about L's own (n clamped to 3..kMaxRefineSteps), traces
+// a segment of half length h through p along each, and returns the line through p at the centre angle
+// of the five-direction window whose inner run lengths vary least. `runs` is working storage.
 Line2D refineLineByRuns(RunTable& runs, const ScanImage& image, Line2D line, PointD p, double u, int n,
                         double h) noexcept;
 
