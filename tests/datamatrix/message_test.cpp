@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,24 @@ TEST(DataMatrixMessageTest, Base256TwoByteLength) {
     const std::optional<std::string> text = decode(codewords);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, expected + "A");
+}
+
+TEST(DataMatrixMessageTest, ArbitraryCodewordsStayInsideTheSequence) {
+    // Exactly sized heap copies, so a sanitizer build catches any read past the end.
+    std::mt19937 random(99);
+    for (int round = 0; round < 3000; ++round) {
+        const int count = 1 + static_cast<int>(random() % 24);
+        std::vector<std::uint8_t> codewords(count);
+        for (std::uint8_t& c : codewords) {
+            // Favour the scheme selectors so every scheme meets the end of the data.
+            const std::uint8_t selectors[] = {230, 231, 235, 238, 239, 240, 254};
+            c = random() % 3 == 0 ? selectors[random() % 7] : static_cast<std::uint8_t>(random());
+        }
+        const std::optional<std::string> text = decode(codewords);
+        if (text) {
+            ASSERT_LE(text->size(), 2u * codewords.size());
+        }
+    }
 }
 
 TEST(DataMatrixMessageTest, OutputStaysWithinTwoBytesPerCodeword) {
