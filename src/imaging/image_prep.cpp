@@ -12,48 +12,36 @@ constexpr std::uint8_t kDark = 0;
 constexpr std::uint8_t kLight = 255;
 constexpr std::uint8_t kEdge = 128;
 
-// Byte access to the first byte of pixel (x, y) for one layout.
-struct PixelLayout {
-    std::uint8_t* data;
-    std::size_t stride;
-    int bytesPerPixel;
+// The first bytes of the 4-neighbours of one pixel that lie inside the picture.
+struct Neighbourhood {
+    std::uint8_t* pixel;  // first byte of the dark pixel
+    std::ptrdiff_t rowStep;
+    int pixelStep;
+    bool hasAbove;
+    bool hasBelow;
+    bool hasLeft;
+    bool hasRight;
 
-    std::uint8_t& at(int x, int y) const {
-        return data[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * bytesPerPixel];
+    // Outer boundary: light neighbours become edge pixels; the dark pixel keeps 0.
+    void markLightNeighbours() const {
+        markIfLight(hasAbove, -rowStep);
+        markIfLight(hasBelow, rowStep);
+        markIfLight(hasLeft, -pixelStep);
+        markIfLight(hasRight, pixelStep);
     }
-};
 
-// Visit of one dark pixel. Outer: its light neighbours become edge pixels. Inner: it becomes an
-// edge pixel itself when any neighbour is light. Only light or only dark pixels change in each
-// variant, so the visiting order cannot change the result.
-void markAround(const PixelLayout& layout, int x, int y, int width, int height, bool outer) {
-    std::uint8_t* neighbours[4];
-    int count = 0;
-    if (y > 0) {
-        neighbours[count++] = &layout.at(x, y - 1);
+    bool touchesLight() const {
+        return isLight(hasAbove, -rowStep) || isLight(hasBelow, rowStep) || isLight(hasLeft, -pixelStep) ||
+               isLight(hasRight, pixelStep);
     }
-    if (y < height - 1) {
-        neighbours[count++] = &layout.at(x, y + 1);
-    }
-    if (x > 0) {
-        neighbours[count++] = &layout.at(x - 1, y);
-    }
-    if (x < width - 1) {
-        neighbours[count++] = &layout.at(x + 1, y);
-    }
-    bool touchesLight = false;
-    for (int i = 0; i < count; ++i) {
-        if (*neighbours[i] == kLight) {
-            touchesLight = true;
-            if (outer) {
-                *neighbours[i] = kEdge;
-            }
+
+    bool isLight(bool present, std::ptrdiff_t offset) const { return present && pixel[offset] == kLight; }
+    void markIfLight(bool present, std::ptrdiff_t offset) const {
+        if (isLight(present, offset)) {
+            pixel[offset] = kEdge;
         }
     }
-    if (!outer && touchesLight) {
-        layout.at(x, y) = kEdge;
-    }
-}
+};
 
 }  // namespace
 
@@ -132,12 +120,26 @@ void markEdgePixels(ScanImage picture, int x0, int y0, int x1, int y1, int optio
     const int firstY = std::max(y0, 0);
     const int endX = std::min(x1, picture.width);
     const int endY = std::min(y1, picture.height);
-    const PixelLayout layout{picture.data, static_cast<std::size_t>(picture.stride), bytesPerPixel};
+    const auto stride = static_cast<std::ptrdiff_t>(picture.stride);
     const bool outer = (options & 1) != 0;
+    // Only light pixels change in the outer variant and only dark ones in the inner variant, so the
+    // visiting order cannot change the result.
     for (int y = firstY; y < endY; ++y) {
+        std::uint8_t* row = picture.data + y * stride;
         for (int x = firstX; x < endX; ++x) {
-            if (layout.at(x, y) == kDark) {
-                markAround(layout, x, y, picture.width, picture.height, outer);
+            std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * bytesPerPixel;
+            if (*pixel != kDark) {
+                continue;
+            }
+            const bool hasAbove = y > 0;
+            const bool hasBelow = y < picture.height - 1;
+            const bool hasLeft = x > 0;
+            const bool hasRight = x < picture.width - 1;
+            const Neighbourhood around{pixel, stride, bytesPerPixel, hasAbove, hasBelow, hasLeft, hasRight};
+            if (outer) {
+                around.markLightNeighbours();
+            } else if (around.touchesLight()) {
+                *pixel = kEdge;
             }
         }
     }
