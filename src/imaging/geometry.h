@@ -41,9 +41,11 @@ double meanOf(int n, const std::int32_t* values);
 double varianceOf(int n, const std::int32_t* values, double mean);
 
 // Angles.
-double directionAngle(float dx, float dy);  // in [0, 2*pi)
+double directionAngle(float dx, float dy);              // in [0, 2*pi)
 double angleBetweenLines(Line2D first, Line2D second);  // in (-pi/2, pi/2]
-// flags bit 0: every turn toward decreasing angles; bit 1: toward increasing angles. n <= 100.
+// Turn test of the closed polygon through n vertices: flags bit 0 requires every turn toward
+// decreasing edge angles, bit 1 toward increasing ones (each by at most pi). A straight or repeated
+// vertex fails both; with neither bit set the result is true.
 bool checkPolygonTurns(const PointI* points, int n, int flags);
 
 // Line constructors.
@@ -52,7 +54,8 @@ Line2D lineThroughPointsI(PointI a, PointI b);
 Line2D parallelThrough(Line2D model, PointD p);
 Line2D lineAtAngle(PointD p, double angle);
 Line2D rotatedLineThrough(Line2D model, double theta, PointD p);
-// Least squares through (i, samples[i]), sums in 32-bit integers; needs n >= 2.
+// Least squares through (i, samples[i]) as orientation 1, from exact integer sums; n >= 2 (one sample
+// gives the flat line through it, none the zero line).
 Line2D fitSampleLine(const std::int32_t* samples, int n);
 
 // Operations on lines. intersectLines returns 0 and writes x, y; 1 (writing nothing) when the lines
