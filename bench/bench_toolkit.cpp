@@ -1,0 +1,99 @@
+// Speed of the toolkit's two heaviest passes: collecting the edge regions of a camera-sized picture
+// and sampling the largest Data Matrix grid.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "imaging/image_prep.h"
+#include "imaging/module_grid.h"
+#include "imaging/region_finder.h"
+#include "imaging/scan_image.h"
+
+namespace plexore {
+namespace {
+
+// An owned one-byte-per-pixel picture of light pixels with a field of random dark modules of `module`
+// pixels inside the given box; a fixed seed keeps every run identical.
+class BenchPicture {
+  public:
+    BenchPicture(int width, int height) {
+        image_.width = width;
+        image_.height = height;
+        image_.stride = (width + 3) / 4 * 4;
+        image_.format = 1;
+        image_.ownsData = 1;
+        image_.data = allocatePixels(static_cast<std::size_t>(image_.stride) * height);
+        std::fill(image_.data, image_.data + static_cast<std::size_t>(image_.stride) * height, 255);
+    }
+    ~BenchPicture() { releaseScanImage(image_); }
+    BenchPicture(const BenchPicture&) = delete;
+    BenchPicture& operator=(const BenchPicture&) = delete;
+
+    void randomModules(int x0, int y0, int count, int module) {
+        std::mt19937 random(12345);
+        for (int r = 0; r < count; ++r) {
+            for (int c = 0; c < count; ++c) {
+                if ((random() & 1) == 0) {
+                    continue;
+                }
+                for (int y = y0 + r * module; y < y0 + (r + 1) * module; ++y) {
+                    std::fill_n(image_.data + static_cast<std::size_t>(y) * image_.stride + x0 + c * module,
+                                module, 0);
+                }
+            }
+        }
+    }
+
+    ScanImage image() const { return image_; }
+
+  private:
+    ScanImage image_;
+};
+
+void BM_RegionFinderScan(benchmark::State& state) {
+    BenchPicture picture(640, 480);
+    picture.randomModules(80, 30, 70, 6);
+    const ScanImage image = picture.image();
+    markEdgePixels(image, 0, 0, image.width - 1, image.height - 1, 1);
+    for (auto _ : state) {
+        RegionFinder finder;
+        const int status = finder.scan(image, 0, 0, image.width - 1, image.height - 1, 128, 1);
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(finder.regionCount);
+    }
+}
+BENCHMARK(BM_RegionFinderScan)->Unit(benchmark::kMillisecond);
+
+void BM_ModuleGridSample144(benchmark::State& state) {
+    constexpr int kModules = 144;
+    constexpr int kModule = 3;
+    BenchPicture picture(640, 480);
+    picture.randomModules(100, 20, kModules, kModule);
+    ModuleGrid grid(kModules, kModules);
+    const double x0 = 99.5;
+    const double y0 = 19.5;
+    grid.sides[0] = Line2D{0, 1, 0.0, y0};
+    grid.sides[1] = Line2D{0, 2, 0.0, x0 + kModules * kModule};
+    grid.sides[2] = Line2D{0, 1, 0.0, y0 + kModules * kModule};
+    grid.sides[3] = Line2D{0, 2, 0.0, x0};
+    for (int k = 0; k + 1 < kModules; ++k) {
+        grid.lines[grid.columnLineIndex(k)] = Line2D{0, 2, 0.0, x0 + (k + 1) * kModule};
+        grid.lines[grid.rowLineIndex(k)] = Line2D{0, 1, 0.0, y0 + (k + 1) * kModule};
+    }
+    std::vector<std::uint8_t> bits(kModules * kModules);
+    for (auto _ : state) {
+        const int status = grid.sampleGrid(picture.image());
+        grid.gridToBits(0.5, bits.data());
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(bits.data());
+    }
+}
+BENCHMARK(BM_ModuleGridSample144)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace plexore
