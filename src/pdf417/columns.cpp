@@ -1,0 +1,153 @@
+// Column boundaries: straight lines voted from the codeword ends seen on a few scan lines that run
+// from the start pattern's inner edge to the stop pattern's inner edge.
+#include <cmath>
+
+#include "pdf417/line_tools.h"
+#include "pdf417/pdf417_decoder.h"
+
+namespace plexore {
+
+namespace {
+
+constexpr double kBoundaryVoteDistance = 0.6;
+
+PointD trailPoint(const EndCorner& c) {
+    return makePointD(c.trailX, c.trailY);
+}
+PointD leadPoint(const EndCorner& c) {
+    return makePointD(c.leadX, c.leadY);
+}
+
+// The point of `line` at the fraction (j + 0.5) / m between the major coordinates of a and b.
+PointD spreadPoint(Line2D line, PointD a, PointD b, int j, int m) {
+    const double lo = std::fmin(majorOf(line, a), majorOf(line, b));
+    const double hi = std::fmax(majorOf(line, a), majorOf(line, b));
+    return pointAtMajor(line, lo + (j + 0.5) * (hi - lo) / m);
+}
+
+}  // namespace
+
+Pdf417Status Pdf417Decoder::findColumnBoundaries(int linesPerColumn) {
+    const PointD a = trailPoint(endCorners_[0]);
+    const PointD b = trailPoint(endCorners_[1]);
+    const PointD a2 = leadPoint(endCorners_[2]);
+    const PointD b2 = leadPoint(endCorners_[3]);
+    const int m = linesPerColumn;
+    columnRuns_.resize(m);
+    columnScanLines_.resize(m);
+    columnStarts_.resize(m);
+    columnEnds_.resize(m);
+    boundaryLines_.clear();
+    for (int j = 0; j < m; ++j) {
+        columnStarts_[j] = spreadPoint(startLine_, a, b, j, m);
+        columnEnds_[j] = spreadPoint(stopLine_, a2, b2, j, m);
+        columnScanLines_[j] = lineThroughPoints(columnStarts_[j], columnEnds_[j]);
+        scanAlongLine(padded_, columnRuns_[j], columnStarts_[j].x, columnStarts_[j].y, columnEnds_[j].x,
+                      columnEnds_[j].y, columnScanLines_[j]);
+    }
+    std::vector<PointD> points(m);
+    std::vector<char> valid(m);
+    for (int k = 0;; ++k) {
+        for (int j = 0; j < m; ++j) {
+            if (k >= 1 && columnRuns_[j].runCount == 0) {
+                return Pdf417Status::EmptyColumnScan;
+            }
+            valid[j] = boundaryPoint(j, k, points[j]) ? 1 : 0;
+        }
+        int bestA = -1;
+        int bestB = -1;
+        int bestVotes = 0;
+        for (int i = 0; i < m; ++i) {
+            for (int j = i + 1; j < m && valid[i]; ++j) {
+                if (!valid[j]) {
+                    continue;
+                }
+                const Line2D line = lineThroughPoints(points[i], points[j]);
+                int votes = 2;
+                for (int o = 0; o < m; ++o) {
+                    if (o != i && o != j && valid[o] &&
+                        pointLineDistance(line, truncateToward0(points[o].x), truncateToward0(points[o].y)) <
+                            kBoundaryVoteDistance) {
+                        ++votes;
+                    }
+                }
+                // Ties keep the pair met first.
+                if (votes > m / 3 && votes > bestVotes) {
+                    bestVotes = votes;
+                    bestA = i;
+                    bestB = j;
+                }
+            }
+        }
+        if (bestA < 0) {
+            boundaryCount_ = k;
+            return Pdf417Status::Ok;
+        }
+        if (k >= kMaxBoundaries) {
+            // One boundary more than 30 data columns need: no symbol this decoder reads.
+            return Pdf417Status::DataColumnsOutOfRange;
+        }
+        const Line2D boundary = lineThroughPoints(points[bestA], points[bestB]);
+        PointD top;
+        PointD bottom;
+        if (intersectLines(boundary, endALine_, top.x, top.y) != 0 ||
+            intersectLines(boundary, endBLine_, bottom.x, bottom.y) != 0 || !isFinitePoint(top) ||
+            !isFinitePoint(bottom)) {
+            // A boundary that cannot be closed at the symbol's ends is no column edge to walk by.
+            boundaryCount_ = k;
+            return Pdf417Status::Ok;
+        }
+        boundaryLines_.push_back(boundary);
+        boundaryTop_[k] = top;
+        boundaryBottom_[k] = bottom;
+    }
+}
+
+// Where the codeword of column k ends on column-search line j: the last pixel of the 8 runs (9 when
+// the line meets the previous codeword's last space first) that follow the previous boundary.
+bool Pdf417Decoder::boundaryPoint(int j, int k, PointD& point) const {
+    const RunList& runs = columnRuns_[j];
+    const Line2D scan = columnScanLines_[j];
+    const PointD p = columnStarts_[j];
+    const double pMajor = majorOf(scan, p);
+    int first = 0;
+    int before = 0;  // pixels of the walk before run `first`
+    if (k >= 1) {
+        PointD cross;
+        if (intersectLines(scan, boundaryLines_[k - 1], cross.x, cross.y) != 0) {
+            return false;
+        }
+        const std::int32_t o = roundNearest(std::fabs(majorOf(scan, cross) - pMajor));
+        int cumulative = 0;
+        first = -1;
+        for (int r = 0; r < runs.runCount; ++r) {
+            if (cumulative + runs.runWidth[r] > o + 1) {
+                first = r;
+                before = cumulative;
+                break;
+            }
+            cumulative += runs.runWidth[r];
+        }
+        if (first < 0) {
+            return false;
+        }
+    }
+    if (first >= runs.runCount) {
+        return false;
+    }
+    const bool dark = runs.runDark[first] != 0;
+    const int span = dark ? 8 : 9;
+    const int needed = dark ? 12 : 13;  // the stop pattern ends the search after the last column
+    if (first + needed > runs.runCount) {
+        return false;
+    }
+    int distance = before - 2;
+    for (int r = first; r < first + span; ++r) {
+        distance += runs.runWidth[r];
+    }
+    const double qMajor = majorOf(scan, columnEnds_[j]);
+    point = pointAtMajor(scan, pMajor + (qMajor >= pMajor ? distance : -distance));
+    return true;
+}
+
+}  // namespace plexore

@@ -1,0 +1,37 @@
+#include "pdf417/padding.h"
+
+#include <cstring>
+
+namespace plexore {
+
+ScanImage padScanImage(ScanImage& source) {
+    ScanImageGuard releaseSource(source);
+    ScanImage padded;
+    padded.format = source.format;
+    const bool usable = source.data != nullptr && source.format == 1 && source.width > 0 &&
+                        source.height > 0 && source.stride >= source.width &&
+                        source.width <= 1000000 - 2 * kPadColumns && source.height <= 1000000 - kPadRows;
+    if (!usable) {
+        return padded;
+    }
+    padded.width = source.width + 2 * kPadColumns;
+    padded.height = source.height + kPadRows;
+    padded.stride = (padded.width + 3) / 4 * 4;
+    const std::size_t size =
+        static_cast<std::size_t>(padded.stride) * static_cast<std::size_t>(padded.height);
+    padded.data = allocatePixels(size);
+    if (padded.data == nullptr) {
+        return padded;
+    }
+    padded.ownsData = 1;
+    std::memset(padded.data, 255, size);
+    // Only the picture's own width is copied: the bytes after it in each row are no part of it.
+    for (int y = 0; y < source.height; ++y) {
+        std::memcpy(padded.data + static_cast<std::size_t>(y) * padded.stride + kPadColumns,
+                    source.data + static_cast<std::size_t>(y) * source.stride,
+                    static_cast<std::size_t>(source.width));
+    }
+    return padded;
+}
+
+}  // namespace plexore

@@ -1,0 +1,55 @@
+#include "pdf417/patterns.h"
+
+namespace plexore {
+
+namespace {
+
+constexpr int kStartModules[8] = {8, 1, 1, 1, 1, 1, 1, 3};
+constexpr int kStopModules[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+
+bool matchesModules(const RunList& runs, int i, const int* modules, int count, double tolerance, int leadX,
+                    int* trailX) {
+    if (i < 0 || i + count > runs.runCount) {
+        return false;
+    }
+    const double m = static_cast<double>(runs.runWidth[i]) / modules[0];
+    int trail = leadX + runs.runWidth[i] - 1;
+    for (int k = 1; k < count; ++k) {
+        const double a = static_cast<double>(runs.runWidth[i + k]) / modules[k];
+        if ((a > m && m / a < tolerance) || (a < m && a / m < tolerance)) {
+            return false;
+        }
+        trail += runs.runWidth[i + k];
+    }
+    if (trailX != nullptr) {
+        *trailX = trail;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {
+    return matchesModules(runs, i, kStartModules, 8, tolerance, leadX, trailX);
+}
+
+bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {
+    return matchesModules(runs, i, kStopModules, 9, tolerance, leadX, trailX);
+}
+
+bool containsPattern(const RunList& runs, PatternKind kind, double tolerance) {
+    const int length = kind == PatternKind::Start ? 8 : 9;
+    for (int i = 0; i < runs.runCount - (length - 1); ++i) {
+        if (runs.runDark[i] == 0) {
+            continue;
+        }
+        const bool match = kind == PatternKind::Start ? isStartPattern(runs, i, tolerance, 0, nullptr)
+                                                      : isStopPattern(runs, i, tolerance, 0, nullptr);
+        if (match) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace plexore

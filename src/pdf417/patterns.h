@@ -1,0 +1,26 @@
+#pragma once
+// Start and stop pattern tests on a run list.
+
+#include "pdf417/run_list.h"
+
+namespace plexore {
+
+inline constexpr double kScanTolerance = 0.49;   // horizontal search
+inline constexpr double kFollowTolerance = 0.3;  // following a found pattern along its edges
+
+// Runs i .. i+7 against the start pattern 8,1,1,1,1,1,1,3 modules. Each run is compared with the
+// module size of the first bar only: a run passes when the smaller of the two module estimates is
+// at least `tolerance` times the larger. On a match, *trailX (if given) is the last pixel of the
+// pattern for a pattern whose first pixel lies at leadX. Needs i + 7 < runCount.
+bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
+
+// Runs i .. i+8 against the stop pattern 7,1,1,3,1,1,1,2,1 modules; as isStartPattern.
+bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
+
+enum class PatternKind : int { Start = 0, Stop = 1 };
+
+// Whether some dark run of the list starts the pattern (only dark runs with the whole pattern
+// inside the list are tried).
+bool containsPattern(const RunList& runs, PatternKind kind, double tolerance);
+
+}  // namespace plexore
