@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,21 @@ TEST(AztecTextTest, TextIsBoundedTo3999Bytes) {
         EXPECT_EQ(over.status, AztecStatus::TextFailed);
         EXPECT_EQ(over.text.size(), 3999u);
         EXPECT_TRUE(over.terminated);
+    }
+}
+
+TEST(AztecTextTest, ArbitraryCodewordsStayInsideTheTextBuffer) {
+    // The buffer is exactly kTextCapacity bytes on the heap, so a sanitizer build catches an overrun.
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        const int width = 6 + 2 * static_cast<int>(random() % 3);
+        std::vector<std::int32_t> codewords(1 + random() % 1020);
+        for (std::int32_t& c : codewords)
+            c = static_cast<std::int32_t>(random() % (1u << width));
+        const Decoded d = decodeCodewords(codewords, width);
+        ASSERT_TRUE(d.status == AztecStatus::Ok || d.status == AztecStatus::TextFailed);
+        ASSERT_LE(d.text.size(), 3999u);
+        ASSERT_TRUE(d.terminated);
     }
 }
 
