@@ -1,0 +1,90 @@
+#include "app/preview.h"
+
+#include <gtest/gtest.h>
+
+#include "support/recording_window_system.h"
+#include "support/window_test_support.h"
+
+namespace plexore {
+namespace {
+
+// A pane area whose picture pane (upper three quarters) is `width` x `pictureHeight`.
+WindowRect areaFor(int width, int areaHeight) {
+    return WindowRect{0, 0, width, areaHeight};
+}
+
+TEST(PreviewSize, FitsFourToThreeWithWidthsOfSixteen) {
+    struct Case {
+        WindowRect area;
+        std::optional<PixelSize> expected;
+    };
+    const Case cases[] = {
+        {areaFor(314, 332), PixelSize{320, 240}},  // picture area 314 x 249: wider than tall, fit the height
+        {areaFor(314, 534), PixelSize{304, 228}},  // picture area 314 x 400: take the width
+        {areaFor(330, 368), PixelSize{368, 276}},  // the Qt window's client area, 330 x 276 picture area
+        {WindowRect{5, 10, 21, 30}, PixelSize{16, 12}},
+        {areaFor(15, 100), std::nullopt},  // a width under 16 rounds to nothing
+        {areaFor(314, 1), std::nullopt},   // a picture area of height 0
+        {areaFor(0, 332), std::nullopt},
+        {WindowRect{10, 10, 5, 5}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(previewSize(c.area), c.expected) << c.area.width() << " x " << c.area.height();
+    }
+}
+
+TEST(PreviewBitmap, StoresRowsBottomUpInBlueGreenRedOrder) {
+    cv::Mat picture(2, 3, CV_8UC3);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            picture.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(10 * y + x), 100, 200);
+        }
+    }
+    const Bitmap24 bitmap = makePreviewBitmap(picture);
+    ASSERT_EQ(bitmap.width, 3);
+    ASSERT_EQ(bitmap.height, 2);
+    ASSERT_EQ(bitmap.rowBytes(), 12);  // 9 bytes padded to a multiple of 4
+    ASSERT_EQ(bitmap.bytes.size(), 24u);
+    EXPECT_EQ(bitmap.bytes[0], 10);  // bitmap row 0 is the picture's bottom row
+    EXPECT_EQ(bitmap.bytes[3], 11);
+    EXPECT_EQ(bitmap.bytes[12], 0);  // then the top row
+    EXPECT_EQ(bitmap.bytes[13], 100);
+    EXPECT_EQ(bitmap.bytes[14], 200);
+
+    EXPECT_EQ(makePreviewBitmap(cv::Mat(4, 4, CV_8UC1)).width, 0);
+    EXPECT_EQ(makePreviewBitmap(cv::Mat()).width, 0);
+}
+
+TEST(SuccessText, IsRedAtTheTopLeft) {
+    cv::Mat picture(480, 640, CV_8UC3, cv::Scalar(255, 255, 255));
+    drawSuccessText(picture);
+    const cv::Mat topLeft = picture(cv::Rect(0, 0, 320, 60));
+    const cv::Mat rest = picture(cv::Rect(0, 60, 640, 420)).clone().reshape(1);
+    cv::Mat red;
+    cv::inRange(topLeft, cv::Scalar(0, 0, 250), cv::Scalar(5, 5, 255), red);
+    EXPECT_GT(cv::countNonZero(red), 200);
+    EXPECT_EQ(cv::countNonZero(rest != 255), 0);
+}
+
+TEST(PreviewDisplay, ScalesToThePaneAndSkipsWithoutOne) {
+    testing::RecordingWindowSystem windows;
+    PreviewDisplay display(windows);
+    const cv::Mat frame = testing::makeFrame(40, true);
+
+    display.showPreview(frame);  // no layout yet: no picture area
+    EXPECT_TRUE(windows.pictures().empty());
+
+    display.setPreviewRect(areaFor(314, 332));
+    display.showPreview(frame);
+    display.showPreview(cv::Mat(10, 10, CV_8UC1));  // not a colour picture
+    const auto pictures = windows.pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].width, 320);
+    EXPECT_EQ(pictures[0].height, 240);
+    const cv::Mat shown = testing::toPicture(pictures[0]);
+    EXPECT_EQ(shown.at<cv::Vec3b>(2, 2), cv::Vec3b(255, 0, 0));  // upright: the mark stays top left
+    EXPECT_EQ(shown.at<cv::Vec3b>(120, 160), cv::Vec3b(0, 40, 0));
+}
+
+}  // namespace
+}  // namespace plexore
