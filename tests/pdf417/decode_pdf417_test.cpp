@@ -1,0 +1,170 @@
+#include "pdf417/decode_pdf417.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "pdf417/pdf417_status.h"
+#include "pdf417/symbol_renderer.h"
+
+namespace plexore {
+namespace {
+
+using testing::SymbolLayout;
+
+// Text compaction codewords for capital letters and spaces (Alpha sub-mode only).
+std::vector<std::int32_t> alphaCodewords(const std::string& s) {
+    std::vector<int> values;
+    for (char ch : s) {
+        values.push_back(ch == ' ' ? 26 : ch - 'A');
+    }
+    if (values.size() % 2 == 1) {
+        values.push_back(29);  // padding: a shift that is never used
+    }
+    std::vector<std::int32_t> codewords;
+    for (std::size_t i = 0; i < values.size(); i += 2) {
+        codewords.push_back(values[i] * 30 + values[i + 1]);
+    }
+    return codewords;
+}
+
+std::string payloadFor(const SymbolLayout& s) {
+    const int room = s.rows * s.columns - (2 << s.eccLevel) - 1;  // codewords for data
+    std::string text;
+    for (int i = 0; static_cast<int>(text.size()) < 2 * room - 1; ++i) {
+        text.push_back(i % 7 == 6 ? ' ' : static_cast<char>('A' + i * 5 % 26));
+    }
+    return text;
+}
+
+struct Outcome {
+    int status = -100;
+    std::string text;
+    bool cornersZero = false;
+};
+
+Outcome decode(ScanImage picture) {
+    Outcome out;
+    PointI corners[4] = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
+    char text[kTextCapacity] = "untouched";
+    out.status = decodePdf417(picture, 0, 0, picture.width - 1, picture.height - 1, corners, text);
+    out.text = text;
+    out.cornersZero = true;
+    for (const PointI& c : corners) {
+        out.cornersZero = out.cornersZero && c.x == 0 && c.y == 0;
+    }
+    return out;
+}
+
+ScanImage renderWithText(const SymbolLayout& s, std::string& text) {
+    text = payloadFor(s);
+    return testing::renderSymbol(testing::symbolCodewords(alphaCodewords(text), s), s);
+}
+
+TEST(DecodePdf417, ReadsRenderedSymbolsOfManyShapes) {
+    const SymbolLayout layouts[] = {
+        {3, 1, 0, 2, 6, 2},    // smallest: 3 rows, 1 column, 2 pixel modules
+        {10, 5, 2, 3, 3, 4},   // ordinary
+        {6, 30, 3, 2, 5, 3},   // widest
+        {90, 2, 4, 2, 3, 2},   // tallest
+        {30, 20, 8, 2, 2, 3},  // highest correction level, short rows
+        {7, 3, 1, 5, 4, 2},    // large modules
+    };
+    for (const SymbolLayout& s : layouts) {
+        std::string text;
+        const Outcome out = decode(renderWithText(s, text));
+        EXPECT_EQ(out.status, 0) << s.rows << "x" << s.columns << " level " << s.eccLevel;
+        EXPECT_EQ(out.text, text) << s.rows << "x" << s.columns;
+        EXPECT_TRUE(out.cornersZero);
+    }
+}
+
+TEST(DecodePdf417, CorrectsADamagedCodeword) {
+    const SymbolLayout s{9, 4, 2, 3, 3, 3};
+    std::string text;
+    ScanImage picture = renderWithText(s, text);
+    // Fill the first data codeword of row 4 with dark pixels on every one of its lines.
+    const int x0 = (s.quiet + 34) * s.module;
+    for (int py = 0; py < s.rowHeight * s.module; ++py) {
+        const int y = picture.height - 1 - (s.quiet * s.module + 4 * s.rowHeight * s.module + py);
+        std::memset(picture.data + y * picture.stride + x0, 0, 17 * s.module);
+    }
+    const Outcome out = decode(picture);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.text, text);
+}
+
+TEST(DecodePdf417, FailsCleanlyOnPicturesItCannotRead) {
+    const SymbolLayout s{6, 3, 1, 3, 3, 3};
+    std::string text;
+    ScanImage upright = renderWithText(s, text);
+    ScanImage blank = upright;
+    blank.data = allocatePixels(static_cast<std::size_t>(blank.stride) * blank.height);
+    std::memset(blank.data, 255, static_cast<std::size_t>(blank.stride) * blank.height);
+    ScanImage tiny{allocatePixels(20 * 100), 19, 20, 100, 1, 1};
+    std::memset(tiny.data, 255, 20 * 100);
+    ScanImage twoRows =
+        testing::renderSymbol(testing::symbolCodewords(alphaCodewords("AB"), SymbolLayout{2, 3, 0, 3, 8, 3}),
+                              SymbolLayout{2, 3, 0, 3, 8, 3});
+    const struct {
+        const char* name;
+        ScanImage picture;
+        int status;  // expected exact status, or 999 for any failure
+    } cases[] = {
+        {"turned half", testing::turnHalf(upright), static_cast<int>(Pdf417Status::TooFewPatternHits)},
+        {"mirrored", testing::mirrorColumns(upright), 999},
+        {"blank", blank, static_cast<int>(Pdf417Status::TooFewPatternHits)},
+        {"source below 20 pixels", tiny, static_cast<int>(Pdf417Status::BadScanParameters)},
+        {"two rows", twoRows, static_cast<int>(Pdf417Status::TooFewRows)},
+        {"no pixels", ScanImage{}, static_cast<int>(Pdf417Status::BadScanParameters)},
+    };
+    for (const auto& c : cases) {
+        const Outcome out = decode(c.picture);
+        if (c.status == 999) {
+            EXPECT_NE(out.status, 0) << c.name;
+        } else {
+            EXPECT_EQ(out.status, c.status) << c.name;
+        }
+        EXPECT_TRUE(out.cornersZero) << c.name;
+    }
+    releaseScanImage(upright);
+}
+
+TEST(DecodePdf417, TwoDecodingsOnTwoThreadsDoNotMeet) {
+    const SymbolLayout a{12, 6, 3, 2, 3, 3};
+    const SymbolLayout b{5, 9, 1, 3, 3, 3};
+    std::string textA;
+    std::string textB;
+    ScanImage pictureA = renderWithText(a, textA);
+    ScanImage pictureB = renderWithText(b, textB);
+    Outcome outA;
+    Outcome outB;
+    std::thread first([&] {
+        for (int i = 0; i < 3; ++i) {
+            ScanImage copy = pictureA;
+            copy.data = allocatePixels(static_cast<std::size_t>(copy.stride) * copy.height);
+            std::memcpy(copy.data, pictureA.data, static_cast<std::size_t>(copy.stride) * copy.height);
+            outA = decode(copy);
+        }
+    });
+    std::thread second([&] {
+        for (int i = 0; i < 3; ++i) {
+            ScanImage copy = pictureB;
+            copy.data = allocatePixels(static_cast<std::size_t>(copy.stride) * copy.height);
+            std::memcpy(copy.data, pictureB.data, static_cast<std::size_t>(copy.stride) * copy.height);
+            outB = decode(copy);
+        }
+    });
+    first.join();
+    second.join();
+    EXPECT_EQ(outA.status, 0);
+    EXPECT_EQ(outA.text, textA);
+    EXPECT_EQ(outB.status, 0);
+    EXPECT_EQ(outB.text, textB);
+    releaseScanImage(pictureA);
+    releaseScanImage(pictureB);
+}
+
+}  // namespace
+}  // namespace plexore

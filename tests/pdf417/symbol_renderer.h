@@ -1,0 +1,115 @@
+#pragma once
+// Test-only PDF417 renderer: draws a symbol from its data codewords into a picture in the row order
+// the decoder receives (symbol row 0 at the largest y, as the driver hands upright symbols over).
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "imaging/scan_image.h"
+#include "pdf417/codeword_patterns_table.h"
+#include "pdf417/rs929_test_encoder.h"
+
+namespace plexore::testing {
+
+struct SymbolLayout {
+    int rows = 3;
+    int columns = 2;    // data columns
+    int eccLevel = 0;   // 2^(level + 1) check codewords
+    int module = 3;     // pixels per module
+    int rowHeight = 3;  // modules per row
+    int quiet = 4;      // quiet zone in modules
+};
+
+// The data codewords (without the length descriptor) padded with 900 to fill the symbol, the
+// descriptor in front and the check codewords at the end: rows * columns codewords.
+inline std::vector<std::int32_t> symbolCodewords(const std::vector<std::int32_t>& data,
+                                                 const SymbolLayout& s) {
+    const int k = 2 << s.eccLevel;
+    const int dataCount = s.rows * s.columns - k;
+    std::vector<std::int32_t> seq{dataCount};
+    seq.insert(seq.end(), data.begin(), data.end());
+    while (static_cast<int>(seq.size()) < dataCount) {
+        seq.push_back(900);
+    }
+    return rsEncode929(seq, k);
+}
+
+// Module widths (bars and spaces alternating, bar first) of one row.
+inline std::vector<int> rowElements(const std::vector<std::int32_t>& codewords, const SymbolLayout& s,
+                                    int r) {
+    const int table = r % 3;
+    const int base = 30 * (r / 3);
+    const int rowsPart = (s.rows - 1) / 3;
+    const int levelPart = s.eccLevel * 3 + (s.rows - 1) % 3;
+    const int columnsPart = s.columns - 1;
+    const int left = base + (table == 0 ? rowsPart : table == 1 ? levelPart : columnsPart);
+    const int right = base + (table == 0 ? columnsPart : table == 1 ? rowsPart : levelPart);
+    std::vector<int> e{8, 1, 1, 1, 1, 1, 1, 3};
+    auto add = [&](int value) {
+        const CodewordPattern& p = kCodewordPatterns[table * kCodewordCount + value];
+        e.insert(e.end(), p.begin(), p.end());
+    };
+    add(left);
+    for (int c = 0; c < s.columns; ++c) {
+        add(codewords[r * s.columns + c]);
+    }
+    add(right);
+    const int stop[] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+    e.insert(e.end(), std::begin(stop), std::end(stop));
+    return e;
+}
+
+// An owned one-byte-per-pixel picture (0 dark, 255 light) of the symbol.
+inline ScanImage renderSymbol(const std::vector<std::int32_t>& codewords, const SymbolLayout& s) {
+    const int modulesWide = 17 * (s.columns + 4) + 1 + 2 * s.quiet;
+    ScanImage img;
+    img.width = modulesWide * s.module;
+    img.height = (s.rows * s.rowHeight + 2 * s.quiet) * s.module;
+    img.stride = (img.width + 3) / 4 * 4;
+    img.format = 1;
+    img.ownsData = 1;
+    img.data = allocatePixels(static_cast<std::size_t>(img.stride) * img.height);
+    std::memset(img.data, 255, static_cast<std::size_t>(img.stride) * img.height);
+    for (int r = 0; r < s.rows; ++r) {
+        const std::vector<int> e = rowElements(codewords, s, r);
+        for (int py = 0; py < s.rowHeight * s.module; ++py) {
+            // Row 0 at the top of the upright symbol: the largest y.
+            const int y = img.height - 1 - (s.quiet * s.module + r * s.rowHeight * s.module + py);
+            int x = s.quiet * s.module;
+            for (std::size_t i = 0; i < e.size(); ++i) {
+                const int w = e[i] * s.module;
+                if (i % 2 == 0) {
+                    std::memset(img.data + static_cast<std::size_t>(y) * img.stride + x, 0, w);
+                }
+                x += w;
+            }
+        }
+    }
+    return img;
+}
+
+// Mirror images of a picture, left to right and top to bottom.
+inline ScanImage mirrorColumns(const ScanImage& src) {
+    ScanImage img = src;
+    img.data = allocatePixels(static_cast<std::size_t>(src.stride) * src.height);
+    for (int y = 0; y < src.height; ++y) {
+        for (int x = 0; x < src.width; ++x) {
+            img.data[y * src.stride + x] = src.data[y * src.stride + (src.width - 1 - x)];
+        }
+    }
+    return img;
+}
+
+inline ScanImage turnHalf(const ScanImage& src) {
+    ScanImage img = src;
+    img.data = allocatePixels(static_cast<std::size_t>(src.stride) * src.height);
+    for (int y = 0; y < src.height; ++y) {
+        for (int x = 0; x < src.width; ++x) {
+            img.data[y * src.stride + x] = src.data[(src.height - 1 - y) * src.stride + (src.width - 1 - x)];
+        }
+    }
+    return img;
+}
+
+}  // namespace plexore::testing
