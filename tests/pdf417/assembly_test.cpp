@@ -1,0 +1,111 @@
+#include "pdf417/assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imaging/scan_image.h"
+#include "pdf417/rs929_test_encoder.h"
+
+namespace plexore {
+namespace {
+
+// Places a sequence of rows * columns codewords into the data columns of a matrix.
+CodewordMatrix matrixOf(const std::vector<std::int32_t>& sequence, int columns) {
+    CodewordMatrix m{};
+    m.clear();
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        m.cells[i / columns][1 + i % columns] = sequence[i];
+    }
+    return m;
+}
+
+// Data (descriptor first) padded with text latches to fill rows * columns - k, then k check codewords.
+std::vector<std::int32_t> encode(std::vector<std::int32_t> data, int rows, int columns, int k) {
+    const int dataCount = rows * columns - k;
+    data.insert(data.begin(), dataCount);
+    while (static_cast<int>(data.size()) < dataCount) {
+        data.push_back(900);
+    }
+    return testing::rsEncode929(data, k);
+}
+
+struct Result {
+    int value;
+    std::string text;
+};
+
+Result assemble(const CodewordMatrix& m, int rows, int columns) {
+    HighLevelDecoder decoder;
+    std::vector<std::int32_t> sequence;
+    char text[kTextCapacity] = "untouched";
+    const int value = assembleAndCorrect(m, rows, columns, decoder, sequence, text, kTextCapacity);
+    return {value, text};
+}
+
+TEST(AssembleAndCorrect, ReadsAndCorrectsTheDataColumns) {
+    const auto clean = encode({1, 811}, 4, 3, 4);  // "AB", then a latch to Lower and "b"
+    CodewordMatrix m = matrixOf(clean, 3);
+    m.cells[0][0] = 500;  // row indicators are not part of the sequence
+    m.cells[2][4] = 600;
+    Result r = assemble(m, 4, 3);
+    EXPECT_EQ(r.value, 0);
+    EXPECT_EQ(r.text, "ABb");
+
+    m.cells[1][2] = 77;  // one wrong codeword
+    m.cells[3][3] = -1;  // one unread codeword, taken as 0
+    r = assemble(m, 4, 3);
+    EXPECT_EQ(r.value, 2);
+    EXPECT_EQ(r.text, "ABb");
+}
+
+TEST(AssembleAndCorrect, MoreThanFiveCorrectionsFail) {
+    const auto clean = encode({1, 2, 3}, 6, 5, 16);
+    CodewordMatrix m = matrixOf(clean, 5);
+    for (int c = 1; c <= 5; ++c) {
+        m.cells[2][c] = (m.cells[2][c] + 1) % 929;
+    }
+    EXPECT_EQ(assemble(m, 6, 5).value, 5);
+    m.cells[4][1] = (m.cells[4][1] + 1) % 929;
+    EXPECT_EQ(assemble(m, 6, 5).value, -1);
+}
+
+TEST(AssembleAndCorrect, DescriptorLeavingFewerThanTwoCheckCodewordsFails) {
+    // A descriptor equal to n would leave nothing to check: the text is not trusted.
+    std::vector<std::int32_t> sequence{9, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(assemble(matrixOf(sequence, 3), 3, 3).value, -1);
+    sequence[0] = 8;
+    EXPECT_EQ(assemble(matrixOf(sequence, 3), 3, 3).value, -1);
+}
+
+TEST(AssembleAndCorrect, HighLevelFailureGivesMinusTwo) {
+    const auto clean = encode({902, 200, 900, 1}, 3, 3, 2);  // data after a malformed numeric group
+    EXPECT_EQ(assemble(matrixOf(clean, 3), 3, 3).value, -2);
+}
+
+TEST(AssembleAndCorrect, TextMustFitTheCallersBuffer) {
+    // 235 numeric segments of 17 characters, then "ABAB": 3999 characters fit; one more does not.
+    for (const int extra : {0, 1}) {
+        std::vector<std::int32_t> data;
+        for (int i = 0; i < 235; ++i) {
+            data.push_back(902);
+            data.push_back(123);
+        }
+        data.insert(data.end(), {900, 1, 1});
+        if (extra == 1) {
+            data.push_back(29);  // one more "A"
+        }
+        const auto clean = encode(data, 16, 30, 2);
+        const Result r = assemble(matrixOf(clean, 30), 16, 30);
+        if (extra == 0) {
+            EXPECT_EQ(r.value, 0);
+            EXPECT_EQ(r.text.size(), 3999u);
+            EXPECT_EQ(r.text.substr(r.text.size() - 21), "Number $$$ 23$$$\rABAB");
+        } else {
+            EXPECT_EQ(r.value, -2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plexore
