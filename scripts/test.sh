@@ -5,6 +5,4 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh"
 cd "${PLEXORE_BUILD_DIR:-$ROOT/build}"
-# Window tests need no display.
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 ctest --output-on-failure -j2

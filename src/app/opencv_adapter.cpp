@@ -1,0 +1,55 @@
+#include "app/opencv_adapter.h"
+
+#include <opencv2/core/utils/logger.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace plexore {
+
+namespace {
+
+constexpr double kBinaryMaximum = 255.0;
+constexpr int kTextThickness = 2;
+
+}  // namespace
+
+void silenceImageLibrary() {
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+}
+
+cv::Mat loadColourImage(const char* path) {
+    if (path == nullptr) {
+        return {};
+    }
+    try {
+        return cv::imread(path, cv::IMREAD_COLOR);
+    } catch (const cv::Exception&) {
+        // A reader that chokes on a damaged file counts as an unreadable file.
+        return {};
+    }
+}
+
+void convertToGrey(const cv::Mat& colour, cv::Mat& grey) {
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+}
+
+void thresholdBinary(cv::Mat& grey, double threshold) {
+    cv::threshold(grey, grey, threshold, kBinaryMaximum, cv::THRESH_BINARY);
+}
+
+void resizeArea(const cv::Mat& source, cv::Mat& target, cv::Size size) {
+    cv::resize(source, target, size, 0.0, 0.0, cv::INTER_AREA);
+}
+
+void flipBothAxes(cv::Mat& picture) {
+    cv::flip(picture, picture, -1);
+}
+
+void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale, cv::Scalar colour) {
+    if (text == nullptr) {
+        return;
+    }
+    cv::putText(picture, text, origin, cv::FONT_HERSHEY_SIMPLEX, scale, colour, kTextThickness, cv::LINE_8);
+}
+
+}  // namespace plexore

@@ -1,0 +1,121 @@
+#include "app/recognizer.h"
+
+#include <array>
+#include <cstring>
+#include <exception>
+
+#include "app/decode_result.h"
+#include "app/opencv_adapter.h"
+#include "imaging/image_prep.h"
+
+namespace plexore {
+
+namespace {
+
+constexpr std::array<double, 3> kThresholds{128.0, 80.0, 180.0};
+constexpr std::uint8_t kPaddingValue = 255;
+
+// The attempt's picture: the packed binary image, copied and with its rows reversed so that row 0 is
+// the last row in memory (the bottom row of a picture read from a file). Empty on failure.
+ScanImage buildAttemptPicture(const cv::Mat& binary) {
+    ScanImage packed = packGreyImage(binary);
+    ScanImageGuard packedGuard(packed);
+    ScanImage picture;
+    if (cloneScanImage(packed, picture) != 0) {
+        return ScanImage{};
+    }
+    flipRows(picture);
+    return picture;
+}
+
+// Runs the decoder on the picture, which it takes over. Any escaping exception is a failed attempt;
+// the picture is then not released here, since the decoder may already have released it and a leak
+// is the lesser harm than a second release.
+bool runDecoder(const DecoderEntry& decoder, const ScanImage& picture, DecodeResult& result) {
+    try {
+        return decoder(picture, 0, 0, picture.width - 1, picture.height - 1, result.corners.data(),
+                       result.text.data()) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+void publishText(AppState& state, DecodeResult& result) {
+    // A decoder may fill every byte; the last one always ends the text.
+    result.text.back() = '\0';
+    if (state.consoleMode) {
+        std::memcpy(state.resultText.data(), result.text.data(), std::strlen(result.text.data()) + 1);
+    } else if (state.publishText) {
+        state.publishText(result.text.data());
+    }
+    state.successFrames = kSuccessFrames;
+}
+
+void runAttempt(const cv::Mat& source, cv::Mat& grey, double threshold, AppState& state,
+                const DecoderTable& decoders, DecodeResult& result) {
+    // The grey image is converted afresh each time: the previous threshold overwrote it.
+    convertToGrey(source, grey);
+    thresholdBinary(grey, threshold);
+    ScanImage picture = buildAttemptPicture(grey);
+    if (picture.data == nullptr) {
+        return;
+    }
+    // Read at every attempt, so a symbology change from the window takes effect at once.
+    const DecoderEntry* decoder = decoders.select(state.mode.load());
+    if (decoder == nullptr) {
+        releaseScanImage(picture);
+        return;
+    }
+    if (runDecoder(*decoder, picture, result)) {
+        publishText(state, result);
+    }
+}
+
+}  // namespace
+
+ScanImage packGreyImage(const cv::Mat& grey) {
+    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
+        return ScanImage{};
+    }
+    const std::int32_t width = grey.cols;
+    const std::int32_t height = grey.rows;
+    const std::int32_t stride = (width % 4 == 0) ? width : width + (4 - width % 4);
+    std::uint8_t* data = allocatePixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+    if (data == nullptr) {
+        return ScanImage{};
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        std::memcpy(row, grey.ptr<std::uint8_t>(y), static_cast<std::size_t>(width));
+        std::memset(row + width, kPaddingValue, static_cast<std::size_t>(stride - width));
+    }
+    ScanImage picture;
+    picture.data = data;
+    picture.width = width;
+    picture.stride = stride;
+    picture.height = height;
+    picture.ownsData = 1;
+    picture.format = 1;
+    return picture;
+}
+
+void recognizeImage(const cv::Mat* source, AppState& state) {
+    recognizeImage(source, state, standardDecoders());
+}
+
+void recognizeImage(const cv::Mat* source, AppState& state, const DecoderTable& decoders) {
+    if (source == nullptr || source->empty() || source->type() != CV_8UC3 || source->dims != 2) {
+        return;
+    }
+    try {
+        cv::Mat grey(source->size(), CV_8UC1);
+        DecodeResult result;
+        for (double threshold : kThresholds) {
+            runAttempt(*source, grey, threshold, state, decoders, result);
+        }
+    } catch (const std::exception&) {
+        // Only the image library can get here (out of memory): the remaining attempts are dropped.
+    }
+}
+
+}  // namespace plexore

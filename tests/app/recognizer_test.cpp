@@ -1,0 +1,326 @@
+// The recognition driver with scripted stand-in decoders: threshold attempts, row order, strides,
+// symbology selection, exception handling and where the text is published.
+
+#include "app/recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "test_images.h"
+
+namespace plexore::testing {
+namespace {
+
+// What a stand-in decoder saw in one call.
+struct SeenPicture {
+    std::int32_t width = 0;
+    std::int32_t stride = 0;
+    std::int32_t height = 0;
+    std::uint8_t ownsData = 0;
+    std::uint8_t format = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<std::uint8_t> rows;  // the first `width` bytes of each row, row 0 first
+    bool holdsDark() const { return std::find(rows.begin(), rows.end(), 0) != rows.end(); }
+    std::uint8_t at(int x, int y) const { return rows[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// One scripted answer: a status and a text, or an exception.
+struct Answer {
+    int status = 1;
+    std::string text;
+    bool raise = false;
+};
+
+// A decoder that records every picture and answers from a script (or by a rule when the script is
+// empty: success with "dark" when the picture holds a dark pixel). It releases each picture it gets.
+class ScriptedDecoder {
+  public:
+    explicit ScriptedDecoder(std::vector<Answer> script = {}) : script_(std::move(script)) {}
+
+    DecoderEntry entry() {
+        return [this](ScanImage picture, int x0, int y0, int x1, int y1, PointI*, char* text) {
+            return decode(picture, x0, y0, x1, y1, text);
+        };
+    }
+    const std::vector<SeenPicture>& seen() const { return seen_; }
+
+  private:
+    int decode(ScanImage picture, int x0, int y0, int x1, int y1, char* text) {
+        ScanImageGuard guard(picture);
+        seen_.push_back(record(picture, x0, y0, x1, y1));
+        Answer answer{1, "", false};
+        if (script_.empty()) {
+            answer = seen_.back().holdsDark() ? Answer{0, "dark", false} : Answer{1, "", false};
+        } else if (seen_.size() <= script_.size()) {
+            answer = script_[seen_.size() - 1];
+        }
+        if (answer.raise) {
+            throw std::runtime_error("stand-in failure");
+        }
+        std::memcpy(text, answer.text.c_str(), answer.text.size() + 1);
+        return answer.status;
+    }
+
+    static SeenPicture record(const ScanImage& picture, int x0, int y0, int x1, int y1) {
+        SeenPicture seen{picture.width,
+                         picture.stride,
+                         picture.height,
+                         picture.ownsData,
+                         picture.format,
+                         x0,
+                         y0,
+                         x1,
+                         y1,
+                         {}};
+        for (int y = 0; y < picture.height; ++y) {
+            const std::uint8_t* row = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride;
+            seen.rows.insert(seen.rows.end(), row, row + picture.width);
+        }
+        return seen;
+    }
+
+    std::vector<Answer> script_;
+    std::vector<SeenPicture> seen_;
+};
+
+void prepareConsoleState(AppState& state, const char* previousText, std::int32_t previousFrames) {
+    state.mode = SymbologyMode::Aztec;
+    state.consoleMode = true;
+    std::strcpy(state.resultText.data(), previousText);
+    state.successFrames = previousFrames;
+}
+
+DecoderTable aztecOnly(ScriptedDecoder& decoder) {
+    return DecoderTable{decoder.entry(), nullptr, nullptr};
+}
+
+TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
+    // A dark square of the given grey on a light background of 230: dark at threshold t when grey <= t.
+    struct Case {
+        int grey;
+        std::vector<bool> darkAt;  // attempts 128, 80, 180 in this order
+    };
+    const std::vector<Case> cases = {
+        {0, {true, true, true}},     {80, {true, true, true}},     {81, {true, false, true}},
+        {128, {true, false, true}},  {129, {false, false, true}},  {150, {false, false, true}},
+        {180, {false, false, true}}, {181, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        cv::Mat image = uniformColourImage(12, 10, 230);
+        image(cv::Rect(3, 2, 4, 4)).setTo(cv::Scalar(c.grey, c.grey, c.grey));
+        ScriptedDecoder decoder;
+        AppState state;
+        prepareConsoleState(state, "before", 0);
+        recognizeImage(&image, state, aztecOnly(decoder));
+        ASSERT_EQ(decoder.seen().size(), 3u) << c.grey;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(decoder.seen()[i].holdsDark(), c.darkAt[i]) << "grey " << c.grey << " attempt " << i;
+        }
+        const bool found = std::find(c.darkAt.begin(), c.darkAt.end(), true) != c.darkAt.end();
+        EXPECT_STREQ(state.resultText.data(), found ? "dark" : "before") << c.grey;
+        EXPECT_EQ(state.successFrames.load(), found ? kSuccessFrames : 0) << c.grey;
+    }
+}
+
+TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
+    struct Case {
+        std::vector<Answer> script;
+        std::string text;
+        std::int32_t frames;
+    };
+    const Answer fail{3, "junk", false};
+    const std::vector<Case> cases = {
+        {{fail, fail, {0, "third", false}}, "third", kSuccessFrames},
+        {{fail, {0, "second", false}, fail}, "second", kSuccessFrames},
+        {{{0, "first", false}, {0, "second", false}, {0, "third", false}}, "third", kSuccessFrames},
+        {{{0, "first", false}, {0, "", false}, fail}, "", kSuccessFrames},  // an empty text is a success
+        {{{0, "first", false}, {0, "x", true}, fail}, "first", kSuccessFrames},
+        {{{0, "x", true}, fail, {0, "after exception", false}}, "after exception", kSuccessFrames},
+        {{fail, {-1, "x", false}, {7, "x", false}}, "previous", 9},  // nothing published at all
+    };
+    for (const Case& c : cases) {
+        ScriptedDecoder decoder(c.script);
+        AppState state;
+        prepareConsoleState(state, "previous", 9);
+        const cv::Mat image = uniformColourImage(8, 8, 200);
+        recognizeImage(&image, state, aztecOnly(decoder));
+        EXPECT_EQ(decoder.seen().size(), 3u) << c.text;
+        EXPECT_STREQ(state.resultText.data(), c.text.c_str());
+        EXPECT_EQ(state.successFrames.load(), c.frames) << c.text;
+    }
+}
+
+TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
+    // Width 13 (not a multiple of 4); only the top row of the image is dark.
+    cv::Mat image = uniformColourImage(13, 5, 255);
+    image.row(0).setTo(cv::Scalar(0, 0, 0));
+    image.at<cv::Vec3b>(1, 12) = cv::Vec3b(0, 0, 0);
+    ScriptedDecoder decoder;
+    AppState state;
+    prepareConsoleState(state, "", 0);
+    recognizeImage(&image, state, aztecOnly(decoder));
+    ASSERT_EQ(decoder.seen().size(), 3u);
+    const SeenPicture& seen = decoder.seen()[0];
+    EXPECT_EQ(seen.width, 13);
+    EXPECT_EQ(seen.stride, 16);
+    EXPECT_EQ(seen.height, 5);
+    EXPECT_EQ(seen.ownsData, 1);
+    EXPECT_EQ(seen.format, 1);
+    EXPECT_EQ(std::vector<int>({seen.x0, seen.y0, seen.x1, seen.y1}), std::vector<int>({0, 0, 12, 4}));
+    for (int x = 0; x < 13; ++x) {
+        EXPECT_EQ(seen.at(x, 4), 0) << x;  // the image's top row is the decoder's last row
+        EXPECT_EQ(seen.at(x, 0), 255) << x;
+    }
+    EXPECT_EQ(seen.at(12, 3), 0);
+    EXPECT_EQ(seen.at(11, 3), 255);
+}
+
+TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
+    struct Case {
+        std::int32_t mode;
+        std::vector<std::size_t> calls;  // aztec, data matrix, pdf417
+    };
+    const std::vector<Case> cases = {
+        {0, {3, 0, 0}}, {1, {0, 3, 0}}, {2, {0, 0, 3}}, {-1, {0, 0, 0}}, {3, {0, 0, 0}}, {-7, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ScriptedDecoder aztec;
+        ScriptedDecoder dataMatrix;
+        ScriptedDecoder pdf417;
+        const DecoderTable decoders{aztec.entry(), dataMatrix.entry(), pdf417.entry()};
+        AppState state;
+        prepareConsoleState(state, "kept", 4);
+        state.mode = static_cast<SymbologyMode>(c.mode);
+        const cv::Mat image = imageWithDarkSquare(9, 9, 2, 2, 3);
+        recognizeImage(&image, state, decoders);
+        EXPECT_EQ(aztec.seen().size(), c.calls[0]) << c.mode;
+        EXPECT_EQ(dataMatrix.seen().size(), c.calls[1]) << c.mode;
+        EXPECT_EQ(pdf417.seen().size(), c.calls[2]) << c.mode;
+        const bool called = c.mode >= 0 && c.mode <= 2;
+        EXPECT_STREQ(state.resultText.data(), called ? "dark" : "kept") << c.mode;
+        EXPECT_EQ(state.successFrames.load(), called ? kSuccessFrames : 4) << c.mode;
+    }
+}
+
+TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
+    AppState state;
+    prepareConsoleState(state, "", 0);
+    ScriptedDecoder dataMatrix;
+    int aztecCalls = 0;
+    const DecoderTable decoders{
+        [&](ScanImage picture, int, int, int, int, PointI*, char*) {
+            releaseScanImage(picture);
+            ++aztecCalls;
+            state.mode = SymbologyMode::DataMatrix;  // as a menu change during the attempt would
+            return 1;
+        },
+        dataMatrix.entry(), nullptr};
+    const cv::Mat image = uniformColourImage(6, 6, 255);
+    recognizeImage(&image, state, decoders);
+    EXPECT_EQ(aztecCalls, 1);
+    EXPECT_EQ(dataMatrix.seen().size(), 2u);
+}
+
+TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
+    for (const bool console : {true, false}) {
+        ScriptedDecoder decoder({{0, "one", false}, {1, "", false}, {0, "three", false}});
+        AppState state;
+        prepareConsoleState(state, "untouched", 0);
+        state.consoleMode = console;
+        std::vector<std::string> published;
+        state.publishText = [&](const char* text) { published.emplace_back(text); };
+        const cv::Mat image = uniformColourImage(7, 3, 255);
+        recognizeImage(&image, state, aztecOnly(decoder));
+        EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
+        if (console) {
+            EXPECT_STREQ(state.resultText.data(), "three");
+            EXPECT_TRUE(published.empty());
+        } else {
+            EXPECT_STREQ(state.resultText.data(), "untouched");
+            EXPECT_EQ(published, std::vector<std::string>({"one", "three"}));
+        }
+    }
+}
+
+TEST(RecognizeImage, UnterminatedFullTextIsCutToCapacity) {
+    AppState state;
+    prepareConsoleState(state, "", 0);
+    const DecoderTable decoders{[](ScanImage picture, int, int, int, int, PointI*, char* text) {
+                                    releaseScanImage(picture);
+                                    std::memset(text, 'x', kTextCapacity);
+                                    return 0;
+                                },
+                                nullptr, nullptr};
+    const cv::Mat image = uniformColourImage(5, 5, 255);
+    recognizeImage(&image, state, decoders);
+    EXPECT_EQ(std::strlen(state.resultText.data()), static_cast<std::size_t>(kTextCapacity - 1));
+}
+
+TEST(RecognizeImage, UnusableSourcesDoNothing) {
+    const cv::Mat empty;
+    const cv::Mat grey(6, 6, CV_8UC1, cv::Scalar(0));
+    const cv::Mat fourChannels(6, 6, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+    for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &grey, &fourChannels}) {
+        ScriptedDecoder decoder({{0, "x", false}, {0, "x", false}, {0, "x", false}});
+        AppState state;
+        prepareConsoleState(state, "kept", 0);
+        recognizeImage(source, state, aztecOnly(decoder));
+        EXPECT_TRUE(decoder.seen().empty());
+        EXPECT_STREQ(state.resultText.data(), "kept");
+        EXPECT_EQ(state.successFrames.load(), 0);
+    }
+}
+
+TEST(RecognizeImage, SourceIsLeftUnchanged) {
+    cv::Mat image = imageWithDarkSquare(10, 10, 1, 1, 4);
+    image.at<cv::Vec3b>(8, 8) = cv::Vec3b(10, 100, 200);
+    const cv::Mat copy = image.clone();
+    ScriptedDecoder decoder;
+    AppState state;
+    prepareConsoleState(state, "", 0);
+    recognizeImage(&image, state, aztecOnly(decoder));
+    EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
+}
+
+TEST(PackGreyImage, StrideIsWidthRoundedUpToFourAndRowsAreCopied) {
+    for (int width = 1; width <= 9; ++width) {
+        // A view into a wider image, so the source's row step differs from its width.
+        cv::Mat wide(3, 20, CV_8UC1);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                wide.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(y * 20 + x);
+            }
+        }
+        const cv::Mat grey = wide(cv::Rect(1, 0, width, 3));
+        ScanImage picture = packGreyImage(grey);
+        ScanImageGuard guard(picture);
+        ASSERT_NE(picture.data, nullptr);
+        EXPECT_EQ(picture.width, width);
+        EXPECT_EQ(picture.stride, (width + 3) / 4 * 4) << width;
+        EXPECT_EQ(picture.height, 3);
+        EXPECT_EQ(picture.ownsData, 1);
+        EXPECT_EQ(picture.format, 1);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+                EXPECT_EQ(picture.data[y * picture.stride + x], y * 20 + x + 1)
+                    << width << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(PackGreyImage, RefusesImagesThatAreNotOneChannelBytes) {
+    for (const cv::Mat& image : {cv::Mat(), cv::Mat(4, 4, CV_8UC3), cv::Mat(4, 4, CV_16UC1)}) {
+        const ScanImage picture = packGreyImage(image);
+        EXPECT_EQ(picture.data, nullptr);
+        EXPECT_EQ(picture.ownsData, 0);
+    }
+}
+
+}  // namespace
+}  // namespace plexore::testing
