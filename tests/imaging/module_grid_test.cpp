@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -268,6 +271,70 @@ TEST(ModuleGridTest, CreateAndDestroyAreSafeToRepeat) {
     EXPECT_EQ(moved.values, nullptr);
     EXPECT_EQ(target.cols, 1);
     EXPECT_NE(target.values, nullptr);
+}
+
+TEST(ModuleGridTest, RandomGridsFailCleanly) {
+    // Seeded grids over a random picture: regular grids shaken by random slopes and shifts, a few of
+    // their lines made wild (far away, not a number, infinite). Every outcome is one of the
+    // documented codes, and every value written is a number.
+    AsciiPicture picture(41, 29);
+    std::mt19937 random(11);
+    for (int y = 0; y < 29; ++y) {
+        for (int x = 0; x < 41; ++x) {
+            picture.set(x, y, random() % 2 == 0 ? 0 : 255);
+        }
+    }
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    auto shake = [&](Line2D& line, double size) {
+        line.slope += 0.3 * unit(random);
+        line.intercept += size * unit(random);
+        switch (random() % 40) {
+            case 0:
+                line.intercept = 1e7 * unit(random);
+                break;
+            case 1:
+                line.slope = std::nan("");
+                break;
+            case 2:
+                line.intercept = std::numeric_limits<double>::infinity();
+                break;
+            default:
+                break;
+        }
+    };
+    int outcomes[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 3000; ++k) {
+        const int cols = 1 + static_cast<int>(random() % 4);
+        const int rows = 1 + static_cast<int>(random() % 3);
+        const double size = 2.0 + 12.0 * (unit(random) + 1.0);
+        const double x0 = 40.0 * unit(random);
+        const double y0 = 30.0 * unit(random);
+        std::vector<double> xs;
+        std::vector<double> ys;
+        for (int c = 0; c <= cols; ++c) {
+            xs.push_back(x0 + c * size);
+        }
+        for (int r = 0; r <= rows; ++r) {
+            ys.push_back(y0 + r * size);
+        }
+        ModuleGrid grid = axisGrid(xs, ys);
+        for (Line2D& side : grid.sides) {
+            shake(side, size * 0.3);
+        }
+        for (int i = 0; i < cols + rows - 2; ++i) {
+            shake(grid.lines[i], size * 0.3);
+        }
+        std::fill(grid.values, grid.values + cols * rows, 0.25);
+        const int status = grid.sampleGrid(picture.image());
+        ASSERT_TRUE(status == 0 || status == 2 || status == 3) << status;
+        ++outcomes[status];
+        for (int i = 0; i < cols * rows; ++i) {
+            ASSERT_TRUE(std::isfinite(grid.values[i]));
+        }
+    }
+    EXPECT_GT(outcomes[0], 0);
+    EXPECT_GT(outcomes[2], 0);
+    EXPECT_GT(outcomes[3], 0);
 }
 
 }  // namespace

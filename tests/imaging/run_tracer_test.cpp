@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "ascii_picture.h"
@@ -188,6 +189,39 @@ TEST(RunTracerTest, UnusableLinesRecordNothing) {
         traceRuns(table, picture.image(), c.from, 1, c.to, 1, c.line);
         EXPECT_EQ(table.count, 0) << c.name;
     }
+}
+
+TEST(RunTracerTest, RandomWalksStayWithinTheTableAndThePicture) {
+    // Seeded walks with wild end points and lines; each position records at most one pixel.
+    AsciiPicture picture(37, 23);
+    std::mt19937 random(7);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            picture.set(x, y, (random() % 3 == 0) ? 0 : 255);
+        }
+    }
+    std::uniform_real_distribution<double> coordinate(-80.0, 120.0);
+    std::uniform_real_distribution<double> slope(-3.0, 3.0);
+    RunTable table;
+    int walksWithRuns = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const Line2D line{0, 1 + static_cast<int>(random() % 2), slope(random), coordinate(random)};
+        const double x0 = coordinate(random), y0 = coordinate(random);
+        const double x1 = coordinate(random), y1 = coordinate(random);
+        traceRuns(table, picture.image(), x0, y0, x1, y1, line);
+        ASSERT_GE(table.count, 0);
+        ASSERT_LE(table.count, RunTable::kMaxRuns);
+        const double span = line.orientation == 1 ? std::fabs(x1 - x0) : std::fabs(y1 - y0);
+        int pixels = 0;
+        for (int i = 1; i <= table.count; ++i) {
+            ASSERT_GE(table.lengths[i], 1);
+            ASSERT_TRUE(table.colours[i] == 0 || table.colours[i] == 1);
+            pixels += table.lengths[i];
+        }
+        ASSERT_LE(pixels, span + 3.0) << "walk " << k;
+        walksWithRuns += table.count > 0;
+    }
+    EXPECT_GT(walksWithRuns, 100);
 }
 
 }  // namespace
