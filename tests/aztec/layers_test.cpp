@@ -61,7 +61,7 @@ testing::AsciiPicture dashedBand(double y0, double slope) {
         for (int y = 0; y < 60; ++y) {
             const double across = y - (y0 + slope * x);  // offset from the band's middle
             const int row = static_cast<int>(std::floor((across + 2) / 4));
-            const bool dark = row == 0 ? (x / 4) % 2 == 0 : modules[((row + 7) % 15) * 30 + x / 4] != 0;
+            const bool dark = row == 0 ? (x / 4) % 2 == 0 : modules[((row % 15 + 15) % 15) * 30 + x / 4] != 0;
             if (dark) {
                 picture.set(x, y, 0);
             }
