@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -377,6 +379,60 @@ TEST(RegionFinderTest, ReleaseRegionsEmptiesTheTable) {
     EXPECT_EQ(finder.regionTable[0].points, nullptr);
     finder.releaseRegions();  // a second release is harmless
     EXPECT_EQ(finder.regionCount, 0);
+}
+
+TEST(RegionFinderTest, RandomPicturesPartitionTheMarkedPixels) {
+    // Seeded random marks and rectangles, some reaching past the picture: every collected point is
+    // a marked pixel inside the rectangle, collected once, inside its region's box, and the box is
+    // exactly the span of the points; every marked pixel that could seed a region is collected.
+    std::mt19937 random(5);
+    for (int k = 0; k < 40; ++k) {
+        AsciiPicture picture(23 + k % 7, 17 + k % 5);
+        const ScanImage image = picture.image();
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                picture.set(x, y, random() % 3 == 0 ? kMark : 255);
+            }
+        }
+        const int x0 = static_cast<int>(random() % 12) - 4;
+        const int y0 = static_cast<int>(random() % 12) - 4;
+        const int x1 = x0 + static_cast<int>(random() % 40);
+        const int y1 = y0 + static_cast<int>(random() % 30);
+        RegionFinder finder;
+        ASSERT_EQ(finder.scan(image, x0, y0, x1, y1, kMark, 1), 0);
+        std::set<std::pair<int, int>> seen;
+        for (int i = 0; i < finder.regionCount; ++i) {
+            const Region& region = finder.regionTable[i];
+            int xMin = region.points[0].x, xMax = xMin, yMin = region.points[0].y, yMax = yMin;
+            for (int p = 0; p < region.pointCount; ++p) {
+                const PointI point = region.points[p];
+                ASSERT_GE(point.x, std::max(x0, 0));
+                ASSERT_LE(point.x, std::min(x1, image.width - 1));
+                ASSERT_GE(point.y, std::max(y0, 0));
+                ASSERT_LE(point.y, std::min(y1, image.height - 1));
+                ASSERT_EQ(picture.at(point.x, point.y), kMark);
+                ASSERT_TRUE(seen.insert({point.x, point.y}).second) << "collected twice";
+                xMin = std::min(xMin, point.x);
+                xMax = std::max(xMax, point.x);
+                yMin = std::min(yMin, point.y);
+                yMax = std::max(yMax, point.y);
+            }
+            EXPECT_EQ(region.xMin, xMin);
+            EXPECT_EQ(region.xMax, xMax);
+            EXPECT_EQ(region.yMin, yMin);
+            EXPECT_EQ(region.yMax, yMax);
+            if (region.parent >= 0) {
+                EXPECT_EQ(region.depth, finder.regionTable[region.parent].depth + 1);
+            }
+        }
+        for (int y = std::max(y0, 0); y <= std::min(y1 - 1, image.height - 1); ++y) {
+            for (int x = std::max(x0, 0); x <= std::min(x1 - 1, image.width - 1); ++x) {
+                if (picture.at(x, y) == kMark) {
+                    ASSERT_EQ(seen.count({x, y}), 1u) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
