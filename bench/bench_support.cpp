@@ -1,0 +1,47 @@
+#include "bench_support.h"
+
+#include <algorithm>
+
+#include "app/opencv_adapter.h"
+#include "app/recognizer.h"
+
+namespace plexore::bench {
+
+cv::Mat loadCorpusImage(const std::string& relative) {
+    const std::string path = std::string(PLEXORE_SOURCE_DIR) + "/../shared/corpus/" + relative;
+    return loadColourImage(path.c_str());
+}
+
+cv::Mat placeOnCanvas(const cv::Mat& image, cv::Size size) {
+    cv::Mat canvas(size, CV_8UC3, cv::Scalar(255, 255, 255));
+    if (image.empty()) {
+        return canvas;
+    }
+    cv::Mat fitted = image;
+    if (image.cols > size.width || image.rows > size.height) {
+        const double scale = std::min(static_cast<double>(size.width) / image.cols,
+                                      static_cast<double>(size.height) / image.rows);
+        const cv::Size scaled(std::max(1, static_cast<int>(image.cols * scale)),
+                              std::max(1, static_cast<int>(image.rows * scale)));
+        resizeArea(image, fitted, scaled);
+    }
+    fitted.copyTo(canvas(
+        cv::Rect((size.width - fitted.cols) / 2, (size.height - fitted.rows) / 2, fitted.cols, fitted.rows)));
+    return canvas;
+}
+
+cv::Mat corpusImageOnCanvas(const std::string& relative, cv::Size size) {
+    const cv::Mat image = loadCorpusImage(relative);
+    return image.empty() ? cv::Mat() : placeOnCanvas(image, size);
+}
+
+bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode, AppState& state) {
+    state.mode = mode;
+    state.consoleMode = true;
+    state.resultText[0] = '\0';
+    state.successFrames = 0;
+    recognizeImage(&image, state);
+    return state.successFrames == kSuccessFrames;
+}
+
+}  // namespace plexore::bench

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers for the benchmarks: corpus pictures placed on camera-sized or photo-sized light canvases,
+// and one recognition through the driver with a chosen symbology.
+
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/symbology_mode.h"
+
+namespace plexore::bench {
+
+inline const cv::Size kCameraCanvas{640, 480};
+inline const cv::Size kPhotoCanvas{1600, 1200};
+
+// The corpus file `relative` (e.g. "aztec/full-L05-a-clean.png") beside the project folder; empty
+// picture when it is missing or unreadable.
+cv::Mat loadCorpusImage(const std::string& relative);
+
+// `image` centred on a light (255) three-channel canvas of `size`; scaled down with area averaging,
+// keeping its proportions, when it does not fit.
+cv::Mat placeOnCanvas(const cv::Mat& image, cv::Size size);
+
+// loadCorpusImage then placeOnCanvas; empty when the file is missing.
+cv::Mat corpusImageOnCanvas(const std::string& relative, cv::Size size);
+
+// One console-mode recognition of `image` with `mode`; true when an attempt succeeded. `state` is
+// reset first so that its result reflects this call only.
+bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode, AppState& state);
+
+}  // namespace plexore::bench
