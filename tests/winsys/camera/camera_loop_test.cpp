@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "app/main_window.h"
 #include "app/menu_commands.h"
 #include "support/recording_window_system.h"
@@ -156,19 +154,17 @@ TEST_F(CameraLoopTest, AFileRecognitionNeverOverlapsAFrameRecognition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         --running;
     };
-    testing::ScratchDirectory directory;
-    ASSERT_TRUE(cv::imwrite(directory.path() + "/file.png", testing::makeFrame(42, true)));
     TextTable texts;
     WindowServices services;
     services.recognize = recognizer.function();
     services.openCamera = testing::scriptedSources(
         [](int) { return std::vector{testing::makeFrame(7, false)}; }, true, sources);
-    services.loadImage = [](const std::string& path) { return cv::imread(path, cv::IMREAD_COLOR); };
+    services.loadImage = [](const std::string&) { return testing::makeFrame(42, true); };
     services.framePause = std::chrono::milliseconds(0);
     MainWindow window(state, windows, texts, std::move(services));
     ASSERT_TRUE(windows.createMainWindow("", 330, 390, window));
     ASSERT_TRUE(recognizer.waitForCalls(2));
-    windows.fileAnswers.push_back(directory.path() + "/file.png");
+    windows.fileAnswers.push_back("file.png");
     windows.command(menu_command::kOpenFile);
     EXPECT_FALSE(overlapped);
     EXPECT_EQ(recognizer.calls().back().tag, 42);
