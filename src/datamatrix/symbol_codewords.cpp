@@ -8,9 +8,21 @@
 #include "datamatrix/message.h"
 #include "datamatrix/placement.h"
 #include "datamatrix/symbol_sizes.h"
+#include "imaging/scan_image.h"
 
 namespace plexore {
 namespace {
+
+constexpr int largestDataCodewords() {
+    int largest = 0;
+    for (const DmSymbolSize& size : kDmSymbolSizes)
+        largest = size.dataCodewords > largest ? size.dataCodewords : largest;
+    return largest;
+}
+
+// The message decoder yields at most two bytes per data codeword, so every text fits a text buffer
+// with its terminator and nothing needs cutting.
+static_assert(2 * largestDataCodewords() < kTextCapacity);
 
 SymbolCodewordsResult failed(DmCodewordStatus status) {
     return {std::string(), status};
