@@ -60,20 +60,6 @@ void printHelp() {
     writeOut("Modes: -d (datamatrix), -a (aztec code), -p (pdf417).\n");
 }
 
-// Case-sensitive; anything else selects no symbology and the recognition still runs.
-SymbologyMode modeFromSwitch(const char* word) {
-    if (std::strcmp(word, "-a") == 0) {
-        return SymbologyMode::Aztec;
-    }
-    if (std::strcmp(word, "-d") == 0) {
-        return SymbologyMode::DataMatrix;
-    }
-    if (std::strcmp(word, "-p") == 0) {
-        return SymbologyMode::Pdf417;
-    }
-    return SymbologyMode::None;
-}
-
 // False when the file cannot be opened; an empty text still creates (or truncates) the file.
 bool writeTextFile(const char* path, const char* text) {
     std::FILE* file = std::fopen(path, "wb");
@@ -116,6 +102,19 @@ int runRecognition(const Words& words, AppState& state, const DecoderTable& deco
 }
 
 }  // namespace
+
+SymbologyMode modeFromSwitch(const char* word) {
+    if (std::strcmp(word, "-a") == 0) {
+        return SymbologyMode::Aztec;
+    }
+    if (std::strcmp(word, "-d") == 0) {
+        return SymbologyMode::DataMatrix;
+    }
+    if (std::strcmp(word, "-p") == 0) {
+        return SymbologyMode::Pdf417;
+    }
+    return SymbologyMode::None;
+}
 
 int runConsole(const char* commandLine, AppState& state) {
     return runConsole(commandLine, state, standardDecoders());

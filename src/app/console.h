@@ -11,6 +11,10 @@ namespace plexore {
 // Returns 1 when the command line was handled (help, an error message or a recognition), 0 when it
 // is no console request and the window front end should start. Writes to standard output only.
 int runConsole(const char* commandLine, AppState& state);
+// The same with the decoders given (tests run it with stand-ins).
 int runConsole(const char* commandLine, AppState& state, const DecoderTable& decoders);
+
+// The symbology of a mode switch: "-a", "-d", "-p", compared case-sensitively; None for any other word.
+SymbologyMode modeFromSwitch(const char* word);
 
 }  // namespace plexore

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/console.h"
 #include "app/opencv_adapter.h"
 #include "app/recognizer.h"
 #include "corpus_tally.h"
@@ -67,13 +68,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return options.mode == "-a" || options.mode == "-d" || options.mode == "-p";
 }
 
-SymbologyMode modeFromSwitch(const std::string& mode) {
-    if (mode == "-a") {
-        return SymbologyMode::Aztec;
-    }
-    return mode == "-d" ? SymbologyMode::DataMatrix : SymbologyMode::Pdf417;
-}
-
 // One image, loaded once, through the driver exactly as the console front end runs it.
 ItemResult runItem(const ManifestItem& item, const Options& options) {
     ItemResult result;
@@ -81,7 +75,7 @@ ItemResult runItem(const ManifestItem& item, const Options& options) {
     const std::string path = options.corpusDir + "/" + item.file;
     const cv::Mat image = loadColourImage(path.c_str());
     AppState state;
-    state.mode = modeFromSwitch(options.mode);
+    state.mode = modeFromSwitch(options.mode.c_str());
     state.consoleMode = true;
     state.resultText[0] = '\0';
     if (!image.empty()) {
