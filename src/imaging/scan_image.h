@@ -37,13 +37,13 @@ void releaseScanImage(ScanImage& picture) noexcept;
 
 // Releases an owned picture when it goes out of scope, on every path, exceptions included.
 class ScanImageGuard {
-public:
+  public:
     explicit ScanImageGuard(ScanImage& picture) noexcept : picture_(picture) {}
     ~ScanImageGuard() { releaseScanImage(picture_); }
     ScanImageGuard(const ScanImageGuard&) = delete;
     ScanImageGuard& operator=(const ScanImageGuard&) = delete;
 
-private:
+  private:
     ScanImage& picture_;
 };
 
