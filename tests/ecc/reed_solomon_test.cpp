@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "ecc/systematic_encoder.h"
@@ -309,6 +311,31 @@ TEST(ReedSolomonTest, NoCheckSymbolsMeansNothingToDo) {
         EXPECT_EQ(outcome.result, 0);
         EXPECT_EQ(outcome.data, data);
     }
+}
+
+TEST(ReedSolomonTest, OneCodecServesTwoThreadsAtOnce) {
+    const CodeConfig config{"8-bit, largest interleaved block", 8, 0x12D, 1, 1, 218, 62, false};
+    const ReedSolomonHandle codec = config.create();
+    const SystematicEncoder encoder(8, 0x12D, 1, 1, 62);
+    auto worker = [&](unsigned seed, int& failures) {
+        std::mt19937 random(seed);
+        for (int trial = 0; trial < 40; ++trial) {
+            const std::vector<int> codeword = randomCodeword(config, encoder, random);
+            std::vector<int> received = codeword;
+            const int errors = 1 + trial % 31;
+            addErrors(received, errors, config.fieldMax(), random);
+            const DecodeOutcome outcome = runDecode(config, codec.get(), received);
+            failures += outcome.result != errors || outcome.data != codeword ? 1 : 0;
+        }
+    };
+    int failuresA = 0;
+    int failuresB = 0;
+    std::thread first(worker, 1u, std::ref(failuresA));
+    std::thread second(worker, 2u, std::ref(failuresB));
+    first.join();
+    second.join();
+    EXPECT_EQ(failuresA, 0);
+    EXPECT_EQ(failuresB, 0);
 }
 
 TEST(ReedSolomonTest, CreationRefusesOutOfRangeArguments) {
