@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "aztec/aztec_decoder.h"
@@ -204,6 +205,29 @@ TEST(AztecDecoder, RefusesPicturesItCannotReadAndReleasesThem) {
     auto picture = test::renderSymbol(modules, {4, 3, 0, false});
     EXPECT_EQ(decodeAztec(picture.take(), -50, -50, 5000, 5000, corners, text), 0);
     EXPECT_STREQ(text, "CLIP");
+}
+
+TEST(AztecDecoder, TwoRecognitionsRunSideBySide) {
+    // Each decoder keeps its own working state, so two threads never see each other's tables.
+    const std::string texts[2] = {"FIRST THREAD", "SECOND"};
+    const SymbolLayout layouts[2] = {{false, 5}, {true, 3}};
+    int good[2] = {0, 0};
+    std::thread workers[2];
+    for (int t = 0; t < 2; ++t) {
+        workers[t] = std::thread([&, t] {
+            const auto modules = textSymbol(layouts[t], texts[t]);
+            for (int round = 0; round < 6; ++round) {
+                auto picture = test::renderSymbol(modules, {4, 3, round % 4, false});
+                const Decoded d = decodePicture(picture);
+                good[t] += d.status == 0 && d.text == texts[t];
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(good[0], 6);
+    EXPECT_EQ(good[1], 6);
 }
 
 TEST(AztecDecoder, NoisePicturesFailCleanly) {
