@@ -120,7 +120,8 @@ TEST(KeyValueFile, LongLineSplitsIntoPiecesOf255Characters) {
 TEST(KeyValueFile, OnlyTheFirstThousandLinesAreTaken) {
     std::string file;
     for (int line = 0; line < 999; ++line) {
-        file += "L" + std::to_string(line) + "=" + std::to_string(line) + "\n";
+        const std::string number = std::to_string(line);
+        file.append("L").append(number).append("=").append(number).append("\n");
     }
     file += "LAST=in\nBEYOND=out\n";
     const auto loaded = load(file);
