@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <vector>
 
 namespace plexore {
 
@@ -66,15 +65,39 @@ bool sideWindow(PointI a, PointI b, int orientation, SideWindow& w) noexcept {
     return true;
 }
 
-// Best-supported line through two of eight evenly spread window points; the first candidate wins ties.
-Line2D bestSideLine(const RegionFinder& regions, int region, const std::vector<PointI>& window) noexcept {
+bool inWindow(PointI q, const SideWindow& w) noexcept {
+    return q.x >= w.xMin && q.x <= w.xMax && q.y >= w.yMin && q.y <= w.yMax;
+}
+
+// Eight contour points spread evenly over those in the window, in the contour's own order: number
+// floor(n * k / 8) of the n in the window. False when fewer than 8 lie in it. Two passes over the
+// contour, so nothing is allocated.
+bool windowSamples(const Region& contour, const SideWindow& w, std::array<PointI, 8>& samples) noexcept {
+    long long n = 0;
+    for (int p = 0; p < contour.pointCount; ++p) {
+        n += inWindow(contour.points[p], w) ? 1 : 0;
+    }
+    if (n < 8) {
+        return false;
+    }
+    long long index = 0;
+    int next = 0;
+    for (int p = 0; p < contour.pointCount && next < 8; ++p) {
+        if (!inWindow(contour.points[p], w)) {
+            continue;
+        }
+        if (index == n * next / 8) {
+            samples[next++] = contour.points[p];
+        }
+        ++index;
+    }
+    return true;
+}
+
+// Best-supported line through two of the eight samples; the first candidate wins ties.
+Line2D bestSideLine(const RegionFinder& regions, int region, const std::array<PointI, 8>& samples) noexcept {
     static constexpr std::array<std::array<int, 2>, 8> kPairs = {
         {{0, 4}, {1, 5}, {2, 6}, {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}}};
-    const auto n = static_cast<long long>(window.size());
-    std::array<PointI, 8> samples;
-    for (int k = 0; k < 8; ++k) {
-        samples[k] = window[static_cast<std::size_t>(n * k / 8)];
-    }
     Line2D best;
     int bestCount = -1;
     for (const auto& pair : kPairs) {
@@ -124,8 +147,6 @@ int refineQuadrilateral(const RegionFinder& regions, int region, PointI rough[4]
     static constexpr int kSideFrom[4] = {0, 0, 1, 1};
     static constexpr int kSideTo[4] = {2, 3, 2, 3};
     const Region& contour = regions.regionTable[region];
-    std::vector<PointI> window;
-    window.reserve(contour.pointCount);
     for (int side = 0; side < 4; ++side) {
         const PointI a = rough[kSideFrom[side]];
         const PointI b = rough[kSideTo[side]];
@@ -135,17 +156,11 @@ int refineQuadrilateral(const RegionFinder& regions, int region, PointI rough[4]
         if (!wideEnough) {
             return 1;
         }
-        window.clear();
-        for (int p = 0; p < contour.pointCount; ++p) {
-            const PointI q = contour.points[p];
-            if (q.x >= w.xMin && q.x <= w.xMax && q.y >= w.yMin && q.y <= w.yMax) {
-                window.push_back(q);
-            }
-        }
-        if (window.size() < 8) {
+        std::array<PointI, 8> samples;
+        if (!windowSamples(contour, w, samples)) {
             return 2;
         }
-        sides[side] = bestSideLine(regions, region, window);
+        sides[side] = bestSideLine(regions, region, samples);
     }
     static constexpr int kCornerSides[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
     for (int c = 0; c < 4; ++c) {
