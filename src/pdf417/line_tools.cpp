@@ -4,31 +4,6 @@
 
 namespace plexore {
 
-namespace {
-constexpr double kIntegerRange = 1.0e9;
-}
-
-std::int32_t truncateToward0(double v) {
-    if (!(v > -kIntegerRange && v < kIntegerRange)) {  // NaN fails both tests
-        return kFarAway;
-    }
-    return static_cast<std::int32_t>(v);
-}
-
-std::int32_t roundNearest(double v) {
-    const std::int32_t t = truncateToward0(v);
-    if (t == kFarAway) {
-        return t;
-    }
-    if (v > 0 && v > t + 0.5) {
-        return t + 1;
-    }
-    if (v < 0 && v < t - 0.5) {
-        return t - 1;
-    }
-    return t;
-}
-
 double pointLineDistance(Line2D line, std::int32_t x, std::int32_t y) {
     const double k = line.slope;
     const double c = line.intercept;

@@ -7,13 +7,29 @@
 
 namespace plexore {
 
-// Rounds to the nearest integer with halves toward zero: 2.5 gives 2, -2.5 gives -2, 2.51 gives 3.
-// Values that are not finite or lie far outside any picture give kFarAway, a position that is
-// outside every picture, instead of an undefined conversion.
-std::int32_t roundNearest(double v);
-// Truncation toward zero with the same guard.
-std::int32_t truncateToward0(double v);
 inline constexpr std::int32_t kFarAway = -1000000000;
+
+// Truncation toward zero. Values that are not finite or lie far outside any picture give kFarAway,
+// a position outside every picture, instead of an undefined conversion.
+inline std::int32_t truncateToward0(double v) {
+    if (!(v > -1.0e9 && v < 1.0e9)) {  // NaN fails both tests
+        return kFarAway;
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+// Rounds to the nearest integer with halves toward zero: 2.5 gives 2, -2.5 gives -2, 2.51 gives 3;
+// guarded as truncateToward0. Inline: the row walk rounds two coordinates of every pixel it visits.
+inline std::int32_t roundNearest(double v) {
+    const std::int32_t t = truncateToward0(v);
+    if (t == kFarAway) {
+        return t;
+    }
+    // v - t is exact (the two lie within one of each other), so comparing it with 0.5 is comparing v
+    // with t + 0.5; written without branches, as the fractions of a sloped line follow no pattern.
+    const double fraction = v - t;
+    return t + static_cast<std::int32_t>(fraction > 0.5) - static_cast<std::int32_t>(fraction < -0.5);
+}
 
 // Perpendicular distance of an integer point from a line; lines with |slope| < 0.01 use the plain
 // axis distance (a coarser cut than the shared distance helper, kept for the edge votes).

@@ -42,7 +42,7 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn) {
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
     }
-    if (store_.widths.empty()) {
+    if (!store_.widths) {
         store_.allocate();
     }
     const Pdf417Status status = locatePatternEdges(scanStep, linesPerColumn);

@@ -89,7 +89,8 @@ void giveSecondChance(CodewordMatrix& matrix, int rowCount, int dataColumns, con
 }
 
 void PatternStore::allocate() {
-    widths.assign(static_cast<std::size_t>(kMaxLines) * kMatrixColumns * 8, 0);
+    // Left uninitialised: a line's widths are only read where its stored bit says they were written.
+    widths.reset(new std::uint8_t[static_cast<std::size_t>(kMaxLines) * kMatrixColumns * 8]);
     stored.assign(kMaxLines, 0);
     lineRow.assign(kMaxLines, 0);
     lineCount = 0;

@@ -2,6 +2,7 @@
 // A second look at data cells that no scan line could read.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pdf417/codeword_matrix.h"
@@ -12,17 +13,17 @@ namespace plexore {
 // stored widths for which column.
 struct PatternStore {
     static constexpr int kMaxLines = 4500;
-    std::vector<std::uint8_t> widths;   // kMaxLines * kMatrixColumns * 8
-    std::vector<std::uint32_t> stored;  // bit c of line n: widths of column c were stored
-    std::vector<std::int32_t> lineRow;  // row each line was filed under
+    std::unique_ptr<std::uint8_t[]> widths;  // kMaxLines * kMatrixColumns * 8, read only where stored
+    std::vector<std::uint32_t> stored;       // bit c of line n: widths of column c were stored
+    std::vector<std::int32_t> lineRow;       // row each line was filed under
     int lineCount = 0;
 
     void allocate();  // may throw std::bad_alloc
     std::uint8_t* at(int line, int column) {
-        return widths.data() + (static_cast<std::size_t>(line) * kMatrixColumns + column) * 8;
+        return widths.get() + (static_cast<std::size_t>(line) * kMatrixColumns + column) * 8;
     }
     const std::uint8_t* at(int line, int column) const {
-        return widths.data() + (static_cast<std::size_t>(line) * kMatrixColumns + column) * 8;
+        return widths.get() + (static_cast<std::size_t>(line) * kMatrixColumns + column) * 8;
     }
 };
 

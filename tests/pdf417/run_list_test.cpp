@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "pdf417/line_tools.h"
 #include "pdf417/padding.h"
 #include "pdf417/patterns.h"
 
@@ -47,6 +49,58 @@ TEST(ScanAlongLine, StartsOnePixelBeforeTheStartPoint) {
     EXPECT_EQ(runs.runCount, 0);
 }
 
+// The walk by its definition: every pixel fed to addRunPixel, its position computed afresh.
+RunList referenceWalk(const ScanImage& picture, double x1, double y1, double x2, double y2, Line2D line) {
+    RunList runs;
+    const int maxSteps = picture.width + picture.height + 4;
+    const bool alongX = line.orientation == 1;
+    const double start = alongX ? x1 : y1;
+    const double end = alongX ? x2 : y2;
+    const int d = end < start ? -1 : 1;
+    const std::int32_t stop = alongX ? roundNearest(end + d) : truncateToward0(end + d);
+    for (int k = 0; k < maxSteps; ++k) {
+        const double major = start + (k - 1) * d;
+        const std::int32_t m = alongX ? roundNearest(major) : truncateToward0(major);
+        if (m == stop) {
+            break;
+        }
+        const std::int32_t n = roundNearest(line.slope * m + line.intercept);
+        if (static_cast<int>(addRunPixel(picture, runs, k, alongX ? m : n, alongX ? n : m)) >= 2) {
+            break;
+        }
+    }
+    return runs;
+}
+
+TEST(ScanAlongLine, VisitsExactlyThePixelsOfTheLine) {
+    // Random blocks of dark and light, random lines of both orientations with all kinds of starts:
+    // integers, exact halves, and fractions just beside them.
+    const int width = 157;
+    const int height = 93;
+    std::vector<std::uint8_t> bytes(160 * height);
+    std::mt19937 rng(17);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bytes[y * 160 + x] = ((x / 3 + y / 2 + static_cast<int>(rng() % 4)) % 3 == 0) ? 0 : 255;
+        }
+    }
+    const ScanImage picture{bytes.data(), width, 160, height, 0, 1};
+    std::uniform_real_distribution<double> coordinate(-20.0, 180.0);
+    std::uniform_real_distribution<double> slope(-1.0, 1.0);
+    const double fractions[] = {0.0, 0.5, 0.25, 0.5 + 1e-9, 1e-9, 0.999, 0.73};
+    for (int trial = 0; trial < 3000; ++trial) {
+        Line2D line{3, 1 + trial % 2, trial % 5 == 0 ? 0.0 : slope(rng), coordinate(rng) / 2};
+        const double x1 = std::floor(coordinate(rng)) + fractions[trial % 7];
+        const double y1 = std::floor(coordinate(rng) / 2) + fractions[(trial / 7) % 7];
+        const double x2 = coordinate(rng);
+        const double y2 = coordinate(rng) / 2;
+        RunList fast;
+        scanAlongLine(picture, fast, x1, y1, x2, y2, line);
+        const RunList expected = referenceWalk(picture, x1, y1, x2, y2, line);
+        ASSERT_EQ(runsOf(fast), runsOf(expected)) << "trial " << trial;
+    }
+}
+
 TEST(AddRunPixel, StopsAtTheRunCapacity) {
     std::string pixels;
     for (int i = 0; i < kMaxRuns + 10; ++i) {
@@ -65,6 +119,17 @@ TEST(AddRunPixel, StopsAtTheRunCapacity) {
     EXPECT_EQ(result, RunPixelResult::ListFull);
     EXPECT_EQ(x, kMaxRuns - 1);
     EXPECT_EQ(runs.runCount, kMaxRuns);
+    // The line walk stops at the same place, in both directions.
+    const Line2D horizontal{3, 1, 0.0, 0.0};
+    for (const double start : {1.0, 1.25, 1.5}) {
+        RunList walked;
+        scanAlongLine(row.picture, walked, start, 0, row.picture.width - 1, 0, horizontal);
+        EXPECT_EQ(walked.runCount, kMaxRuns);
+        EXPECT_EQ(runsOf(walked),
+                  runsOf(referenceWalk(row.picture, start, 0, row.picture.width - 1, 0, horizontal)));
+        scanAlongLine(row.picture, walked, row.picture.width - 1 - start, 0, 0, 0, horizontal);
+        EXPECT_EQ(walked.runCount, kMaxRuns);
+    }
     EXPECT_EQ(addRunPixel(row.picture, runs, 5, -1, 0), RunPixelResult::BeforeStart);
     EXPECT_EQ(addRunPixel(row.picture, runs, 5, row.picture.width, 0), RunPixelResult::PastEnd);
     EXPECT_EQ(addRunPixel(row.picture, runs, 5, 0, 1), RunPixelResult::PastEnd);
