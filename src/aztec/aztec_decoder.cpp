@@ -49,21 +49,9 @@ AztecStatus AztecDecoder::decodeSymbol(int x0, int y0, int x1, int y1) noexcept 
         return status;
     }
     ModeRingSquare square;
-    if (!buildModeRingSquare(ring, compactAttempt, square)) {
-        return AztecStatus::NoCorners;
-    }
-    int darkCount[4] = {};
-    status = readOrientation(image, ring, square, darkCount);
-    if (status != AztecStatus::Ok) {
-        return status;
-    }
     ModeRing modeRing;
-    status = readModeRing(image, ring, square, darkCount, compactAttempt, modeRing);
-    if (status != AztecStatus::Ok) {
-        return status;
-    }
     ModeMessage message;
-    status = decodeModeMessage(modeRing.bits, compactAttempt, message);
+    status = readModeMessage(ring, square, modeRing, message);
     if (status != AztecStatus::Ok) {
         return status;
     }
@@ -78,6 +66,24 @@ AztecStatus AztecDecoder::decodeSymbol(int x0, int y0, int x1, int y1) noexcept 
     status = correctAztecCodewords(bits, bitCount, message.layers, message.dataCodewords, text);
     textLength = status == AztecStatus::Ok ? static_cast<int>(std::strlen(text)) : 0;
     return status;
+}
+
+AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, ModeRingSquare& square, ModeRing& modeRing,
+                                          ModeMessage& message) noexcept {
+    // A degenerate ring (sides that do not meet) gives no square to read.
+    if (!buildModeRingSquare(ring, compactAttempt, square)) {
+        return AztecStatus::NoCorners;
+    }
+    int darkCount[4] = {};
+    AztecStatus status = readOrientation(image, ring, square, darkCount);
+    if (status != AztecStatus::Ok) {
+        return status;
+    }
+    status = readModeRing(image, ring, square, darkCount, compactAttempt, modeRing);
+    if (status != AztecStatus::Ok) {
+        return status;
+    }
+    return decodeModeMessage(modeRing.bits, compactAttempt, message);
 }
 
 AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, const ModeMessage& message) noexcept {

@@ -7,8 +7,10 @@
 
 #include "aztec/aztec_status.h"
 #include "aztec/codewords.h"
+#include "aztec/finder.h"
 #include "aztec/layers.h"
 #include "aztec/mode_message.h"
+#include "aztec/orientation.h"
 #include "aztec/strips.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
@@ -45,6 +47,9 @@ class AztecDecoder {
     ScanImage image;
 
   private:
+    // Mode-ring square, orientation, mode-ring bits and mode message of the fitted finder ring.
+    AztecStatus readModeMessage(const FinderRing& ring, ModeRingSquare& square, ModeRing& modeRing,
+                                ModeMessage& message) noexcept;
     // Follows the layers outward, sampling each into `bits`, and sets `corners`. DataUncorrectable
     // when the symbol has more layers than are tracked or its geometry degenerates.
     AztecStatus traceLayers(LayerFrame& frame, const ModeMessage& message) noexcept;
