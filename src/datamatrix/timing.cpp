@@ -18,6 +18,14 @@ constexpr double kMinRunCover = 0.6;    // of the walk, covered by the scored ru
 constexpr double kRunCountPower = 1.7;  // more runs weigh more than a little more spread
 constexpr int kMaxModules = 144;
 constexpr double kQuarterTurn = std::numbers::pi / 4;
+// The far ends lie one pixel outside the symbol; pulled in by more than this, the pivot of a large
+// symbol with small modules would leave the timing column for the data column beside it.
+constexpr double kMaxPullIn = 2.0;
+// Fine turns tried about the searched line, in fractions of one search step, either way.
+constexpr int kRefineSubsteps = 4;
+constexpr int kRefineSteps = 6;
+// Of the fine turns, only those whose runs cover nearly the longest stretch compete on spread.
+constexpr double kRefineCover = 0.9;
 
 // How far outside the picture a geometric point may lie before the geometry counts as nonsense. Real
 // symbols stay well inside; the bound keeps the walks along runaway lines finite.
@@ -85,26 +93,68 @@ RunSpread measureRunSpread(const RunTable& table) {
     return spread;
 }
 
+// Refines a searched timing edge by fine turns about the pivot. The coarse search steps a 1/80 of a
+// quarter turn and prefers lines that cross more runs, which on a long edge of small modules can
+// settle one step off, drifting into the data column beside the timing edge. Of the fine turns whose
+// runs cover nearly the longest stretch, the one with the most even runs wins (the nearest to the
+// searched line among equals): a line that drifts inward merges runs, one that drifts outward
+// leaves the symbol early.
+Line2D refineTimingEdge(RunTable& runs, const ScanImage& picture, const Line2D& searched, PointD pivot,
+                        PointD target, double searchStep) {
+    const double reach = distance(pivot, target);
+    constexpr int kCount = 2 * kRefineSteps * kRefineSubsteps + 1;
+    RunSpread spreads[kCount];
+    Line2D lines[kCount];
+    long long longest = 0;
+    for (int j = 0; j < kCount; ++j) {
+        const int offset = j - kRefineSteps * kRefineSubsteps;
+        lines[j] = offset == 0 ? searched
+                               : rotatedLineThrough(searched, searchStep * offset / kRefineSubsteps, pivot);
+        const PointD end = walkEnd(lines[j], pivot, target, reach);
+        traceRuns(runs, picture, pivot.x, pivot.y, end.x, end.y, lines[j]);
+        spreads[j] = measureRunSpread(runs);
+        if (spreads[j].runs > 0) {
+            longest = std::max(longest, spreads[j].covered);
+        }
+    }
+    int best = -1;
+    for (int j = 0; j < kCount; ++j) {
+        const RunSpread& s = spreads[j];
+        if (s.runs == 0 || static_cast<double>(s.covered) < kRefineCover * static_cast<double>(longest) ||
+            !(static_cast<double>(s.covered) > kMinRunCover * reach)) {
+            continue;
+        }
+        const int offset = std::abs(j - kRefineSteps * kRefineSubsteps);
+        const int bestOffset = best < 0 ? 0 : std::abs(best - kRefineSteps * kRefineSubsteps);
+        if (best < 0 || s.variance < spreads[best].variance ||
+            (s.variance == spreads[best].variance && offset < bestOffset)) {
+            best = j;
+        }
+    }
+    return best < 0 ? searched : lines[best];
+}
+
 PointD pullIn(PointD end, PointD corner, const Line2D& edge) {
-    const double step = std::trunc(0.01 * distance(corner, end) + 1.0);
+    const double step = std::min(std::trunc(0.01 * distance(corner, end) + 1.0), kMaxPullIn);
     return stepTowardAlongLine(end, corner, edge, step);
 }
 
-// Distance from the pivot to where the base line turned by `angle` about the pivot meets `other`;
-// infinite when they do not meet.
-double reachAfterTurn(const Line2D& base, double angle, PointD pivot, const Line2D& other) {
-    PointD meet;
-    if (intersectLines(rotatedLineThrough(base, angle, pivot), other, meet.x, meet.y) != 0) {
-        return INFINITY;
-    }
-    return distance(pivot, meet);
+// Unit direction of the line, pointing toward the target's side of the pivot.
+PointD directionToward(const Line2D& line, PointD pivot, PointD target) {
+    PointD d = line.orientation == 1 ? PointD{1.0, line.slope} : PointD{line.slope, 1.0};
+    const double norm = std::sqrt(d.x * d.x + d.y * d.y);
+    const double sense = d.x * (target.x - pivot.x) + d.y * (target.y - pivot.y) < 0 ? -1.0 : 1.0;
+    return PointD{sense * d.x / norm, sense * d.y / norm};
 }
 
-// The search starts on the side whose quarter turn meets the opposite edge nearer to the pivot.
-double halfRangeToward(const Line2D& base, PointD pivot, const Line2D& other) {
-    const double minus = reachAfterTurn(base, -kQuarterTurn, pivot, other);
-    const double plus = reachAfterTurn(base, kQuarterTurn, pivot, other);
-    return minus < plus ? kQuarterTurn : -kQuarterTurn;
+// The search starts from the quarter turn that leads away from the corner of the L, outside the
+// symbol, so that the first acceptable candidate lies near the timing edge itself.
+double halfRangeOutward(const Line2D& base, PointD pivot, PointD target, PointD corner) {
+    const PointD minus = directionToward(rotatedLineThrough(base, -kQuarterTurn, pivot), pivot, target);
+    const PointD plus = directionToward(rotatedLineThrough(base, kQuarterTurn, pivot), pivot, target);
+    const PointD away{pivot.x - corner.x, pivot.y - corner.y};
+    return plus.x * away.x + plus.y * away.y > minus.x * away.x + minus.y * away.y ? kQuarterTurn
+                                                                                   : -kQuarterTurn;
 }
 
 bool turnsForward(PointD first, PointD far, PointD second, PointD corner) {
@@ -227,10 +277,17 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
     if (intersectLines(throughA, throughB, estimate.x, estimate.y) != 0 || !withinReach(estimate, picture)) {
         return DmStatus::WrongTurn;
     }
-    e.timingA = searchTimingEdge(runs, picture, throughA, e.pulledA, estimate,
-                                 halfRangeToward(throughA, e.pulledA, throughB), kTimingSteps);
-    e.timingB = searchTimingEdge(runs, picture, throughB, e.pulledB, estimate,
-                                 halfRangeToward(throughB, e.pulledB, throughA), kTimingSteps);
+    const double step = kQuarterTurn / kTimingSteps;
+    e.timingA = refineTimingEdge(
+        runs, picture,
+        searchTimingEdge(runs, picture, throughA, e.pulledA, estimate,
+                         halfRangeOutward(throughA, e.pulledA, estimate, e.corner), kTimingSteps),
+        e.pulledA, estimate, step);
+    e.timingB = refineTimingEdge(
+        runs, picture,
+        searchTimingEdge(runs, picture, throughB, e.pulledB, estimate,
+                         halfRangeOutward(throughB, e.pulledB, estimate, e.corner), kTimingSteps),
+        e.pulledB, estimate, step);
     if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != 0 ||
         !withinReach(e.farCorner, picture)) {
         return DmStatus::WrongTurn;

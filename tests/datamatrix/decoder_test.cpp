@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "datamatrix/decode_datamatrix.h"
+#include "datamatrix/dm_render.h"
+#include "datamatrix/dm_status.h"
+#include "datamatrix/dm_test_symbols.h"
+#include "datamatrix/symbol_sizes.h"
+
+namespace plexore {
+namespace {
+
+using testing::AsciiPicture;
+
+// A message of ASCII codewords (byte + 1) filling up to `limit` data codewords of the size.
+std::string messageFor(const DmSymbolSize& size, int limit = 40) {
+    const std::string pattern = "Plexore reads Data Matrix 0123456789!";
+    std::string text;
+    for (int i = 0; i < std::min(size.dataCodewords, limit); ++i) {
+        text.push_back(pattern[static_cast<std::size_t>(i) % pattern.size()]);
+    }
+    return text;
+}
+
+ModuleMatrix symbolWith(const DmSymbolSize& size, const std::string& text) {
+    std::vector<std::uint8_t> codewords;
+    for (char c : text) {
+        codewords.push_back(static_cast<std::uint8_t>(c + 1));
+    }
+    return test::encodeSymbol(size, codewords);
+}
+
+struct Decoded {
+    int status = -100;
+    std::string text;
+    PointI corners[4];
+};
+
+Decoded decode(AsciiPicture& picture) {
+    const ScanImage image = picture.image();
+    Decoded result;
+    char text[kTextCapacity];
+    std::memset(text, 'x', sizeof text);
+    text[kTextCapacity - 1] = '\0';
+    result.status =
+        decodeDataMatrix(picture.take(), 0, 0, image.width - 1, image.height - 1, result.corners, text);
+    result.text = text;
+    return result;
+}
+
+std::string sizeName(const DmSymbolSize& size) {
+    return std::to_string(size.rows) + "x" + std::to_string(size.columns);
+}
+
+TEST(DecodeDataMatrix, ReadsEverySizeAndReportsTheDataAreaCorners) {
+    constexpr int kScale = 4;
+    constexpr int kQuiet = 2;
+    for (const DmSymbolSize& size : kDmSymbolSizes) {
+        const std::string text = messageFor(size);
+        AsciiPicture picture = test::renderModules(symbolWith(size, text), kScale, kQuiet);
+        const Decoded d = decode(picture);
+        ASSERT_EQ(d.status, 0) << sizeName(size);
+        EXPECT_EQ(d.text, text) << sizeName(size);
+        // K0, K1, K2 bound the data area below the timing row and left of the timing column; C is the
+        // outer corner of the finder (picture rows grow upward).
+        const int left = kQuiet * kScale;
+        const int innerTop = left + (size.rows - 1) * kScale;
+        const int innerRight = left + (size.columns - 1) * kScale;
+        const PointI expected[4] = {
+            {left - 1, innerTop}, {innerRight, innerTop}, {innerRight, left - 1}, {left - 1, left - 1}};
+        // The timing edges are found to within about a hundredth of a radian.
+        const double tolerance = 1.0 + 0.01 * kScale * std::max(size.rows, size.columns);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(d.corners[i].x, expected[i].x, tolerance) << sizeName(size) << " corner " << i;
+            EXPECT_NEAR(d.corners[i].y, expected[i].y, tolerance) << sizeName(size) << " corner " << i;
+        }
+    }
+}
+
+TEST(DecodeDataMatrix, ReadsQuarterTurnsAndRefusesMirrors) {
+    const int sizes[] = {0, 9, 16, 24, 29};  // 10x10, 32x32, 72x72, 8x18, 16x48
+    for (int index : sizes) {
+        const DmSymbolSize& size = kDmSymbolSizes[static_cast<std::size_t>(index)];
+        const std::string text = messageFor(size);
+        const ModuleMatrix symbol = symbolWith(size, text);
+        for (int turns = 1; turns < 4; ++turns) {
+            AsciiPicture picture = test::renderModules(test::transformModules(symbol, turns, false), 4, 3);
+            const Decoded d = decode(picture);
+            EXPECT_EQ(d.status, 0) << sizeName(size) << " turned " << turns;
+            EXPECT_EQ(d.text, text) << sizeName(size) << " turned " << turns;
+        }
+        for (int turns = 0; turns < 4; ++turns) {
+            AsciiPicture picture = test::renderModules(test::transformModules(symbol, turns, true), 4, 3);
+            EXPECT_NE(decode(picture).status, 0) << sizeName(size) << " mirrored, turned " << turns;
+        }
+    }
+}
+
+TEST(DecodeDataMatrix, ReportsEachLocatorFailure) {
+    struct Case {
+        const char* name;
+        AsciiPicture picture;
+        DmStatus expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"blank", AsciiPicture(60, 60), DmStatus::NoRegion});
+    {
+        AsciiPicture specks(60, 60);
+        for (int i = 0; i < 5; ++i) {
+            specks.fillBox(5 + 10 * i, 5 + 10 * i, 8 + 10 * i, 8 + 10 * i, 0);  // 16 edge points each
+        }
+        cases.push_back({"small specks", std::move(specks), DmStatus::NoRegion});
+    }
+    {
+        AsciiPicture bar(140, 40);
+        bar.fillBox(20, 10, 119, 24, 0);  // outline 102 x 17 pixels
+        cases.push_back({"thin bar", std::move(bar), DmStatus::RegionTooSmall});
+    }
+    {
+        AsciiPicture diagonal(80, 80);
+        for (int i = 5; i < 70; ++i) {
+            diagonal.fillBox(i, i, i + 1, i, 0);
+        }
+        cases.push_back({"diagonal stroke", std::move(diagonal), DmStatus::CornersCollinear});
+    }
+    cases.push_back({"10 columns by 12 rows", test::renderModules(test::symbolFrame(12, 10), 5, 2),
+                     DmStatus::NotASymbolSize});
+    cases.push_back({"more than 144 columns", test::renderModules(test::symbolFrame(40, 150), 3, 2),
+                     DmStatus::NotASymbolSize});
+    for (Case& c : cases) {
+        EXPECT_EQ(decode(c.picture).status, static_cast<int>(c.expected)) << c.name;
+    }
+}
+
+TEST(DecodeDataMatrix, ReportsUncorrectableCodewords) {
+    const DmSymbolSize& size = kDmSymbolSizes[2];  // 14x14: 8 data, 10 check codewords
+    ModuleMatrix symbol = symbolWith(size, messageFor(size));
+    for (int r = 1; r + 1 < size.rows; ++r) {  // invert the data area
+        for (int c = 1; c + 1 < size.columns; ++c) {
+            symbol.set(r, c, static_cast<std::uint8_t>(1 - symbol.at(r, c)));
+        }
+    }
+    AsciiPicture picture = test::renderModules(symbol, 5, 2);
+    const int status = decode(picture).status;
+    EXPECT_TRUE(status == static_cast<int>(DmStatus::Uncorrectable) ||
+                status == static_cast<int>(DmStatus::CodewordsFailed))
+        << status;
+}
+
+// Runs the entry on a borrowed record and checks that a failure writes neither corners nor text.
+void expectCleanFailure(ScanImage image, SearchRect rect, const char* name) {
+    PointI corners[4] = {{-7, -7}, {-7, -7}, {-7, -7}, {-7, -7}};
+    char text[kTextCapacity];
+    std::memset(text, 'x', sizeof text);
+    EXPECT_NE(decodeDataMatrix(image, rect.x0, rect.y0, rect.x1, rect.y1, corners, text), 0) << name;
+    EXPECT_EQ(corners[0].x, -7) << name;
+    EXPECT_EQ(text[0], 'x') << name;
+    EXPECT_EQ(text[kTextCapacity - 1], 'x') << name;
+}
+
+TEST(DecodeDataMatrix, BadPicturesFailCleanlyAndLeaveTheOutputsAlone) {
+    AsciiPicture valid = test::renderModules(symbolWith(kDmSymbolSizes[0], "Hi"), 4, 2);
+    ScanImage borrowed = valid.image();
+    borrowed.ownsData = 0;  // `valid` keeps and releases the buffer
+    ScanImage noData;
+    noData.width = 10;
+    noData.height = 10;
+    noData.stride = 12;
+    ScanImage threeBytes = borrowed;
+    threeBytes.format = 0;
+    ScanImage zeroWidth = borrowed;
+    zeroWidth.width = 0;
+    ScanImage narrowStride = borrowed;
+    narrowStride.stride = 4;
+    expectCleanFailure(noData, {0, 0, 9, 9}, "no buffer");
+    expectCleanFailure(threeBytes, {0, 0, 10, 10}, "three bytes per pixel");
+    expectCleanFailure(zeroWidth, {0, 0, 10, 10}, "zero width");
+    expectCleanFailure(narrowStride, {0, 0, 10, 10}, "stride below the width");
+    AsciiPicture elsewhere = test::renderModules(symbolWith(kDmSymbolSizes[0], "Hi"), 4, 2);
+    expectCleanFailure(elsewhere.take(), {500, 500, 900, 900}, "rectangle outside the picture");
+
+    // A rectangle reaching past the picture is clipped to it.
+    const ScanImage image = valid.image();
+    char text[kTextCapacity];
+    PointI corners[4];
+    EXPECT_EQ(decodeDataMatrix(valid.take(), -50, -50, image.width + 50, image.height + 50, corners, text),
+              0);
+    EXPECT_STREQ(text, "Hi");
+}
+
+TEST(DecodeDataMatrix, RandomPicturesFailCleanly) {
+    std::mt19937 random(20261215);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int width = 20 + static_cast<int>(random() % 200);
+        const int height = 20 + static_cast<int>(random() % 200);
+        AsciiPicture picture(width, height);
+        const int blob = 1 + static_cast<int>(random() % 12);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if ((x / blob + y / blob * 7 + static_cast<int>(random() % 3)) % 5 == 0) {
+                    picture.set(x, y, 0);
+                }
+            }
+        }
+        const Decoded d = decode(picture);
+        EXPECT_GE(d.status, -1) << trial;
+        EXPECT_LE(d.status, 11) << trial;
+        if (d.status != 0) {
+            EXPECT_EQ(d.text.substr(0, 3), "xxx") << trial;
+        }
+    }
+}
+
+TEST(DecodeDataMatrix, TwoThreadsDecodeAtOnce) {
+    const DmSymbolSize& small = kDmSymbolSizes[3];
+    const DmSymbolSize& large = kDmSymbolSizes[14];
+    const std::string smallText = messageFor(small);
+    const std::string largeText = messageFor(large, 200);
+    const ModuleMatrix smallSymbol = symbolWith(small, smallText);
+    const ModuleMatrix largeSymbol = symbolWith(large, largeText);
+    auto work = [](const ModuleMatrix& symbol, const std::string& expected, int& failures) {
+        for (int i = 0; i < 10; ++i) {
+            AsciiPicture picture = test::renderModules(symbol, 4, 2);
+            const Decoded d = decode(picture);
+            failures += d.status == 0 && d.text == expected ? 0 : 1;
+        }
+    };
+    int smallFailures = 0;
+    int largeFailures = 0;
+    std::thread first(work, std::cref(smallSymbol), std::cref(smallText), std::ref(smallFailures));
+    std::thread second(work, std::cref(largeSymbol), std::cref(largeText), std::ref(largeFailures));
+    first.join();
+    second.join();
+    EXPECT_EQ(smallFailures, 0);
+    EXPECT_EQ(largeFailures, 0);
+}
+
+}  // namespace
+}  // namespace plexore
