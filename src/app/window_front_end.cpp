@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <opencv2/core/utils/logger.hpp>
 #include <string>
 #include <system_error>
 
@@ -50,8 +49,6 @@ int runWindowFrontEnd(AppState& state, int, char**) {
         reportWindowUnavailable(reason);
         return 0;
     }
-    // A machine without a camera is normal for this program: the capture back ends need not say so.
-    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     return startWindowFrontEnd(state, *windowSystem, productServices(), currentDirectory());
 }
 
