@@ -142,6 +142,24 @@ TEST(AztecDecoder, MirroredSymbolFailsTheTurnTestAndWritesNothing) {
     }
 }
 
+TEST(AztecDecoder, TwoCornersWithEqualMarksAreAmbiguous) {
+    // One dark module added at the bottom-left corner matches the single one at the bottom right.
+    for (bool compact : {true, false}) {
+        const SymbolLayout layout{compact, 1};
+        auto modules = textSymbol(layout, "TIE");
+        const int radius = test::symbolRadius(layout);
+        const int ring = test::modeRingRadius(compact);
+        modules[ring - 1 + radius][-ring + radius] = true;
+        auto picture = test::renderSymbol(modules, {4, 3, 0, false});
+        const ScanImage image = picture.image();
+        auto decoder = std::make_unique<AztecDecoder>(picture.take());
+        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
+        decoder->compactAttempt = compact;
+        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
+                  AztecStatus::OrientationAmbiguous);
+    }
+}
+
 TEST(AztecDecoder, ModeMessageOfMoreLayersThanTrackedEndsTheAttemptCleanly) {
     // An 11-layer drawing whose mode message claims 12 layers.
     SymbolLayout drawn{false, 11};
