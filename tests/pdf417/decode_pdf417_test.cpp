@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <thread>
 
@@ -129,6 +130,68 @@ TEST(DecodePdf417, FailsCleanlyOnPicturesItCannotRead) {
         EXPECT_TRUE(out.cornersZero) << c.name;
     }
     releaseScanImage(upright);
+}
+
+TEST(DecodePdf417, ReadsSymbolsTurnedWellBelowAQuarter) {
+    const SymbolLayout s{12, 4, 2, 3, 3, 4};
+    std::string text;
+    ScanImage upright = renderWithText(s, text);
+    for (const double degrees : {-12.0, -4.0, 3.0, 9.0}) {
+        const Outcome out = decode(testing::turn(upright, degrees, 40));
+        EXPECT_EQ(out.status, 0) << degrees;
+        EXPECT_EQ(out.text, text) << degrees;
+    }
+    releaseScanImage(upright);
+}
+
+// Noise, damaged symbols and odd shapes: every outcome is a clean status, never a crash (the
+// sanitizer build checks the memory side).
+TEST(DecodePdf417, SurvivesRandomAndDamagedPictures) {
+    const int documented[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14, -1, -2};
+    auto isDocumented = [&](int status) {
+        for (int d : documented) {
+            if (d == status) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::mt19937 rng(31);
+    for (int trial = 0; trial < 40; ++trial) {
+        ScanImage picture;
+        if (trial % 4 == 0) {
+            const int w = 1 + static_cast<int>(rng() % 300);
+            const int h = 1 + static_cast<int>(rng() % 300);
+            picture = ScanImage{nullptr, w, (w + 3) / 4 * 4, h, 1, 1};
+            picture.data = allocatePixels(static_cast<std::size_t>(picture.stride) * h);
+            for (int i = 0; i < picture.stride * h; ++i) {
+                picture.data[i] = (rng() % 3 == 0) ? 0 : 255;
+            }
+        } else {
+            const SymbolLayout s{3 + static_cast<int>(rng() % 20),
+                                 1 + static_cast<int>(rng() % 8),
+                                 static_cast<int>(rng() % 3),
+                                 2 + static_cast<int>(rng() % 2),
+                                 3,
+                                 2};
+            std::string text;
+            ScanImage clean = renderWithText(s, text);
+            picture =
+                trial % 3 == 0 ? testing::turn(clean, static_cast<double>(rng() % 40) - 20.0, 10) : clean;
+            if (picture.data != clean.data) {
+                releaseScanImage(clean);
+            }
+            const int flips = static_cast<int>(rng() % 2000);
+            for (int f = 0; f < flips; ++f) {
+                const std::size_t at = rng() % (static_cast<std::size_t>(picture.stride) * picture.height);
+                picture.data[at] = static_cast<std::uint8_t>(255 - picture.data[at]);
+            }
+        }
+        const Outcome out = decode(picture);
+        EXPECT_TRUE(isDocumented(out.status)) << "trial " << trial << " status " << out.status;
+        EXPECT_TRUE(out.cornersZero);
+        EXPECT_LT(out.text.size(), static_cast<std::size_t>(kTextCapacity));
+    }
 }
 
 TEST(DecodePdf417, TwoDecodingsOnTwoThreadsDoNotMeet) {

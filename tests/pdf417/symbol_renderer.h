@@ -2,6 +2,7 @@
 // Test-only PDF417 renderer: draws a symbol from its data codewords into a picture in the row order
 // the decoder receives (symbol row 0 at the largest y, as the driver hands upright symbols over).
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -107,6 +108,32 @@ inline ScanImage turnHalf(const ScanImage& src) {
     for (int y = 0; y < src.height; ++y) {
         for (int x = 0; x < src.width; ++x) {
             img.data[y * src.stride + x] = src.data[(src.height - 1 - y) * src.stride + (src.width - 1 - x)];
+        }
+    }
+    return img;
+}
+
+// The picture turned by `degrees` about its centre (nearest pixel), on a light canvas `margin`
+// pixels larger on every side.
+inline ScanImage turn(const ScanImage& src, double degrees, int margin) {
+    ScanImage img = src;
+    img.width = src.width + 2 * margin;
+    img.height = src.height + 2 * margin;
+    img.stride = (img.width + 3) / 4 * 4;
+    img.data = allocatePixels(static_cast<std::size_t>(img.stride) * img.height);
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    const double cx = img.width / 2.0;
+    const double cy = img.height / 2.0;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double dy = y + 0.5 - cy;
+            const int sx =
+                static_cast<int>(std::floor(std::cos(a) * dx + std::sin(a) * dy + src.width / 2.0));
+            const int sy =
+                static_cast<int>(std::floor(-std::sin(a) * dx + std::cos(a) * dy + src.height / 2.0));
+            const bool inside = sx >= 0 && sy >= 0 && sx < src.width && sy < src.height;
+            img.data[y * img.stride + x] = inside ? src.data[sy * src.stride + sx] : 255;
         }
     }
     return img;
