@@ -59,12 +59,7 @@ void Pdf417Decoder::collectHits(int scanStep) {
 }
 
 void Pdf417Decoder::collectRowHits(int y) {
-    runs_.runCount = 0;
-    for (int x = 0; x < padded_.width; ++x) {
-        if (addRunPixel(padded_, runs_, x, x, y) == RunPixelResult::ListFull) {
-            break;
-        }
-    }
+    collectRowRuns(padded_, runs_, y);
     // Start hits of the row first, then its stop hits; once the list is full later hits are dropped.
     for (PatternKind kind : {PatternKind::Start, PatternKind::Stop}) {
         const int length = kind == PatternKind::Start ? 8 : 9;

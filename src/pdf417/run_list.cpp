@@ -169,6 +169,12 @@ class RowStretchWalk {
         finish();
     }
 
+    // The pixels of one row, left to right.
+    void addRow(const std::uint8_t* row, int width) {
+        addPixels(row, 1, width);
+        finish();
+    }
+
   private:
     // Number of steps from x (at most `remaining`) whose row is y.
     static int stretchLength(std::int32_t x, std::int32_t y, int d, int remaining, double slope,
@@ -230,6 +236,15 @@ class RowStretchWalk {
 };
 
 }  // namespace
+
+void collectRowRuns(const ScanImage& picture, RunList& runs, int y) {
+    runs.runCount = 0;
+    if (y < 0 || y >= picture.height || picture.width <= 0) {
+        return;
+    }
+    RowStretchWalk walk(picture, runs);
+    walk.addRow(picture.data + static_cast<std::size_t>(y) * picture.stride, picture.width);
+}
 
 void scanAlongLine(const ScanImage& picture, RunList& runs, double x1, double y1, double x2, double y2,
                    Line2D line) {

@@ -30,6 +30,10 @@ enum class RunPixelResult : int {
 // list; continuation 0 starts a new list.
 RunPixelResult addRunPixel(const ScanImage& picture, RunList& runs, int continuation, int x, int y);
 
+// The runs of row y from column 0 to the last column (or until the list is full): the same as
+// feeding every pixel of the row to addRunPixel.
+void collectRowRuns(const ScanImage& picture, RunList& runs, int y);
+
 // Collects the runs from one pixel before (x1, y1) to (x2, y2) along `line`, one pixel per step of
 // the line's major coordinate. Orientation 1 rounds x to the nearest (halves toward zero), while
 // orientation 2 truncates y; the walk stops early at the picture border or a full list.

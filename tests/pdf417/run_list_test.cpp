@@ -32,7 +32,9 @@ struct Row {
 std::string runsOf(const RunList& runs) {
     std::string s;
     for (int i = 0; i < runs.runCount; ++i) {
-        s += (runs.runDark[i] ? "#" : ".") + std::to_string(runs.runWidth[i]) + " ";
+        s.push_back(runs.runDark[i] ? '#' : '.');
+        s.append(std::to_string(runs.runWidth[i]));
+        s.push_back(' ');
     }
     return s;
 }
@@ -119,6 +121,9 @@ TEST(AddRunPixel, StopsAtTheRunCapacity) {
     EXPECT_EQ(result, RunPixelResult::ListFull);
     EXPECT_EQ(x, kMaxRuns - 1);
     EXPECT_EQ(runs.runCount, kMaxRuns);
+    RunList wholeRow;
+    collectRowRuns(row.picture, wholeRow, 0);
+    EXPECT_EQ(runsOf(wholeRow), runsOf(runs));
     // The line walk stops at the same place, in both directions.
     const Line2D horizontal{3, 1, 0.0, 0.0};
     for (const double start : {1.0, 1.25, 1.5}) {
