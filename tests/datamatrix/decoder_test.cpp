@@ -83,6 +83,22 @@ TEST(DecodeDataMatrix, ReadsEverySizeAndReportsTheDataAreaCorners) {
     }
 }
 
+TEST(DecodeDataMatrix, ReadsTheLargestSizesWithThreePixelModules) {
+    // Long timing edges of small modules: the pivot must stay in the timing column and the edge must
+    // not drift into the data column beside it over hundreds of pixels.
+    for (int index : {19, 20, 21, 22, 23}) {  // 96x96 to 144x144
+        const DmSymbolSize& size = kDmSymbolSizes[static_cast<std::size_t>(index)];
+        const std::string text = messageFor(size);
+        for (int turns = 0; turns < 4; ++turns) {
+            AsciiPicture picture =
+                test::renderModules(test::transformModules(symbolWith(size, text), turns, false), 3, 2);
+            const Decoded d = decode(picture);
+            EXPECT_EQ(d.status, 0) << sizeName(size) << " turned " << turns;
+            EXPECT_EQ(d.text, text) << sizeName(size) << " turned " << turns;
+        }
+    }
+}
+
 TEST(DecodeDataMatrix, ReadsQuarterTurnsAndRefusesMirrors) {
     const int sizes[] = {0, 9, 16, 24, 29};  // 10x10, 32x32, 72x72, 8x18, 16x48
     for (int index : sizes) {
