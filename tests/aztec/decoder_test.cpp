@@ -218,6 +218,18 @@ TEST(AztecDecoder, RefusesPicturesItCannotReadAndReleasesThem) {
     char text[kTextCapacity] = {};
     EXPECT_EQ(decodeAztec(image, 0, 0, 39, 39, corners, text), static_cast<int>(AztecStatus::NoBullseye));
 
+    // Tiny pictures, wholly dark or light, and an empty search rectangle.
+    for (int size : {1, 2, 5, 9}) {
+        for (std::uint8_t fill : {std::uint8_t{0}, std::uint8_t{255}}) {
+            testing::AsciiPicture tiny(size, size, fill);
+            EXPECT_EQ(decodeAztec(tiny.take(), 0, 0, size - 1, size - 1, corners, text),
+                      static_cast<int>(AztecStatus::NoBullseye));
+        }
+    }
+    testing::AsciiPicture some(30, 30);
+    EXPECT_EQ(decodeAztec(some.take(), 20, 20, 10, 10, corners, text),
+              static_cast<int>(AztecStatus::NoBullseye));
+
     // A search rectangle beyond the picture is clipped to it.
     const auto modules = textSymbol({true, 1}, "CLIP");
     auto picture = test::renderSymbol(modules, {4, 3, 0, false});
