@@ -40,8 +40,10 @@ struct TimingEdges {
     PointD farCorner;  // D, where the two timing edges meet
 };
 
-// Pulls in the far ends, searches both timing edges and applies the turn test, swapping the roles of
-// the two solid edges when the first assignment turns the wrong way. WrongTurn when neither does.
+// Pulls in the far ends (by at most two pixels), searches both timing edges from the turn that leads
+// away from the corner of the L, refines each by fine turns, and applies the turn test, swapping the
+// roles of the two solid edges when the first assignment turns the wrong way. WrongTurn when neither
+// does, or when the lines meet nowhere near the picture.
 DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& finder,
                            TimingEdges& out) noexcept;
 
