@@ -48,7 +48,8 @@ DmStatus findInnerCorners(ScanImage picture, const TimingEdges& edges, const Mod
     DataArea area;
     area.corner = edges.corner;
     if (!meet(belowTimingRow, besideTimingColumn, area.k1) || !meet(belowTimingRow, edges.edgeB, area.k0) ||
-        !meet(besideTimingColumn, edges.edgeA, area.k2)) {
+        !meet(besideTimingColumn, edges.edgeA, area.k2) || !isWithinReach(area.k0, picture) ||
+        !isWithinReach(area.k1, picture) || !isWithinReach(area.k2, picture)) {
         return DmStatus::SamplingFailed;
     }
     const double eU = extentAlong(edges.timingB, area.k0, area.k1);

@@ -27,13 +27,6 @@ constexpr int kRefineSteps = 6;
 // Of the fine turns, only those whose runs cover nearly the longest stretch compete on spread.
 constexpr double kRefineCover = 0.9;
 
-// How far outside the picture a geometric point may lie before the geometry counts as nonsense. Real
-// symbols stay well inside; the bound keeps the walks along runaway lines finite.
-bool withinReach(PointD p, const ScanImage& picture) {
-    const double reach = 4.0 * (static_cast<double>(picture.width) + picture.height) + 16.0;
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= reach && std::fabs(p.y) <= reach;
-}
-
 double distance(PointD a, PointD b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
@@ -178,6 +171,11 @@ int countTimingModules(RunTable& runs, const ScanImage& picture, PointD from, Po
 
 }  // namespace
 
+bool isWithinReach(PointD p, const ScanImage& picture) noexcept {
+    const double reach = 4.0 * (static_cast<double>(picture.width) + picture.height) + 16.0;
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= reach && std::fabs(p.y) <= reach;
+}
+
 PointD findFirstMarkAlong(ScanImage picture, Line2D line, PointD start, PointD target, std::uint8_t a,
                           std::uint8_t b) noexcept {
     const PointD none{-1.0, -1.0};
@@ -266,15 +264,16 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
     e.corner = finder.corner;
     e.pulledA = pullIn(finder.farEndA, finder.corner, finder.edgeA);
     e.pulledB = pullIn(finder.farEndB, finder.corner, finder.edgeB);
-    if (!withinReach(e.corner, picture) || !withinReach(e.pulledA, picture) ||
-        !withinReach(e.pulledB, picture)) {
+    if (!isWithinReach(e.corner, picture) || !isWithinReach(e.pulledA, picture) ||
+        !isWithinReach(e.pulledB, picture)) {
         return DmStatus::WrongTurn;
     }
     // The parallelogram on the L gives the first estimate of the far corner.
     const Line2D throughA = parallelThrough(e.edgeB, e.pulledA);
     const Line2D throughB = parallelThrough(e.edgeA, e.pulledB);
     PointD estimate;
-    if (intersectLines(throughA, throughB, estimate.x, estimate.y) != 0 || !withinReach(estimate, picture)) {
+    if (intersectLines(throughA, throughB, estimate.x, estimate.y) != 0 ||
+        !isWithinReach(estimate, picture)) {
         return DmStatus::WrongTurn;
     }
     const double step = kQuarterTurn / kTimingSteps;
@@ -289,7 +288,7 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
                          halfRangeOutward(throughB, e.pulledB, estimate, e.corner), kTimingSteps),
         e.pulledB, estimate, step);
     if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != 0 ||
-        !withinReach(e.farCorner, picture)) {
+        !isWithinReach(e.farCorner, picture)) {
         return DmStatus::WrongTurn;
     }
     if (!turnsForward(e.pulledA, e.farCorner, e.pulledB, e.corner)) {

@@ -13,6 +13,11 @@
 
 namespace plexore {
 
+// Whether a point found by the geometry lies within four picture perimeters of the picture. Real
+// symbols stay well inside; points beyond come from nearly parallel lines, and walks or grids built
+// on them would only waste time.
+bool isWithinReach(PointD p, const ScanImage& picture) noexcept;
+
 // Steps from `start` (excluded) toward `target` by one pixel in the line's stepping coordinate (x for
 // orientation 1, y for 2) and returns the unrounded position of the first pixel equal to `a` or `b`;
 // (-1, -1) when none is met before the target is passed, or when the picture is not one byte per pixel.
