@@ -25,6 +25,35 @@ PointD spreadPoint(Line2D line, PointD a, PointD b, int j, int m) {
     return pointAtMajor(line, lo + (j + 0.5) * (hi - lo) / m);
 }
 
+// The pair of valid points whose line the most other valid points (truncated to whole pixels) lie
+// close to; pairs with no more than a third of the lines' votes are discarded, and ties keep the
+// pair met first. bestA stays -1 when no pair remains.
+void votePointPair(const std::vector<PointD>& points, const std::vector<char>& valid, int m, int& bestA,
+                   int& bestB) {
+    int bestVotes = 0;
+    for (int i = 0; i < m; ++i) {
+        for (int j = i + 1; j < m && valid[i]; ++j) {
+            if (!valid[j]) {
+                continue;
+            }
+            const Line2D line = lineThroughPoints(points[i], points[j]);
+            int votes = 2;
+            for (int o = 0; o < m; ++o) {
+                if (o != i && o != j && valid[o] &&
+                    pointLineDistance(line, truncateToward0(points[o].x), truncateToward0(points[o].y)) <
+                        kBoundaryVoteDistance) {
+                    ++votes;
+                }
+            }
+            if (votes > m / 3 && votes > bestVotes) {
+                bestVotes = votes;
+                bestA = i;
+                bestB = j;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Pdf417Status Pdf417Decoder::findColumnBoundaries(int linesPerColumn) {
@@ -56,29 +85,7 @@ Pdf417Status Pdf417Decoder::findColumnBoundaries(int linesPerColumn) {
         }
         int bestA = -1;
         int bestB = -1;
-        int bestVotes = 0;
-        for (int i = 0; i < m; ++i) {
-            for (int j = i + 1; j < m && valid[i]; ++j) {
-                if (!valid[j]) {
-                    continue;
-                }
-                const Line2D line = lineThroughPoints(points[i], points[j]);
-                int votes = 2;
-                for (int o = 0; o < m; ++o) {
-                    if (o != i && o != j && valid[o] &&
-                        pointLineDistance(line, truncateToward0(points[o].x), truncateToward0(points[o].y)) <
-                            kBoundaryVoteDistance) {
-                        ++votes;
-                    }
-                }
-                // Ties keep the pair met first.
-                if (votes > m / 3 && votes > bestVotes) {
-                    bestVotes = votes;
-                    bestA = i;
-                    bestB = j;
-                }
-            }
-        }
+        votePointPair(points, valid, m, bestA, bestB);
         if (bestA < 0) {
             boundaryCount_ = k;
             return Pdf417Status::Ok;

@@ -147,9 +147,9 @@ TEST(DecodePdf417, ReadsSymbolsTurnedWellBelowAQuarter) {
 // Noise, damaged symbols and odd shapes: every outcome is a clean status, never a crash (the
 // sanitizer build checks the memory side).
 TEST(DecodePdf417, SurvivesRandomAndDamagedPictures) {
-    const int documented[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14, -1, -2};
-    auto isDocumented = [&](int status) {
-        for (int d : documented) {
+    const int knownStatuses[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14, -1, -2};
+    auto isKnown = [&](int status) {
+        for (int d : knownStatuses) {
             if (d == status) {
                 return true;
             }
@@ -188,7 +188,7 @@ TEST(DecodePdf417, SurvivesRandomAndDamagedPictures) {
             }
         }
         const Outcome out = decode(picture);
-        EXPECT_TRUE(isDocumented(out.status)) << "trial " << trial << " status " << out.status;
+        EXPECT_TRUE(isKnown(out.status)) << "trial " << trial << " status " << out.status;
         EXPECT_TRUE(out.cornersZero);
         EXPECT_LT(out.text.size(), static_cast<std::size_t>(kTextCapacity));
     }
