@@ -16,27 +16,117 @@ namespace {
 constexpr double kMinCornerX = -300.0;
 constexpr double kMaxCornerX = 10000.0;
 
-// Weights by Manhattan distance from the rounded cell centre. Made once per sampling, all 0; each
-// cell rewrites only the entries up to its own radius + 1, so a pixel farther out weighs whatever an
-// earlier, larger cell of the same sampling left there (or 0). The carry-over is deliberate: clearing
-// the table per cell would shift the values of cells that sit near the dark/light threshold.
+// Weights by Manhattan distance from the rounded cell centre. Conceptually made once per sampling,
+// all 0; each cell rewrites only the entries up to its own radius + 1, so a pixel farther out weighs
+// whatever an earlier, larger cell of the same sampling left there (or 0). The carry-over is
+// deliberate: clearing the table per cell would shift the values of cells that sit near the
+// dark/light threshold. Cells write from entry 0 upward, so the written entries are a prefix and
+// the rest is 0; zeros are laid down only as far as a cell can reach, so a sampling never clears
+// more than its largest disc needs and a lookup needs no bounds check.
 class WeightTable {
   public:
-    explicit WeightTable(int size) noexcept : size_(size), entries_(new (std::nothrow) double[size]()) {}
+    // A disc of radius below the width reaches no farther than entry 2 * width + 8 (see reach()).
+    explicit WeightTable(int width) noexcept
+        : writable_(width + 2), capacity_(2 * width + 10), entries_(new (std::nothrow) double[capacity_]) {}
     bool valid() const noexcept { return entries_ != nullptr; }
 
-    // Entry k = 1 - k / rho for k <= rho + 1; rho < picture width keeps every k below size_.
+    // Entry k = 1 - k / rho for k <= rho + 1 (rho < picture width keeps every k below width + 2),
+    // then zeros as far as the disc of radius rho can reach.
     void fill(double rho) noexcept {
-        for (int k = 0; k < size_ && k <= rho + 1.0; ++k) {
-            entries_[k] = 1.0 - k / rho;
+        if (rho != lastRho_) {
+            lastRho_ = rho;
+            int k = 0;
+            for (; k < writable_ && k <= rho + 1.0; ++k) {
+                entries_[k] = 1.0 - k / rho;
+            }
+            defined_ = std::max(defined_, k);
+        }
+        const int needed = std::min(reach(rho) + 1, capacity_);
+        if (needed > defined_) {
+            std::fill(entries_.get() + defined_, entries_.get() + needed, 0.0);
+            defined_ = needed;
         }
     }
-    // An index beyond the table weighs 0.
-    double at(int distance) const noexcept { return distance < size_ ? entries_[distance] : 0.0; }
+    // Beyond the farthest Manhattan distance a visited pixel can have: its row lies less than rho + 2
+    // from the rounded centre row (rounding moves each end by under 1), its column less than h + 1
+    // from the centre column, and h <= max(rho, 2 * sqrt(rho + 1)) <= rho + 3.
+    static int reach(double rho) noexcept { return static_cast<int>(2.0 * rho) + 9; }
+
+    const double* entries() const noexcept { return entries_.get(); }
 
   private:
-    int size_;
+    int writable_;  // entries a cell's radius may write
+    int capacity_;
+    int defined_ = 0;  // entries 0 .. defined_ - 1 hold a weight or 0
+    double lastRho_ = -1.0;
     std::unique_ptr<double[]> entries_;
+};
+
+// Where a row boundary meets a column boundary, and whether a cell may use the point.
+struct GridCorner {
+    double x = 0.0;
+    double y = 0.0;
+    bool usable = false;
+};
+
+bool finite(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+GridCorner meet(const Line2D& first, const Line2D& second) {
+    GridCorner corner;
+    // Lines built from degenerate points carry NaN slopes; such a corner cannot be used.
+    corner.usable = intersectLines(first, second, corner.x, corner.y) == 0 && finite(corner.x, corner.y) &&
+                    corner.x >= kMinCornerX && corner.x <= kMaxCornerX;
+    return corner;
+}
+
+// Row boundary i (0 = side 0, rows = side 2) and column boundary j (0 = side 3, cols = side 1).
+const Line2D& rowBoundary(const ModuleGrid& grid, int i) {
+    return i < grid.rows ? grid.rowNearSide(i) : grid.sides[2];
+}
+const Line2D& columnBoundary(const ModuleGrid& grid, int j) {
+    return j < grid.cols ? grid.columnNearSide(j) : grid.sides[1];
+}
+
+// The corners of one row of cells. Neighbouring cells share their corners, so each is intersected
+// once per sampling; the two argument orders of the intersection are kept apart because they do not
+// round alike: cell corners 1, 3 and 4 intersect the row boundary with the column boundary, corner 2
+// the column boundary with the row boundary.
+class CornerRows {
+  public:
+    explicit CornerRows(int cols) noexcept
+        : count_(cols + 1), storage_(new (std::nothrow) GridCorner[3 * static_cast<std::size_t>(cols + 1)]) {}
+    bool valid() const noexcept { return storage_ != nullptr; }
+
+    // Prepares row r: near row boundary r and far row boundary r + 1.
+    void prepare(const ModuleGrid& grid, int r) noexcept {
+        GridCorner* nearRowColumn = storage_.get();
+        GridCorner* farRowColumn = nearRowColumn + count_;
+        GridCorner* farColumnRow = farRowColumn + count_;
+        const Line2D& nearRow = rowBoundary(grid, r);
+        const Line2D& farRow = rowBoundary(grid, r + 1);
+        for (int j = 0; j < count_; ++j) {
+            const Line2D& column = columnBoundary(grid, j);
+            nearRowColumn[j] = r > 0 ? farRowColumn[j] : meet(nearRow, column);
+            farRowColumn[j] = meet(farRow, column);
+            farColumnRow[j] = meet(column, farRow);
+        }
+    }
+    // Q1..Q4 of the cell in column c of the prepared row.
+    void cellCorners(int c, GridCorner q[4]) const noexcept {
+        const GridCorner* nearRowColumn = storage_.get();
+        const GridCorner* farRowColumn = nearRowColumn + count_;
+        const GridCorner* farColumnRow = farRowColumn + count_;
+        q[0] = nearRowColumn[c];
+        q[1] = farColumnRow[c + 1];
+        q[2] = nearRowColumn[c + 1];
+        q[3] = farRowColumn[c];
+    }
+
+  private:
+    int count_;
+    std::unique_ptr<GridCorner[]> storage_;
 };
 
 struct CellGeometry {
@@ -45,31 +135,18 @@ struct CellGeometry {
     double cy = 0.0;
 };
 
-bool finite(double x, double y) {
-    return std::isfinite(x) && std::isfinite(y);
-}
-
-// Corners and disc of one cell: 0, or the sampler's failure code 2 or 3.
-int cellGeometry(const Line2D& nearRow, const Line2D& farRow, const Line2D& nearColumn,
-                 const Line2D& farColumn, int width, CellGeometry& cell) {
-    PointD q[4];
-    if (intersectLines(nearRow, nearColumn, q[0].x, q[0].y) != 0 ||
-        intersectLines(farColumn, farRow, q[1].x, q[1].y) != 0 ||
-        intersectLines(nearRow, farColumn, q[2].x, q[2].y) != 0 ||
-        intersectLines(farRow, nearColumn, q[3].x, q[3].y) != 0) {
+// Disc of one cell from its corners: 0, or the sampler's failure code 2 or 3.
+int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
+    if (!q[0].usable || !q[1].usable || !q[2].usable || !q[3].usable) {
         return 2;
     }
-    for (const PointD& corner : q) {
-        // Lines built from degenerate points carry NaN slopes; such a cell cannot be sampled.
-        if (!finite(corner.x, corner.y) || corner.x < kMinCornerX || corner.x > kMaxCornerX) {
-            return 2;
-        }
-    }
-    const Line2D diagonal1 = lineThroughPoints(q[0], q[1]);
-    const Line2D diagonal2 = lineThroughPoints(q[2], q[3]);
-    cell.rho =
-        minOf(pointDistance(q[0].x, q[0].y, q[1].x, q[1].y), pointDistance(q[2].x, q[2].y, q[3].x, q[3].y)) *
-        0.5;
+    const PointD q1{q[0].x, q[0].y};
+    const PointD q2{q[1].x, q[1].y};
+    const PointD q3{q[2].x, q[2].y};
+    const PointD q4{q[3].x, q[3].y};
+    const Line2D diagonal1 = lineThroughPoints(q1, q2);
+    const Line2D diagonal2 = lineThroughPoints(q3, q4);
+    cell.rho = minOf(pointDistance(q1.x, q1.y, q2.x, q2.y), pointDistance(q3.x, q3.y, q4.x, q4.y)) * 0.5;
     if (cell.rho >= width) {
         return 3;
     }
@@ -85,12 +162,21 @@ struct DiscSums {
     double dark = 0.0;
 };
 
+void addPixel(double w, std::uint8_t pixel, double& total, double& dark) {
+    total += w;
+    // Adding 0 leaves the dark sum as it is (it is never -0), so light pixels need no branch.
+    dark += pixel == 0 ? w : 0.0;
+}
+
 // Walks the disc row by row; each row's extent comes from one square root. Pixels of value 0 are
-// dark, every other value (255, or 128 from edge marking) light.
+// dark, every other value (255, or 128 from edge marking) light. The sums run pixel by pixel from
+// left to right, row by row, as they always have: a different order would round differently.
 void walkDisc(const ScanImage& picture, const WeightTable& weights, const CellGeometry& cell, int firstRow,
               int lastRow, DiscSums& sums) {
     const int ix = roundHalfUp(cell.cx);
     const int iy = roundHalfUp(cell.cy);
+    double total = sums.total;
+    double dark = sums.dark;
     for (int y = firstRow; y <= lastRow; ++y) {
         const int dy = std::abs(y - iy);
         const double h = std::sqrt(std::fabs(cell.rho * cell.rho - static_cast<double>(dy) * dy));
@@ -98,21 +184,27 @@ void walkDisc(const ScanImage& picture, const WeightTable& weights, const CellGe
         const int xFirst = std::max(static_cast<int>(ix - h), 0);
         const int xLast = std::min(static_cast<int>(ix + h), picture.width - 1);
         const std::uint8_t* row = picture.data + static_cast<std::size_t>(y) * picture.stride;
-        for (int x = xFirst; x <= xLast; ++x) {
-            const double w = weights.at(std::abs(x - ix) + dy);
-            sums.total += w;
-            if (row[x] == 0) {
-                sums.dark += w;
-            }
+        // Weight of a pixel = entry (|x - ix| + dy): falling toward the centre column, rising after it.
+        const double* centre = weights.entries() + dy;
+        int x = xFirst;
+        for (; x <= xLast && x < ix; ++x) {
+            addPixel(centre[ix - x], row[x], total, dark);
+        }
+        for (; x <= xLast; ++x) {
+            addPixel(centre[x - ix], row[x], total, dark);
         }
     }
+    sums.total = total;
+    sums.dark = dark;
 }
 
 // Samples the cell in row r, column c into its value: 0, or the sampler's failure code 2 or 3.
-int sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, int r, int c) {
+int sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, const CornerRows& corners,
+               int r, int c) {
+    GridCorner q[4];
+    corners.cellCorners(c, q);
     CellGeometry cell;
-    const int status = cellGeometry(grid.rowNearSide(r), grid.rowFarSide(r), grid.columnNearSide(c),
-                                    grid.columnFarSide(c), picture.width, cell);
+    const int status = cellGeometry(q, picture.width, cell);
     if (status != 0) {
         return status;
     }
@@ -189,14 +281,15 @@ int ModuleGrid::sampleGrid(ScanImage picture) noexcept {
         picture.stride < picture.width || lines == nullptr || values == nullptr) {
         return 1;
     }
-    // Two entries beyond the width: a radius just below the width still writes entry floor(rho) + 1.
-    WeightTable weights(picture.width + 2);
-    if (!weights.valid()) {
+    WeightTable weights(picture.width);
+    CornerRows corners(cols);
+    if (!weights.valid() || !corners.valid()) {
         return 2;
     }
     for (int r = 0; r < rows; ++r) {
+        corners.prepare(*this, r);
         for (int c = 0; c < cols; ++c) {
-            const int status = sampleCell(*this, picture, weights, r, c);
+            const int status = sampleCell(*this, picture, weights, corners, r, c);
             if (status != 0) {
                 return status;
             }
