@@ -137,8 +137,12 @@ TEST_F(CameraLoopTest, SwitchingTheCameraOffAndOnStartsAFreshThread) {
     EXPECT_EQ(sources->opened, 2);
     EXPECT_EQ(recognizer.calls()[callsWhileOff].tag, 102);
 
-    windows.command(menu_command::kExit);
+    testing::ScratchDirectory directory;  // where the exit saves the settings
+    directory.write("data/config.dat", "");
+    state.startDirectory = directory.path();
+    windows.command(menu_command::kExit);  // asks the camera thread to stop; the loop's end waits for it
     window.shutDown();
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=0\nCODE=0\n");
     EXPECT_EQ(sources->released, 2);
     EXPECT_FALSE(sources->releasedOnCallingThread);
 }
