@@ -108,6 +108,11 @@ TEST(DecodePdf417, FailsCleanlyOnPicturesItCannotRead) {
     ScanImage twoRows =
         testing::renderSymbol(testing::symbolCodewords(alphaCodewords("AB"), SymbolLayout{2, 3, 0, 3, 8, 3}),
                               SymbolLayout{2, 3, 0, 3, 8, 3});
+    // A wide symbol only 36 pixels high: two scan rows meet it, and a data codeword that passes for
+    // a start pattern pairs with the true one on the same row. The walk would run along that row and
+    // cannot place its points on the upright stop line.
+    std::string shallowText;
+    ScanImage shallow = renderWithText(SymbolLayout{6, 30, 3, 2, 3, 3}, shallowText);
     const struct {
         const char* name;
         ScanImage picture;
@@ -119,6 +124,7 @@ TEST(DecodePdf417, FailsCleanlyOnPicturesItCannotRead) {
         {"source below 20 pixels", tiny, static_cast<int>(Pdf417Status::BadScanParameters)},
         {"two rows", twoRows, static_cast<int>(Pdf417Status::TooFewRows)},
         {"no pixels", ScanImage{}, static_cast<int>(Pdf417Status::BadScanParameters)},
+        {"start line across the stop line", shallow, static_cast<int>(Pdf417Status::StopLineUnsolvable)},
     };
     for (const auto& c : cases) {
         const Outcome out = decode(c.picture);
