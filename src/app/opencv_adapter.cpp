@@ -22,7 +22,8 @@ cv::Mat loadColourImage(const char* path) {
         return {};
     }
     try {
-        return cv::imread(path, cv::IMREAD_COLOR);
+        // Pixels as stored: a camera's orientation tag must not turn the picture the decoders see.
+        return cv::imread(path, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
     } catch (const cv::Exception&) {
         // A reader that chokes on a damaged file counts as an unreadable file.
         return {};

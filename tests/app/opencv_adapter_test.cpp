@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
@@ -48,6 +49,24 @@ TEST(LoadColourImage, UnreadableFilesGiveNoImage) {
         EXPECT_TRUE(loadColourImage(path.c_str()).empty()) << path;
     }
     EXPECT_TRUE(loadColourImage(nullptr).empty());
+}
+
+// A JPEG whose orientation tag says "turned a quarter": the picture must reach the decoders as
+// stored, or a symbol would be read turned (and a PDF417 symbol, found only upright, not at all).
+TEST(LoadColourImage, IgnoresTheOrientationTagOfAPhoto) {
+    TempFolder folder;
+    std::vector<uchar> jpeg;
+    ASSERT_TRUE(cv::imencode(".jpg", cv::Mat(2, 6, CV_8UC3, cv::Scalar(200, 200, 200)), jpeg));
+    // APP1 segment: "Exif", a little-endian TIFF header and one entry, orientation (0x0112) = 6.
+    const unsigned char exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0,
+                                  8,    0,    0,    0,    1,   0,   0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                                  6,    0,    0,    0,    0,   0,   0,    0};
+    jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
+    writeBytes(folder.file("turned.jpg"), std::string(jpeg.begin(), jpeg.end()));
+
+    const cv::Mat loaded = loadColourImage(folder.file("turned.jpg").c_str());
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded.size(), cv::Size(6, 2));
 }
 
 TEST(ConvertToGrey, WeighsBlueGreenRedInThatChannelOrder) {
