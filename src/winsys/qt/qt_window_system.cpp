@@ -1,5 +1,7 @@
 #include "winsys/qt/qt_window_system.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QFileDialog>
 #include <QImage>
@@ -82,6 +84,11 @@ QWidget* QtWindowSystem::mainWidget() const {
     return window_.get();
 }
 
+namespace {
+constexpr int kFrameWidth = 16;   // a border of 8 on either side
+constexpr int kFrameHeight = 39;  // a caption of 31 and a bottom border of 8
+}  // namespace
+
 bool QtWindowSystem::createMainWindow(const std::string& caption, int width, int height,
                                       WindowEvents& events) {
     if (window_) {
@@ -90,7 +97,9 @@ bool QtWindowSystem::createMainWindow(const std::string& caption, int width, int
     window_ = std::make_unique<QtMainWindow>();
     events_ = &events;
     window_->setWindowTitle(toDisplayText(caption));
-    window_->setFixedSize(width, height);
+    // The size names the outer frame, caption and borders included, which is what the layout of the
+    // panes and the preview were made for; Qt sizes the inside, so take off a usual frame.
+    window_->setFixedSize(std::max(1, width - kFrameWidth), std::max(1, height - kFrameHeight));
     window_->onClose = [this] { destroyMainWindow(); };
     events.onCreate();
     events.onSize();

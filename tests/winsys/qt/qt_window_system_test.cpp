@@ -111,8 +111,9 @@ TEST_F(QtWindowTest, WindowShowsMenusOpensAFileAndIsGrabbed) {
     EXPECT_EQ(caption, "Plexore Reader");
     EXPECT_TRUE(alwaysOnTop);
     EXPECT_FALSE(maximisable);
-    EXPECT_EQ(minimumSize, QSize(330, 390));
-    EXPECT_EQ(maximumSize, QSize(330, 390));
+    // 330 x 390 with the frame: the inside is 314 x 351.
+    EXPECT_EQ(minimumSize, QSize(314, 351));
+    EXPECT_EQ(maximumSize, QSize(314, 351));
     EXPECT_EQ(menuTitles, (QStringList{"File", "Mode", "Code", "Help"}));
     EXPECT_EQ(checksAtStart, (std::map<int, bool>{{cmd::kMirror, true},
                                                   {cmd::kCameraMode, true},

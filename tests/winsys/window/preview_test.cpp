@@ -21,7 +21,7 @@ TEST(PreviewSize, FitsFourToThreeWithWidthsOfSixteen) {
     const Case cases[] = {
         {areaFor(314, 332), PixelSize{320, 240}},  // picture area 314 x 249: wider than tall, fit the height
         {areaFor(314, 534), PixelSize{304, 228}},  // picture area 314 x 400: take the width
-        {areaFor(330, 368), PixelSize{368, 276}},  // the Qt window's client area, 330 x 276 picture area
+        {areaFor(330, 368), PixelSize{368, 276}},  // picture area 330 x 276: fit the height
         {WindowRect{5, 10, 21, 30}, PixelSize{16, 12}},
         {areaFor(15, 100), std::nullopt},  // a width under 16 rounds to nothing
         {areaFor(314, 1), std::nullopt},   // a picture area of height 0
