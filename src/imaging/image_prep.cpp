@@ -43,6 +43,25 @@ struct Neighbourhood {
     }
 };
 
+// The first x from `x` on (before `end`) whose pixel's first byte is dark, else `end`. Most of a
+// picture is light, so one-byte rows are searched with memchr rather than pixel by pixel.
+int nextDark(const std::uint8_t* row, int x, int end, int bytesPerPixel) {
+    if (x >= end) {
+        return end;
+    }
+    if (bytesPerPixel == 1) {
+        if (row[x] == kDark) {
+            return x;  // inside a dark run: no search needed
+        }
+        const void* found = std::memchr(row + x, kDark, static_cast<std::size_t>(end - x));
+        return found == nullptr ? end : static_cast<int>(static_cast<const std::uint8_t*>(found) - row);
+    }
+    while (x < end && row[static_cast<std::ptrdiff_t>(x) * bytesPerPixel] != kDark) {
+        ++x;
+    }
+    return x;
+}
+
 }  // namespace
 
 const char* toString(CloneStatus status) noexcept {
@@ -126,11 +145,9 @@ void markEdgePixels(ScanImage picture, int x0, int y0, int x1, int y1, int optio
     // visiting order cannot change the result.
     for (int y = firstY; y < endY; ++y) {
         std::uint8_t* row = picture.data + y * stride;
-        for (int x = firstX; x < endX; ++x) {
+        for (int x = nextDark(row, firstX, endX, bytesPerPixel); x < endX;
+             x = nextDark(row, x + 1, endX, bytesPerPixel)) {
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * bytesPerPixel;
-            if (*pixel != kDark) {
-                continue;
-            }
             const bool hasAbove = y > 0;
             const bool hasBelow = y < picture.height - 1;
             const bool hasLeft = x > 0;
