@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "imaging/image_prep.h"
@@ -17,7 +18,18 @@ constexpr int kMaxStoredPoints = 65535;  // `pointCount` is 16 bits wide
 constexpr int kNeighbourDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int kNeighbourDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
+// Room for `count` points, left uninitialised: the work list may span every pixel of the picture,
+// and setting each entry first would cost more than the whole scan. A point is a plain pair of
+// integers, so the raw storage holds points as soon as they are written.
+PointI* allocatePoints(std::size_t count) noexcept {
+    return static_cast<PointI*>(::operator new[](count * sizeof(PointI), std::nothrow));
+}
+
 }  // namespace
+
+void RegionFinder::RawPointsDeleter::operator()(PointI* points) const noexcept {
+    ::operator delete[](points);
+}
 
 RegionFinder::RegionFinder() noexcept = default;
 
@@ -62,8 +74,8 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
     // A region can hold every pixel of the rectangle, and no pixel is collected twice.
     const std::size_t capacity =
         static_cast<std::size_t>(fillX1_ - fillX0_ + 1) * static_cast<std::size_t>(fillY1_ - fillY0_ + 1);
-    workPoints_.reset(new (std::nothrow) PointI[capacity]);
-    fillStack_.reset(new (std::nothrow) PointI[kFillStackCapacity]);
+    workPoints_.reset(allocatePoints(capacity));
+    fillStack_.reset(allocatePoints(kFillStackCapacity));
     if (!workPoints_ || !fillStack_) {
         releaseWorkStorage();
         return 3;
@@ -82,13 +94,8 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
 int RegionFinder::collectRegions(int seedX1, int seedY1) noexcept {
     for (int y = fillY0_; y <= seedY1; ++y) {
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
-        for (int x = fillX0_; x <= seedX1; ++x) {
-            if (row[x] != marker_) {
-                continue;
-            }
+        for (int x = nextSeed(row, fillX0_, seedX1); x <= seedX1; x = nextSeed(row, x + 1, seedX1)) {
             workCount_ = 0;
-            workXMin_ = workXMax_ = x;
-            workYMin_ = workYMax_ = y;
             collectPoint(x, y);
             growRegion(PointI{x, y});
             if (!storeRegion()) {
@@ -102,18 +109,46 @@ int RegionFinder::collectRegions(int seedX1, int seedY1) noexcept {
     return 0;
 }
 
+int RegionFinder::nextSeed(const std::uint8_t* row, int x, int last) const noexcept {
+    // Marker pixels are few (edges only), so a row is searched with memchr rather than pixel by pixel.
+    if (x > last) {
+        return last + 1;
+    }
+    const void* found = std::memchr(row + x, marker_, static_cast<std::size_t>(last - x + 1));
+    return found == nullptr ? last + 1 : static_cast<int>(static_cast<const std::uint8_t*>(found) - row);
+}
+
 void RegionFinder::collectPoint(int x, int y) noexcept {
     // Collected pixels are overwritten so that none is collected twice; a marker of 1 itself would
     // make the overwrite a no-op, so that marker is overwritten with 2 instead.
-    workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] = marker_ == 1 ? 2 : 1;
+    workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] = collectedValue();
     workPoints_[workCount_++] = PointI{x, y};
-    workXMin_ = std::min(workXMin_, x);
-    workYMin_ = std::min(workYMin_, y);
-    workXMax_ = std::max(workXMax_, x);
-    workYMax_ = std::max(workYMax_, y);
 }
 
 int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
+    const bool interior =
+        centre.x > fillX0_ && centre.x < fillX1_ && centre.y > fillY0_ && centre.y < fillY1_;
+    if (!interior) {
+        return collectNeighboursAtBorder(centre, collected);
+    }
+    // No neighbour of an interior pixel leaves the rectangle: the bounds need no check.
+    std::uint8_t* pixel = workImage_.data + static_cast<std::size_t>(centre.y) * workImage_.stride + centre.x;
+    const std::ptrdiff_t stride = workImage_.stride;
+    const std::uint8_t overwrite = collectedValue();
+    int count = 0;
+    for (int k = 0; k < 8; ++k) {
+        std::uint8_t& neighbour = pixel[kNeighbourDy[k] * stride + kNeighbourDx[k]];
+        if (neighbour == marker_) {
+            neighbour = overwrite;
+            const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
+            workPoints_[workCount_++] = p;
+            collected[count++] = p;
+        }
+    }
+    return count;
+}
+
+int RegionFinder::collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept {
     int count = 0;
     for (int k = 0; k < 8; ++k) {
         const int x = centre.x + kNeighbourDx[k];
@@ -157,6 +192,15 @@ void RegionFinder::growRegion(PointI seed) noexcept {
 }
 
 bool RegionFinder::storeRegion() noexcept {
+    // The box spans every collected point, also those beyond the stored 65535.
+    PointI low = workPoints_[0];
+    PointI high = workPoints_[0];
+    for (int k = 1; k < workCount_; ++k) {
+        low.x = std::min(low.x, workPoints_[k].x);
+        low.y = std::min(low.y, workPoints_[k].y);
+        high.x = std::max(high.x, workPoints_[k].x);
+        high.y = std::max(high.y, workPoints_[k].y);
+    }
     const int stored = std::min(workCount_, kMaxStoredPoints);
     PointI* points = new (std::nothrow) PointI[stored];
     if (points == nullptr) {
@@ -166,10 +210,10 @@ bool RegionFinder::storeRegion() noexcept {
     Region& region = regionTable[regionCount];
     region.pointCount = static_cast<std::uint16_t>(stored);
     region.points = points;
-    region.xMin = workXMin_;
-    region.yMin = workYMin_;
-    region.xMax = workXMax_;
-    region.yMax = workYMax_;
+    region.xMin = low.x;
+    region.yMin = low.y;
+    region.xMax = high.x;
+    region.yMax = high.y;
     region.parent = -1;
     region.depth = 0;
     ++regionCount;

@@ -75,20 +75,23 @@ class RegionFinder {
     bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
     int collectRegions(int seedX1, int seedY1) noexcept;
     void growRegion(PointI seed) noexcept;
+    int nextSeed(const std::uint8_t* row, int x, int last) const noexcept;
     int collectNeighbours(PointI centre, PointI* collected) noexcept;
+    int collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept;
     void collectPoint(int x, int y) noexcept;
+    std::uint8_t collectedValue() const noexcept { return marker_ == 1 ? 2 : 1; }
     bool storeRegion() noexcept;
     void workOutNesting() noexcept;
     void releaseWorkStorage() noexcept;
 
     // Work state of one scan, held only while it runs.
     std::int32_t workCount_ = 0;  // points collected for the region being built
-    std::unique_ptr<PointI[]> workPoints_;
-    std::unique_ptr<PointI[]> fillStack_;
-    std::int32_t workXMin_ = 0;
-    std::int32_t workYMin_ = 0;
-    std::int32_t workXMax_ = 0;
-    std::int32_t workYMax_ = 0;
+    // Raw storage, not set up front (it can hold every pixel of the rectangle).
+    struct RawPointsDeleter {
+        void operator()(PointI* points) const noexcept;
+    };
+    std::unique_ptr<PointI[], RawPointsDeleter> workPoints_;
+    std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;
     std::int32_t areaX0_ = 0;  // rectangle of the last scan as given
     std::int32_t areaY0_ = 0;
