@@ -38,13 +38,27 @@ struct ChordPoints {
     std::vector<std::int32_t> histogram;
 };
 
+// True when the point lies so clearly outside the chord band that the exact distance (with its
+// trigonometry) need not be computed: the squared distance along the dependent coordinate, scaled to
+// the perpendicular, and the flat-line distance both exceed the band with a margin far above rounding.
+// Points near the band's edge always take the exact test, so the kept set is the same.
+bool clearlyOffChord(const Line2D& chord, double slopeScale, PointI p) {
+    constexpr double kBandSquared = kChordBand * kChordBand * (1.0 + 1e-6);
+    const double along = chord.orientation == 1 ? p.x : p.y;
+    const double across = chord.orientation == 1 ? p.y : p.x;
+    const double flat = across - chord.intercept;
+    const double v = chord.slope * along + chord.intercept - across;
+    return flat * flat > kBandSquared && v * v > kBandSquared * slopeScale;
+}
+
 ChordPoints collectNearChord(const Region& region, const Line2D& chord, PointI a, double length) {
     ChordPoints result;
     const auto bins = static_cast<std::int32_t>(length);  // trunc: the last bin holds the far corner
     result.histogram.assign(static_cast<std::size_t>(bins) + 1, 0);
+    const double slopeScale = 1.0 + chord.slope * chord.slope;
     for (int i = 0; i < region.pointCount; ++i) {
         const PointI p = region.points[i];
-        if (!(distanceToLine(chord, p.x, p.y) < kChordBand)) {
+        if (clearlyOffChord(chord, slopeScale, p) || !(distanceToLine(chord, p.x, p.y) < kChordBand)) {
             continue;
         }
         result.kept.push_back(p);
