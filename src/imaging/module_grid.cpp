@@ -163,9 +163,11 @@ struct DiscSums {
 };
 
 void addPixel(double w, std::uint8_t pixel, double& total, double& dark) {
+    // 1 for a dark pixel, 0 for any other. Multiplying instead of branching keeps the walk free of
+    // mispredicted jumps on mixed discs; w * 1 is w, and w * 0 (+0 or -0) leaves the dark sum as it is.
+    static constexpr double kDarkShare[2] = {1.0, 0.0};
     total += w;
-    // Adding 0 leaves the dark sum as it is (it is never -0), so light pixels need no branch.
-    dark += pixel == 0 ? w : 0.0;
+    dark += w * kDarkShare[pixel != 0];
 }
 
 // Walks the disc row by row; each row's extent comes from one square root. Pixels of value 0 are
@@ -198,12 +200,19 @@ void walkDisc(const ScanImage& picture, const WeightTable& weights, const CellGe
     sums.dark = dark;
 }
 
-// Samples the cell in row r, column c into its value: 0, or the sampler's failure code 2 or 3.
-int sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, const CornerRows& corners,
-               int r, int c) {
+// Where and how large the disc of one cell is, worked out before any cell of its row is walked: the
+// geometry of neighbouring cells does not depend on each other, only the walks share the weights.
+struct CellPlan {
+    CellGeometry cell;
+    int firstRow = 0;
+    int lastRow = -1;
+};
+
+// Plans the cell in column c of the prepared row: 0, or the sampler's failure code 2 or 3.
+int planCell(const CornerRows& corners, const ScanImage& picture, int c, CellPlan& plan) {
     GridCorner q[4];
     corners.cellCorners(c, q);
-    CellGeometry cell;
+    CellGeometry& cell = plan.cell;
     const int status = cellGeometry(q, picture.width, cell);
     if (status != 0) {
         return status;
@@ -215,19 +224,40 @@ int sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights,
         cell.cx > picture.width + reach) {
         return 2;
     }
-    weights.fill(cell.rho);
-    const int firstRow = std::max(roundHalfUp(cell.cy - cell.rho), 0);
-    const int lastRow = std::min(roundHalfUp(cell.cy + cell.rho), picture.height - 1);
-    if (firstRow > lastRow) {
-        return 2;
-    }
+    plan.firstRow = std::max(roundHalfUp(cell.cy - cell.rho), 0);
+    plan.lastRow = std::min(roundHalfUp(cell.cy + cell.rho), picture.height - 1);
+    return plan.firstRow > plan.lastRow ? 2 : 0;
+}
+
+// Samples the planned cell in row r, column c into its value: 0, or failure code 2.
+int sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, const CellPlan& plan, int r,
+               int c) {
+    weights.fill(plan.cell.rho);
     DiscSums sums;
-    walkDisc(picture, weights, cell, firstRow, lastRow, sums);
+    walkDisc(picture, weights, plan.cell, plan.firstRow, plan.lastRow, sums);
     if (sums.total == 0.0) {
         return 2;
     }
     grid.values[r * grid.cols + c] = sums.dark / sums.total;
     return 0;
+}
+
+// One row of cells: all discs planned first, then walked in column order; a failure in planning
+// ends the row after the cells before it are walked, so exactly those cells keep their values.
+int sampleRow(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, const CornerRows& corners,
+              CellPlan* plans, int r) {
+    int planned = 0;
+    int planStatus = 0;
+    while (planned < grid.cols && (planStatus = planCell(corners, picture, planned, plans[planned])) == 0) {
+        ++planned;
+    }
+    for (int c = 0; c < planned; ++c) {
+        const int status = sampleCell(grid, picture, weights, plans[c], r, c);
+        if (status != 0) {
+            return status;
+        }
+    }
+    return planStatus;
 }
 
 }  // namespace
@@ -283,16 +313,15 @@ int ModuleGrid::sampleGrid(ScanImage picture) noexcept {
     }
     WeightTable weights(picture.width);
     CornerRows corners(cols);
-    if (!weights.valid() || !corners.valid()) {
+    const std::unique_ptr<CellPlan[]> plans(new (std::nothrow) CellPlan[cols]);
+    if (!weights.valid() || !corners.valid() || !plans) {
         return 2;
     }
     for (int r = 0; r < rows; ++r) {
         corners.prepare(*this, r);
-        for (int c = 0; c < cols; ++c) {
-            const int status = sampleCell(*this, picture, weights, corners, r, c);
-            if (status != 0) {
-                return status;
-            }
+        const int status = sampleRow(*this, picture, weights, corners, plans.get(), r);
+        if (status != 0) {
+            return status;
         }
     }
     return 0;
