@@ -62,6 +62,40 @@ int nextDark(const std::uint8_t* row, int x, int end, int bytesPerPixel) {
     return x;
 }
 
+std::uint8_t edgeIfLight(std::uint8_t value) {
+    return value == kLight ? kEdge : value;
+}
+
+// The outer variant on a one-byte picture, a dark run at a time: the light pixels left and right of
+// the run and those above and below it become edge pixels, as they would pixel by pixel.
+void markAroundDarkRuns(ScanImage picture, int firstX, int firstY, int endX, int endY) {
+    const auto stride = static_cast<std::ptrdiff_t>(picture.stride);
+    for (int y = firstY; y < endY; ++y) {
+        std::uint8_t* row = picture.data + y * stride;
+        std::uint8_t* above = y > 0 ? row - stride : nullptr;
+        std::uint8_t* below = y < picture.height - 1 ? row + stride : nullptr;
+        for (int x = nextDark(row, firstX, endX, 1); x < endX;) {
+            int end = x + 1;
+            while (end < endX && row[end] == kDark) {
+                ++end;
+            }
+            if (x > 0) {
+                row[x - 1] = edgeIfLight(row[x - 1]);
+            }
+            if (end < picture.width) {
+                row[end] = edgeIfLight(row[end]);
+            }
+            for (int k = x; above != nullptr && k < end; ++k) {
+                above[k] = edgeIfLight(above[k]);
+            }
+            for (int k = x; below != nullptr && k < end; ++k) {
+                below[k] = edgeIfLight(below[k]);
+            }
+            x = nextDark(row, end, endX, 1);
+        }
+    }
+}
+
 }  // namespace
 
 const char* toString(CloneStatus status) noexcept {
@@ -141,6 +175,10 @@ void markEdgePixels(ScanImage picture, int x0, int y0, int x1, int y1, int optio
     const int endY = std::min(y1, picture.height);
     const auto stride = static_cast<std::ptrdiff_t>(picture.stride);
     const bool outer = (options & 1) != 0;
+    if (outer && bytesPerPixel == 1) {
+        markAroundDarkRuns(picture, firstX, firstY, endX, endY);
+        return;
+    }
     // Only light pixels change in the outer variant and only dark ones in the inner variant, so the
     // visiting order cannot change the result.
     for (int y = firstY; y < endY; ++y) {
