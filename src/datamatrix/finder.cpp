@@ -4,6 +4,8 @@
 #include <numbers>
 #include <vector>
 
+#include "datamatrix/region_point_grid.h"
+
 namespace plexore {
 
 namespace {
@@ -70,9 +72,15 @@ ChordPoints collectNearChord(const Region& region, const Line2D& chord, PointI a
     return result;
 }
 
+// Points of the region on the line: through the grid when it could be mapped, else point by point.
+int pointsOnLine(const RegionFinder& regions, int index, const RegionPointGrid& grid, bool mapped,
+                 const Line2D& line) {
+    return mapped ? grid.countOnLine(line) : regions.countPointsOnLine(line, index);
+}
+
 // The best of eight lines through samples spread over the kept points, by points on the line.
-Line2D bestSampleLine(const RegionFinder& regions, int index, const std::vector<PointI>& kept,
-                      int& bestScore) {
+Line2D bestSampleLine(const RegionFinder& regions, int index, const RegionPointGrid& grid, bool mapped,
+                      const std::vector<PointI>& kept, int& bestScore) {
     const auto n = static_cast<long long>(kept.size());
     PointI samples[8];
     for (int k = 0; k < 8; ++k) {
@@ -83,7 +91,7 @@ Line2D bestSampleLine(const RegionFinder& regions, int index, const std::vector<
     bestScore = -1;
     for (const auto& pair : kPairs) {
         const Line2D candidate = lineThroughPointsI(samples[pair[0]], samples[pair[1]]);
-        const int score = regions.countPointsOnLine(candidate, index);
+        const int score = pointsOnLine(regions, index, grid, mapped, candidate);
         if (score > bestScore) {  // the first of equal scores stays
             bestScore = score;
             best = candidate;
@@ -115,6 +123,38 @@ void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b,
             out.endNearFirst = makePointD(p.x, p.y);
         }
     }
+}
+
+int fitSide(const RegionFinder& regions, const RegionPointGrid& grid, bool mapped, PointI a, PointI b,
+            int index, SideFit& out) {
+    const Region& region = regions.regionTable[index];
+    const Line2D chord = lineThroughPointsI(a, b);
+    const double length = distanceI(a, b);
+    const ChordPoints near = collectNearChord(region, chord, a, length);
+    const auto keptCount = static_cast<int>(near.kept.size());
+    if (keptCount <= 7) {
+        return 2;
+    }
+    if (keptCount < 0.5 * length) {
+        return 5;
+    }
+    int bestScore = 0;
+    const Line2D best = bestSampleLine(regions, index, grid, mapped, near.kept, bestScore);
+    if (bestScore < 0.1 * length) {
+        return 3;
+    }
+    // Deliberately signed: a best line turned the other way from the chord passes. The sides that
+    // reach the classification depend on it, so it stays one-sided.
+    if (angleBetweenLines(chord, best) > std::numbers::pi / 8) {
+        return 4;
+    }
+    const auto binCount = static_cast<int>(near.histogram.size());
+    const double mean = meanOf(binCount, near.histogram.data());
+    out.spreadVariance = varianceOf(binCount, near.histogram.data(), mean);
+    out.line = best;
+    out.keptCount = keptCount;
+    findEndPoints(region, best, a, b, out);
+    return 0;
 }
 
 }  // namespace
@@ -152,44 +192,22 @@ bool passesShapeTest(const PointI corners[4]) noexcept {
 }
 
 int fitSolidEdge(const RegionFinder& regions, PointI a, PointI b, int index, int /*flags*/, SideFit& out) {
-    const Region& region = regions.regionTable[index];
-    const Line2D chord = lineThroughPointsI(a, b);
-    const double length = distanceI(a, b);
-    const ChordPoints near = collectNearChord(region, chord, a, length);
-    const auto keptCount = static_cast<int>(near.kept.size());
-    if (keptCount <= 7) {
-        return 2;
-    }
-    if (keptCount < 0.5 * length) {
-        return 5;
-    }
-    int bestScore = 0;
-    const Line2D best = bestSampleLine(regions, index, near.kept, bestScore);
-    if (bestScore < 0.1 * length) {
-        return 3;
-    }
-    // Deliberately signed: a best line turned the other way from the chord passes. The sides that
-    // reach the classification depend on it, so it stays one-sided.
-    if (angleBetweenLines(chord, best) > std::numbers::pi / 8) {
-        return 4;
-    }
-    const auto binCount = static_cast<int>(near.histogram.size());
-    const double mean = meanOf(binCount, near.histogram.data());
-    out.spreadVariance = varianceOf(binCount, near.histogram.data(), mean);
-    out.line = best;
-    out.keptCount = keptCount;
-    findEndPoints(region, best, a, b, out);
-    return 0;
+    RegionPointGrid grid;
+    const bool mapped = grid.build(regions.regionTable[index]);
+    return fitSide(regions, grid, mapped, a, b, index, out);
 }
 
 std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4]) {
     const double diagonal = distanceI(corners[0], corners[1]);
     std::array<SideFit, 4> sides{};
+    // The four sides count points of the same region: map it once.
+    RegionPointGrid grid;
+    const bool mapped = grid.build(regions.regionTable[index]);
     for (int j = 0; j < 4; ++j) {
         const PointI first = corners[kSideCorners[j][0]];
         const PointI second = corners[kSideCorners[j][1]];
         SideFit& side = sides[static_cast<std::size_t>(j)];
-        side.status = fitSolidEdge(regions, first, second, index, 0, side);
+        side.status = fitSide(regions, grid, mapped, first, second, index, side);
         if (side.status != 0 ||
             pointDistance(side.endNearFirst.x, side.endNearFirst.y, first.x, first.y) > kMaxEndOffset) {
             side.endNearFirst = makePointD(first.x, first.y);
