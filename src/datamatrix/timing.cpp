@@ -227,11 +227,12 @@ Line2D searchTimingEdge(RunTable& runs, ScanImage picture, Line2D base, PointD p
     for (int i = 0; i <= 2 * steps; ++i) {
         const Line2D candidate =
             i == steps ? base : rotatedLineThrough(base, candidateAngle(i, steps, halfRange), pivot);
-        const PointD end = walkEnd(candidate, pivot, target, reach);
-        traceRuns(runs, picture, pivot.x, pivot.y, end.x, end.y, candidate);
+        // Out of patience: stop before tracing a candidate that would not be scored.
         if (sinceFirst > 0 && ++sinceFirst >= patience) {
             break;
         }
+        const PointD end = walkEnd(candidate, pivot, target, reach);
+        traceRuns(runs, picture, pivot.x, pivot.y, end.x, end.y, candidate);
         const RunSpread spread = measureRunSpread(runs);
         if (spread.runs == 0 || !(spread.variance < kMaxRunVariance) ||
             !(static_cast<double>(spread.covered) > kMinRunCover * reach)) {
