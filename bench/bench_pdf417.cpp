@@ -3,58 +3,40 @@
 
 #include <benchmark/benchmark.h>
 
-#include <opencv2/imgcodecs.hpp>
-#include <string>
-
 #include "app/app_state.h"
-#include "app/recognizer.h"
+#include "bench_support.h"
 
 namespace plexore {
 namespace {
 
 const char* const kSymbols[] = {
-    "../shared/corpus/pdf417/c03-r17-e2-text-c8-clean.png",   // 3 columns, 17 rows
-    "../shared/corpus/pdf417/c05-r19-e3-bytes-d9-clean.png",  // 5 columns, 19 rows
-    "../shared/corpus/pdf417/c07-r26-e6-text-f40-clean.png",  // 7 columns, 26 rows
+    "pdf417/c03-r17-e2-text-c8-clean.png",   // 3 columns, 17 rows
+    "pdf417/c05-r19-e3-bytes-d9-clean.png",  // 5 columns, 19 rows
+    "pdf417/c07-r26-e6-text-f40-clean.png",  // 7 columns, 26 rows
 };
 
-// The symbol's picture centred on a light canvas; empty when the file is missing or too large.
-cv::Mat onCanvas(const char* path, int width, int height) {
-    const cv::Mat symbol = cv::imread(path, cv::IMREAD_COLOR);
-    if (symbol.empty() || symbol.cols > width || symbol.rows > height) {
-        return {};
-    }
-    cv::Mat canvas(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
-    symbol.copyTo(
-        canvas(cv::Rect((width - symbol.cols) / 2, (height - symbol.rows) / 2, symbol.cols, symbol.rows)));
-    return canvas;
-}
-
-void recognizePdf417(benchmark::State& state, int width, int height) {
-    const cv::Mat canvas = onCanvas(kSymbols[state.range(0)], width, height);
+void recognizePdf417(benchmark::State& state, cv::Size canvasSize) {
+    const cv::Mat canvas = bench::corpusImageOnCanvas(kSymbols[state.range(0)], canvasSize);
     if (canvas.empty()) {
-        state.SkipWithError("corpus symbol missing (run from the project root)");
+        state.SkipWithError("corpus symbol missing");
         return;
     }
     AppState app;
-    app.mode = SymbologyMode::Pdf417;
-    app.consoleMode = true;
-    recognizeImage(&canvas, app);
-    if (app.successFrames != kSuccessFrames || app.resultText[0] == 0) {
+    if (!bench::recognizeWithMode(canvas, SymbologyMode::Pdf417, app)) {
         state.SkipWithError("the symbol was not read");
         return;
     }
     for (auto _ : state) {
-        recognizeImage(&canvas, app);
-        benchmark::DoNotOptimize(app.resultText.data());
+        benchmark::DoNotOptimize(bench::recognizeWithMode(canvas, SymbologyMode::Pdf417, app));
     }
+    state.SetLabel(kSymbols[state.range(0)]);
 }
 
 void BM_Pdf417Canvas640x480(benchmark::State& state) {
-    recognizePdf417(state, 640, 480);
+    recognizePdf417(state, bench::kCameraCanvas);
 }
 void BM_Pdf417Canvas1600x1200(benchmark::State& state) {
-    recognizePdf417(state, 1600, 1200);
+    recognizePdf417(state, bench::kPhotoCanvas);
 }
 
 BENCHMARK(BM_Pdf417Canvas640x480)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
