@@ -54,47 +54,12 @@ PointD makePointD(std::int32_t x, std::int32_t y) {
     return PointD{static_cast<double>(x), static_cast<double>(y)};
 }
 
-std::int32_t roundHalfUp(double v) {
-    // Out-of-range and undefined values saturate instead of overflowing the conversion.
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    // Negative values keep their truncation (-2.7 gives -2): the locators only round positions
-    // inside the picture, and their results were tuned with this rule.
-    const auto truncated = static_cast<std::int32_t>(v);
-    return static_cast<double>(truncated) <= v - 0.5 ? truncated + 1 : truncated;
-}
-
-PointI roundPoint(PointD p) {
-    return PointI{roundHalfUp(p.x), roundHalfUp(p.y)};
-}
-
 PointD midpoint(PointD a, PointD b) {
     return PointD{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
 }
 
-double pointDistance(double x1, double y1, double x2, double y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 double signOf(double v) {
     return v > 0.0 ? 1.0 : -1.0;
-}
-
-double minOf(double a, double b) {
-    return a < b ? a : b;
-}
-
-double maxOf(double a, double b) {
-    return a > b ? a : b;
 }
 
 double absOf(double v) {

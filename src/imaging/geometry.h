@@ -2,7 +2,9 @@
 // Plane geometry on picture coordinates: x is the column, y the row; angles in radians from the
 // direction of growing x toward growing y.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace plexore {
 
@@ -28,14 +30,39 @@ struct Line2D {
 // Conversions and small operations.
 PointD makePointD(std::int32_t x, std::int32_t y);
 // Truncates toward zero, then adds one when the remainder is at least a half: halves round up for
-// v >= 0, while negative values keep their truncation (-2.7 gives -2).
-std::int32_t roundHalfUp(double v);
-PointI roundPoint(PointD p);
+// v >= 0, while negative values keep their truncation (-2.7 gives -2). Out-of-range values saturate
+// and NaN gives 0. Defined here because every pixel walk rounds at each step.
+inline std::int32_t roundHalfUp(double v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    // Negative values keep their truncation: the locators only round positions inside the picture,
+    // and their results were tuned with this rule.
+    const auto truncated = static_cast<std::int32_t>(v);
+    return static_cast<double>(truncated) <= v - 0.5 ? truncated + 1 : truncated;
+}
+inline PointI roundPoint(PointD p) {
+    return PointI{roundHalfUp(p.x), roundHalfUp(p.y)};
+}
 PointD midpoint(PointD a, PointD b);
-double pointDistance(double x1, double y1, double x2, double y2);
+inline double pointDistance(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
 double signOf(double v);  // 1 if v > 0, otherwise -1 (0 gives -1)
-double minOf(double a, double b);
-double maxOf(double a, double b);
+inline double minOf(double a, double b) {
+    return a < b ? a : b;
+}
+inline double maxOf(double a, double b) {
+    return a > b ? a : b;
+}
 double absOf(double v);
 double meanOf(int n, const std::int32_t* values);
 double varianceOf(int n, const std::int32_t* values, double mean);
