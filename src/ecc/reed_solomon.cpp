@@ -166,23 +166,26 @@ class BlockDecoder {
     int power(std::int64_t exponent) const { return codec_.expTable[reduce(exponent)]; }
     int logOf(int value) const { return codec_.logTable[value]; }
 
+    // Sum of two exponents already below fieldMax, reduced: one subtraction does it.
+    int addReduced(int a, int b) const {
+        const int sum = a + b;
+        return sum >= fieldMax_ ? sum - fieldMax_ : sum;
+    }
+
     // Step 2-3: syndromes by Horner's rule at the roots, then in index form; false when all are zero.
+    // Each syndrome runs over the whole block on its own, with its root's exponent reduced once.
     template <typename Cell>
     bool computeSyndromes(const Cell* data, int length) {
-        const int first = static_cast<int>(data[0]);
-        std::fill(syndromes_.begin(), syndromes_.end(), first);
-        for (int j = 1; j < length; ++j) {
-            const int symbol = static_cast<int>(data[j]);
-            for (int i = 0; i < parityCount_; ++i) {
-                int& s = syndromes_[i];
-                if (s == 0) {
-                    s = symbol;
-                } else {
-                    const std::int64_t rootExponent =
-                        static_cast<std::int64_t>(codec_.firstRoot + i) * codec_.rootStep;
-                    s = symbol ^ power(logOf(s) + rootExponent);
-                }
+        const int* expTable = codec_.expTable.data();
+        const int* logTable = codec_.logTable.data();
+        for (int i = 0; i < parityCount_; ++i) {
+            const int rootExponent = reduce(static_cast<std::int64_t>(codec_.firstRoot + i) * codec_.rootStep);
+            int s = static_cast<int>(data[0]);
+            for (int j = 1; j < length; ++j) {
+                const int symbol = static_cast<int>(data[j]);
+                s = s == 0 ? symbol : symbol ^ expTable[addReduced(logTable[s], rootExponent)];
             }
+            syndromes_[i] = s;
         }
         int any = 0;
         for (int& s : syndromes_) {
@@ -286,7 +289,7 @@ class BlockDecoder {
             int q = 1;  // the locator's constant term is always 1
             for (int j = degree; j > 0; --j) {
                 if (registers_[j] != fieldMax_) {
-                    registers_[j] = reduce(static_cast<std::int64_t>(registers_[j]) + j);
+                    registers_[j] = addReduced(registers_[j], j);
                     q ^= codec_.expTable[registers_[j]];
                 }
             }
