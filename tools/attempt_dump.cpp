@@ -1,6 +1,7 @@
-// Developer tool, not part of the product: prints the outcome of every decoder call (return value,
-// corners, text bytes) for each image of the corpus manifest, so that a speed change can be checked
-// to leave every attempt of every picture exactly as it was. Build after building the project:
+// Developer tool, not part of the product: prints the outcome of every threshold attempt (return
+// value, corners, text bytes) for each image of the corpus manifest, every attempt decoded, also those
+// the driver takes from an earlier identical one; so that a speed change can be checked to leave
+// every attempt of every picture exactly as it was. Build after building the project:
 //   g++ -std=c++20 -O2 -Wno-deprecated-enum-enum-conversion -Isrc tools/attempt_dump.cpp \
 //       -Lbuild/src/app -Lbuild/src -lplexore_app -lplexore_aztec -lplexore_datamatrix -lplexore_pdf417 \
 //       -lplexore_ecc -lplexore_imaging $(pkg-config --cflags --libs opencv4) -o /tmp/attempt_dump
@@ -11,35 +12,50 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_state.h"
+#include "app/decode_result.h"
 #include "app/decoder_table.h"
 #include "app/opencv_adapter.h"
 #include "app/recognizer.h"
+#include "imaging/image_prep.h"
 
 using namespace plexore;
 
 namespace {
 
-DecoderEntry recording(const DecoderEntry& inner) {
-    return [inner](ScanImage picture, int x0, int y0, int x1, int y1, PointI* corners, char* text) {
-        const int result = inner(picture, x0, y0, x1, y1, corners, text);
-        std::printf("  %d", result);
-        if (result == 0) {
-            for (int k = 0; k < 4; ++k) {
-                std::printf(" %d,%d", corners[k].x, corners[k].y);
-            }
-            std::printf(" ");
-            for (const char* c = text; *c != '\0'; ++c) {
-                std::printf("%02x", static_cast<unsigned char>(*c));
-            }
-        }
-        std::printf("\n");
-        return result;
-    };
+constexpr double kThresholds[] = {128.0, 80.0, 180.0};
+
+// One attempt as the recognition driver makes it: grey, binary at `threshold`, packed, rows reversed.
+ScanImage attemptPicture(const cv::Mat& colour, double threshold) {
+    cv::Mat grey;
+    convertToGrey(colour, grey);
+    thresholdBinary(grey, threshold);
+    ScanImage packed = packGreyImage(grey);
+    ScanImageGuard packedGuard(packed);
+    ScanImage picture;
+    if (cloneScanImage(packed, picture) != 0) {
+        return ScanImage{};
+    }
+    flipRows(picture);
+    return picture;
 }
 
-SymbologyMode modeOf(const std::string& flag) {
-    return flag == "-a" ? SymbologyMode::Aztec : flag == "-d" ? SymbologyMode::DataMatrix : SymbologyMode::Pdf417;
+void printOutcome(int result, const DecodeResult& outcome) {
+    std::printf("  %d", result);
+    if (result == 0) {
+        for (const PointI& corner : outcome.corners) {
+            std::printf(" %d,%d", corner.x, corner.y);
+        }
+        std::printf(" ");
+        for (const char* c = outcome.text.data(); *c != '\0'; ++c) {
+            std::printf("%02x", static_cast<unsigned char>(*c));
+        }
+    }
+    std::printf("\n");
+}
+
+const DecoderEntry& decoderFor(const std::string& flag) {
+    const DecoderTable& table = standardDecoders();
+    return flag == "-a" ? table.aztec : flag == "-d" ? table.dataMatrix : table.pdf417;
 }
 
 }  // namespace
@@ -51,8 +67,6 @@ int main(int argc, char** argv) {
     }
     const std::string corpus = argv[1];
     const std::string only = argc > 2 ? argv[2] : "";
-    const DecoderTable& standard = standardDecoders();
-    DecoderTable table{recording(standard.aztec), recording(standard.dataMatrix), recording(standard.pdf417)};
     std::ifstream manifest(corpus + "/manifest.tsv");
     std::string line;
     std::getline(manifest, line);
@@ -66,10 +80,17 @@ int main(int argc, char** argv) {
         }
         std::printf("%s %s\n", file.c_str(), flag.c_str());
         const cv::Mat image = loadColourImage((corpus + "/" + file).c_str());
-        AppState state;
-        state.consoleMode = true;
-        state.mode = modeOf(flag);
-        recognizeImage(&image, state, table);
+        for (const double threshold : kThresholds) {
+            const ScanImage picture = attemptPicture(image, threshold);
+            if (picture.data == nullptr) {
+                std::printf("  no picture\n");
+                continue;
+            }
+            DecodeResult outcome;
+            const int result = decoderFor(flag)(picture, 0, 0, picture.width - 1, picture.height - 1,
+                                                outcome.corners.data(), outcome.text.data());
+            printOutcome(result, outcome);
+        }
         std::fflush(stdout);
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "app/decode_result.h"
 #include "app/opencv_adapter.h"
@@ -51,24 +52,67 @@ void publishText(AppState& state, DecodeResult& result) {
     state.successFrames = kSuccessFrames;
 }
 
+// What an earlier attempt of the same recognition saw and what came of it.
+struct AttemptRecord {
+    cv::Mat binary;
+    const DecoderEntry* decoder = nullptr;
+    bool succeeded = false;
+    DecodeResult result;
+};
+
+bool samePixels(const cv::Mat& a, const cv::Mat& b) {
+    if (a.size() != b.size() || a.type() != b.type()) {
+        return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(a.cols) * a.elemSize();
+    for (int y = 0; y < a.rows; ++y) {
+        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The earlier attempt that gave the same decoder the same binary picture, or null. On pictures
+// without grey levels between the thresholds (printed files, rendered symbols) the attempts are
+// identical, and a decoder's outcome depends on nothing but its picture.
+const AttemptRecord* findSameAttempt(const std::vector<AttemptRecord>& history, const cv::Mat& binary,
+                                     const DecoderEntry* decoder) {
+    for (const AttemptRecord& earlier : history) {
+        if (earlier.decoder == decoder && samePixels(earlier.binary, binary)) {
+            return &earlier;
+        }
+    }
+    return nullptr;
+}
+
 void runAttempt(const cv::Mat& source, cv::Mat& grey, double threshold, AppState& state,
-                const DecoderTable& decoders, DecodeResult& result) {
+                const DecoderTable& decoders, DecodeResult& result, std::vector<AttemptRecord>& history) {
     // The grey image is converted afresh each time: the previous threshold overwrote it.
     convertToGrey(source, grey);
     thresholdBinary(grey, threshold);
+    // Read at every attempt, so a symbology change from the window takes effect at once.
+    const DecoderEntry* decoder = decoders.select(state.mode.load());
+    if (decoder == nullptr) {
+        return;
+    }
+    if (const AttemptRecord* same = findSameAttempt(history, grey, decoder)) {
+        // The same outcome again, published again, without decoding the same picture twice.
+        if (same->succeeded) {
+            result = same->result;
+            publishText(state, result);
+        }
+        return;
+    }
     ScanImage picture = buildAttemptPicture(grey);
     if (picture.data == nullptr) {
         return;
     }
-    // Read at every attempt, so a symbology change from the window takes effect at once.
-    const DecoderEntry* decoder = decoders.select(state.mode.load());
-    if (decoder == nullptr) {
-        releaseScanImage(picture);
-        return;
-    }
-    if (runDecoder(*decoder, picture, result)) {
+    const bool succeeded = runDecoder(*decoder, picture, result);
+    if (succeeded) {
         publishText(state, result);
     }
+    history.push_back(AttemptRecord{grey.clone(), decoder, succeeded, succeeded ? result : DecodeResult{}});
 }
 
 }  // namespace
@@ -110,8 +154,10 @@ void recognizeImage(const cv::Mat* source, AppState& state, const DecoderTable& 
     try {
         cv::Mat grey(source->size(), CV_8UC1);
         DecodeResult result;
+        std::vector<AttemptRecord> history;
+        history.reserve(kThresholds.size());
         for (double threshold : kThresholds) {
-            runAttempt(*source, grey, threshold, state, decoders, result);
+            runAttempt(*source, grey, threshold, state, decoders, result, history);
         }
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.

@@ -16,7 +16,9 @@ inline constexpr std::int32_t kSuccessFrames = 50;
 // order and hands each binary picture, rows reversed, to the decoder that `state.mode` selects at
 // that moment. Every successful attempt publishes its text (into resultText in console mode, through
 // publishText otherwise) and sets successFrames to 50; all three attempts always run, so the last
-// success's text stands. Failures publish nothing. The source is neither changed nor released; a null
+// success's text stands. Failures publish nothing. An attempt whose binary picture and decoder equal
+// an earlier attempt's takes that attempt's outcome instead of decoding the picture again: decoders
+// must give the same outcome for the same picture. The source is neither changed nor released; a null
 // or empty source, or one that is not three-channel 8-bit, does nothing.
 void recognizeImage(const cv::Mat* source, AppState& state);
 void recognizeImage(const cv::Mat* source, AppState& state, const DecoderTable& decoders);

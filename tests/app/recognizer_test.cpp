@@ -99,6 +99,14 @@ DecoderTable aztecOnly(ScriptedDecoder& decoder) {
     return DecoderTable{decoder.entry(), nullptr, nullptr};
 }
 
+// Greys the two bottom-right pixels to 100 and 150, so that the attempts at 128, 80 and 180 see
+// three different binary pictures and each of them reaches the decoder.
+cv::Mat withDistinctAttempts(cv::Mat image) {
+    image.at<cv::Vec3b>(image.rows - 1, image.cols - 1) = cv::Vec3b(100, 100, 100);
+    image.at<cv::Vec3b>(image.rows - 1, image.cols - 2) = cv::Vec3b(150, 150, 150);
+    return image;
+}
+
 TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
     // A dark square of the given grey on a light background of 230: dark at threshold t when grey <= t.
     struct Case {
@@ -113,13 +121,18 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
     for (const Case& c : cases) {
         cv::Mat image = uniformColourImage(12, 10, 230);
         image(cv::Rect(3, 2, 4, 4)).setTo(cv::Scalar(c.grey, c.grey, c.grey));
-        ScriptedDecoder decoder;
+        image = withDistinctAttempts(image);
+        const Answer read{0, "dark", false};
+        const Answer missed{1, "", false};
+        ScriptedDecoder decoder({c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed,
+                                 c.darkAt[2] ? read : missed});
         AppState state;
         prepareConsoleState(state, "before", 0);
         recognizeImage(&image, state, aztecOnly(decoder));
         ASSERT_EQ(decoder.seen().size(), 3u) << c.grey;
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(decoder.seen()[i].holdsDark(), c.darkAt[i]) << "grey " << c.grey << " attempt " << i;
+            // Image row 4 is the decoder's row 5 (rows reversed).
+            EXPECT_EQ(decoder.seen()[i].at(4, 5) == 0, c.darkAt[i]) << "grey " << c.grey << " attempt " << i;
         }
         const bool found = std::find(c.darkAt.begin(), c.darkAt.end(), true) != c.darkAt.end();
         EXPECT_STREQ(state.resultText.data(), found ? "dark" : "before") << c.grey;
@@ -147,7 +160,7 @@ TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
         ScriptedDecoder decoder(c.script);
         AppState state;
         prepareConsoleState(state, "previous", 9);
-        const cv::Mat image = uniformColourImage(8, 8, 200);
+        const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 200));
         recognizeImage(&image, state, aztecOnly(decoder));
         EXPECT_EQ(decoder.seen().size(), 3u) << c.text;
         EXPECT_STREQ(state.resultText.data(), c.text.c_str());
@@ -160,6 +173,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     cv::Mat image = uniformColourImage(13, 5, 255);
     image.row(0).setTo(cv::Scalar(0, 0, 0));
     image.at<cv::Vec3b>(1, 12) = cv::Vec3b(0, 0, 0);
+    image = withDistinctAttempts(image);
     ScriptedDecoder decoder;
     AppState state;
     prepareConsoleState(state, "", 0);
@@ -174,7 +188,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     EXPECT_EQ(std::vector<int>({seen.x0, seen.y0, seen.x1, seen.y1}), std::vector<int>({0, 0, 12, 4}));
     for (int x = 0; x < 13; ++x) {
         EXPECT_EQ(seen.at(x, 4), 0) << x;  // the image's top row is the decoder's last row
-        EXPECT_EQ(seen.at(x, 0), 255) << x;
+        EXPECT_EQ(seen.at(x, 0), x == 12 ? 0 : 255) << x;  // the markers: 100 dark at 128, 150 light
     }
     EXPECT_EQ(seen.at(12, 3), 0);
     EXPECT_EQ(seen.at(11, 3), 255);
@@ -196,7 +210,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         AppState state;
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
-        const cv::Mat image = imageWithDarkSquare(9, 9, 2, 2, 3);
+        const cv::Mat image = withDistinctAttempts(imageWithDarkSquare(9, 9, 2, 2, 3));
         recognizeImage(&image, state, decoders);
         EXPECT_EQ(aztec.seen().size(), c.calls[0]) << c.mode;
         EXPECT_EQ(dataMatrix.seen().size(), c.calls[1]) << c.mode;
@@ -220,7 +234,7 @@ TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
             return 1;
         },
         dataMatrix.entry(), nullptr};
-    const cv::Mat image = uniformColourImage(6, 6, 255);
+    const cv::Mat image = withDistinctAttempts(uniformColourImage(6, 6, 255));
     recognizeImage(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
     EXPECT_EQ(dataMatrix.seen().size(), 2u);
@@ -234,7 +248,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
         state.consoleMode = console;
         std::vector<std::string> published;
         state.publishText = [&](const char* text) { published.emplace_back(text); };
-        const cv::Mat image = uniformColourImage(7, 3, 255);
+        const cv::Mat image = withDistinctAttempts(uniformColourImage(7, 3, 255));
         recognizeImage(&image, state, aztecOnly(decoder));
         EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
         if (console) {
@@ -245,6 +259,57 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
             EXPECT_EQ(published, std::vector<std::string>({"one", "three"}));
         }
     }
+}
+
+TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeatTheOutcome) {
+    struct Case {
+        const char* name;
+        cv::Mat image;
+        std::vector<Answer> script;
+        std::size_t calls;
+        std::vector<std::string> published;
+    };
+    const Answer fail{2, "junk", false};
+    cv::Mat middleGrey = imageWithDarkSquare(8, 8, 1, 1, 3);
+    middleGrey.at<cv::Vec3b>(6, 6) = cv::Vec3b(100, 100, 100);  // dark at 128 and 180, light at 80
+    const std::vector<Case> cases = {
+        {"black and white", imageWithDarkSquare(8, 8, 1, 1, 3), {{0, "one", false}}, 1, {"one", "one", "one"}},
+        {"black and white, failing", imageWithDarkSquare(8, 8, 1, 1, 3), {fail}, 1, {}},
+        // The third attempt repeats the first one's outcome, not the second's.
+        {"first and third alike", middleGrey, {{0, "first", false}, fail}, 2, {"first", "first"}},
+        {"first and third alike, second read", middleGrey, {fail, {0, "second", false}}, 2, {"second"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedDecoder decoder(c.script);
+        AppState state;
+        prepareConsoleState(state, "", 0);
+        state.consoleMode = false;
+        std::vector<std::string> published;
+        state.publishText = [&](const char* text) { published.emplace_back(text); };
+        recognizeImage(&c.image, state, aztecOnly(decoder));
+        EXPECT_EQ(decoder.seen().size(), c.calls) << c.name;
+        EXPECT_EQ(published, c.published) << c.name;
+    }
+}
+
+TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
+    AppState state;
+    prepareConsoleState(state, "", 0);
+    ScriptedDecoder dataMatrix({{0, "matrix", false}});
+    int aztecCalls = 0;
+    const DecoderTable decoders{
+        [&](ScanImage picture, int, int, int, int, PointI*, char*) {
+            releaseScanImage(picture);
+            ++aztecCalls;
+            state.mode = SymbologyMode::DataMatrix;
+            return 1;
+        },
+        dataMatrix.entry(), nullptr};
+    const cv::Mat image = uniformColourImage(6, 6, 255);
+    recognizeImage(&image, state, decoders);
+    EXPECT_EQ(aztecCalls, 1);
+    EXPECT_EQ(dataMatrix.seen().size(), 1u);
+    EXPECT_STREQ(state.resultText.data(), "matrix");
 }
 
 TEST(RecognizeImage, UnterminatedFullTextIsCutToCapacity) {
