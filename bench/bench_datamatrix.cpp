@@ -16,8 +16,19 @@ const char* const kSymbols[] = {
     "datamatrix/dm-144x144-a-clean.png",  // the largest size: 36 regions, ten blocks
 };
 
-void recognizeDataMatrix(benchmark::State& state, cv::Size canvasSize) {
-    const cv::Mat canvas = bench::corpusImageOnCanvas(kSymbols[state.range(0)], canvasSize);
+// Pictures with grey levels between the thresholds (JPEG noise, uneven light): the three attempts see
+// different binary pictures, so each is decoded, as with camera frames. The clean symbols above are
+// pure black and white, and the driver decodes their one binary picture once.
+const char* const kGreySymbols[] = {
+    "datamatrix/dm-10x10-a-jpeg67.jpg",
+    "datamatrix/dm-16x48-a-jpeg43.jpg",
+    "datamatrix/dm-52x52-b-illum.png",
+    "datamatrix/dm-144x144-a-illum.png",
+};
+
+void recognizeDataMatrix(benchmark::State& state, cv::Size canvasSize, const char* const* symbols = kSymbols) {
+    const char* const symbol = symbols[state.range(0)];
+    const cv::Mat canvas = bench::corpusImageOnCanvas(symbol, canvasSize);
     if (canvas.empty()) {
         state.SkipWithError("corpus symbol missing (run from the project root)");
         return;
@@ -30,7 +41,7 @@ void recognizeDataMatrix(benchmark::State& state, cv::Size canvasSize) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(bench::recognizeWithMode(canvas, SymbologyMode::DataMatrix, app));
     }
-    state.SetLabel(kSymbols[state.range(0)]);
+    state.SetLabel(symbol);
 }
 
 void BM_DataMatrixCanvas640x480(benchmark::State& state) {
@@ -40,8 +51,13 @@ void BM_DataMatrixCanvas1600x1200(benchmark::State& state) {
     recognizeDataMatrix(state, bench::kPhotoCanvas);
 }
 
+void BM_DataMatrixGreyCanvas640x480(benchmark::State& state) {
+    recognizeDataMatrix(state, bench::kCameraCanvas, kGreySymbols);
+}
+
 BENCHMARK(BM_DataMatrixCanvas640x480)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataMatrixCanvas1600x1200)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataMatrixGreyCanvas640x480)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plexore
