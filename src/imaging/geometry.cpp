@@ -17,9 +17,6 @@ constexpr double kQuarterPi = kPi / 4.0;
 // distances, so that the near-horizontal case never divides by a tiny slope.
 constexpr double kFlatSlope = 0.001;
 
-// Intersections whose determinant is below this are refused as (nearly) parallel.
-constexpr double kParallelTolerance = 0.01;
-
 // Direction angle of a line folded once into [0, pi); the direction vector is taken in single
 // precision, exactly as directionAngle's callers do.
 double foldedLineAngle(Line2D line) {
@@ -140,22 +137,6 @@ bool checkPolygonTurns(const PointI* points, int n, int flags) {
     return true;
 }
 
-Line2D lineThroughPoints(PointD a, PointD b) {
-    Line2D line;
-    line.kind = 3;
-    // Ties go to orientation 1, so a 45-degree line is y as a function of x.
-    if (std::fabs(a.x - b.x) >= std::fabs(a.y - b.y)) {
-        line.orientation = 1;
-        line.slope = (b.y - a.y) / (b.x - a.x);
-        line.intercept = a.y - line.slope * a.x;
-    } else {
-        line.orientation = 2;
-        line.slope = (b.x - a.x) / (b.y - a.y);
-        line.intercept = a.x - line.slope * a.y;
-    }
-    return line;
-}
-
 Line2D lineThroughPointsI(PointI a, PointI b) {
     return lineThroughPoints(makePointD(a.x, a.y), makePointD(b.x, b.y));
 }
@@ -229,36 +210,6 @@ Line2D fitSampleLine(const std::int32_t* samples, int n) {
     line.slope = static_cast<double>(n * sumIV - sumV * sumI) / static_cast<double>(determinant);
     line.intercept = static_cast<double>(sumV * sumII - sumIV * sumI) / static_cast<double>(determinant);
     return line;
-}
-
-int intersectLines(Line2D first, Line2D second, double& x, double& y) {
-    const double k1 = first.slope;
-    const double c1 = first.intercept;
-    const double k2 = second.slope;
-    const double c2 = second.intercept;
-    const std::int32_t o1 = first.orientation;
-    const std::int32_t o2 = second.orientation;
-    if ((o1 != 1 && o1 != 2) || (o2 != 1 && o2 != 2)) {
-        return 1;
-    }
-    const double denominator = o1 == o2 ? k1 - k2 : 1.0 - k2 * k1;
-    if (std::fabs(denominator) < kParallelTolerance) {
-        return 1;
-    }
-    if (o1 == 1 && o2 == 1) {
-        x = (c2 - c1) / denominator;
-        y = k1 * x + c1;
-    } else if (o1 == 1) {
-        y = (c2 * k1 + c1) / denominator;
-        x = k2 * y + c2;
-    } else if (o2 == 2) {
-        y = (c2 - c1) / denominator;
-        x = k1 * y + c1;
-    } else {
-        y = (c1 * k2 + c2) / denominator;
-        x = k1 * y + c1;
-    }
-    return 0;
 }
 
 double distanceToLine(Line2D line, double px, double py) {

@@ -76,7 +76,21 @@ double angleBetweenLines(Line2D first, Line2D second);  // in (-pi/2, pi/2]
 bool checkPolygonTurns(const PointI* points, int n, int flags);
 
 // Line constructors.
-Line2D lineThroughPoints(PointD a, PointD b);
+inline Line2D lineThroughPoints(PointD a, PointD b) {
+    Line2D line;
+    line.kind = 3;
+    // Ties go to orientation 1, so a 45-degree line is y as a function of x.
+    if (std::fabs(a.x - b.x) >= std::fabs(a.y - b.y)) {
+        line.orientation = 1;
+        line.slope = (b.y - a.y) / (b.x - a.x);
+        line.intercept = a.y - line.slope * a.x;
+    } else {
+        line.orientation = 2;
+        line.slope = (b.x - a.x) / (b.y - a.y);
+        line.intercept = a.x - line.slope * a.y;
+    }
+    return line;
+}
 Line2D lineThroughPointsI(PointI a, PointI b);
 Line2D parallelThrough(Line2D model, PointD p);
 Line2D lineAtAngle(PointD p, double angle);
@@ -86,8 +100,38 @@ Line2D rotatedLineThrough(Line2D model, double theta, PointD p);
 Line2D fitSampleLine(const std::int32_t* samples, int n);
 
 // Operations on lines. intersectLines returns 0 and writes x, y; 1 (writing nothing) when the lines
-// are parallel or nearly so.
-int intersectLines(Line2D first, Line2D second, double& x, double& y);
+// are parallel or nearly so (a determinant below kParallelTolerance). Defined here: the samplers
+// intersect grid lines for every cell.
+inline constexpr double kParallelTolerance = 0.01;
+inline int intersectLines(Line2D first, Line2D second, double& x, double& y) {
+    const double k1 = first.slope;
+    const double c1 = first.intercept;
+    const double k2 = second.slope;
+    const double c2 = second.intercept;
+    const std::int32_t o1 = first.orientation;
+    const std::int32_t o2 = second.orientation;
+    if ((o1 != 1 && o1 != 2) || (o2 != 1 && o2 != 2)) {
+        return 1;
+    }
+    const double denominator = o1 == o2 ? k1 - k2 : 1.0 - k2 * k1;
+    if (std::fabs(denominator) < kParallelTolerance) {
+        return 1;
+    }
+    if (o1 == 1 && o2 == 1) {
+        x = (c2 - c1) / denominator;
+        y = k1 * x + c1;
+    } else if (o1 == 1) {
+        y = (c2 * k1 + c1) / denominator;
+        x = k2 * y + c2;
+    } else if (o2 == 2) {
+        y = (c2 - c1) / denominator;
+        x = k1 * y + c1;
+    } else {
+        y = (c1 * k2 + c2) / denominator;
+        x = k1 * y + c1;
+    }
+    return 0;
+}
 double distanceToLine(Line2D line, double px, double py);
 PointD stepAwayAlongLine(PointD a, PointD b, Line2D line, double d);
 PointD stepTowardAlongLine(PointD a, PointD b, Line2D line, double d);
