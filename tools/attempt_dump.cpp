@@ -28,7 +28,7 @@ constexpr double kThresholds[] = {128.0, 80.0, 180.0};
 ScanImage attemptPicture(const cv::Mat& colour, double threshold) {
     cv::Mat grey;
     convertToGrey(colour, grey);
-    thresholdBinary(grey, threshold);
+    thresholdBinary(grey, grey, threshold);
     ScanImage packed = packGreyImage(grey);
     ScanImageGuard packedGuard(packed);
     ScanImage picture;

@@ -34,8 +34,8 @@ void convertToGrey(const cv::Mat& colour, cv::Mat& grey) {
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
 }
 
-void thresholdBinary(cv::Mat& grey, double threshold) {
-    cv::threshold(grey, grey, threshold, kBinaryMaximum, cv::THRESH_BINARY);
+void thresholdBinary(const cv::Mat& grey, cv::Mat& binary, double threshold) {
+    cv::threshold(grey, binary, threshold, kBinaryMaximum, cv::THRESH_BINARY);
 }
 
 void resizeArea(const cv::Mat& source, cv::Mat& target, cv::Size size) {

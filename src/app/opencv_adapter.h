@@ -18,8 +18,9 @@ cv::Mat loadColourImage(const char* path);
 // Blue-green-red colour to one-channel grey; `grey` is (re)allocated to the source's size.
 void convertToGrey(const cv::Mat& colour, cv::Mat& grey);
 
-// Plain binary threshold in place: values above `threshold` become 255, all others 0.
-void thresholdBinary(cv::Mat& grey, double threshold);
+// Plain binary threshold of `grey` into `binary` (which may be `grey` itself): values above
+// `threshold` become 255, all others 0.
+void thresholdBinary(const cv::Mat& grey, cv::Mat& binary, double threshold);
 
 // Scales `source` to `size` by pixel-area averaging into `target`.
 void resizeArea(const cv::Mat& source, cv::Mat& target, cv::Size size);

@@ -16,16 +16,14 @@ namespace {
 constexpr std::array<double, 3> kThresholds{128.0, 80.0, 180.0};
 constexpr std::uint8_t kPaddingValue = 255;
 
-// The attempt's picture: the packed binary image, copied and with its rows reversed so that row 0 is
-// the last row in memory (the bottom row of a picture read from a file). Empty on failure.
+// The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
+// row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
+// is a fresh buffer of its own, so it is turned in place rather than copied first.
 ScanImage buildAttemptPicture(const cv::Mat& binary) {
-    ScanImage packed = packGreyImage(binary);
-    ScanImageGuard packedGuard(packed);
-    ScanImage picture;
-    if (cloneScanImage(packed, picture) != 0) {
-        return ScanImage{};
+    ScanImage picture = packGreyImage(binary);
+    if (picture.data != nullptr) {
+        flipRows(picture);
     }
-    flipRows(picture);
     return picture;
 }
 
@@ -86,17 +84,15 @@ const AttemptRecord* findSameAttempt(const std::vector<AttemptRecord>& history, 
     return nullptr;
 }
 
-void runAttempt(const cv::Mat& source, cv::Mat& grey, double threshold, AppState& state,
+void runAttempt(const cv::Mat& grey, cv::Mat& binary, double threshold, AppState& state,
                 const DecoderTable& decoders, DecodeResult& result, std::vector<AttemptRecord>& history) {
-    // The grey image is converted afresh each time: the previous threshold overwrote it.
-    convertToGrey(source, grey);
-    thresholdBinary(grey, threshold);
+    thresholdBinary(grey, binary, threshold);
     // Read at every attempt, so a symbology change from the window takes effect at once.
     const DecoderEntry* decoder = decoders.select(state.mode.load());
     if (decoder == nullptr) {
         return;
     }
-    if (const AttemptRecord* same = findSameAttempt(history, grey, decoder)) {
+    if (const AttemptRecord* same = findSameAttempt(history, binary, decoder)) {
         // The same outcome again, published again, without decoding the same picture twice.
         if (same->succeeded) {
             result = same->result;
@@ -104,7 +100,7 @@ void runAttempt(const cv::Mat& source, cv::Mat& grey, double threshold, AppState
         }
         return;
     }
-    ScanImage picture = buildAttemptPicture(grey);
+    ScanImage picture = buildAttemptPicture(binary);
     if (picture.data == nullptr) {
         return;
     }
@@ -112,7 +108,7 @@ void runAttempt(const cv::Mat& source, cv::Mat& grey, double threshold, AppState
     if (succeeded) {
         publishText(state, result);
     }
-    history.push_back(AttemptRecord{grey.clone(), decoder, succeeded, succeeded ? result : DecodeResult{}});
+    history.push_back(AttemptRecord{binary.clone(), decoder, succeeded, succeeded ? result : DecodeResult{}});
 }
 
 }  // namespace
@@ -152,12 +148,15 @@ void recognizeImage(const cv::Mat* source, AppState& state, const DecoderTable& 
         return;
     }
     try {
-        cv::Mat grey(source->size(), CV_8UC1);
+        // One grey picture serves every threshold.
+        cv::Mat grey;
+        convertToGrey(*source, grey);
+        cv::Mat binary(source->size(), CV_8UC1);
         DecodeResult result;
         std::vector<AttemptRecord> history;
         history.reserve(kThresholds.size());
         for (double threshold : kThresholds) {
-            runAttempt(*source, grey, threshold, state, decoders, result, history);
+            runAttempt(grey, binary, threshold, state, decoders, result, history);
         }
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.

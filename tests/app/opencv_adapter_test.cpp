@@ -91,11 +91,14 @@ TEST(ThresholdBinary, AboveTheThresholdIsLightEverythingElseDark) {
     for (const double threshold : {128.0, 80.0, 180.0}) {
         cv::Mat grey(values, true);
         grey = grey.reshape(1, 1);
-        thresholdBinary(grey, threshold);
+        cv::Mat binary;
+        thresholdBinary(grey, binary, threshold);
+        thresholdBinary(grey, grey, threshold);  // in place gives the same
         for (std::size_t i = 0; i < values.size(); ++i) {
             const int expected = values[i] > threshold ? 255 : 0;
-            EXPECT_EQ(grey.at<std::uint8_t>(0, static_cast<int>(i)), expected)
+            EXPECT_EQ(binary.at<std::uint8_t>(0, static_cast<int>(i)), expected)
                 << "value " << int(values[i]) << " threshold " << threshold;
+            EXPECT_EQ(grey.at<std::uint8_t>(0, static_cast<int>(i)), expected);
         }
     }
 }
