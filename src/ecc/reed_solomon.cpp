@@ -126,6 +126,7 @@ class BlockDecoder {
           fieldMax_(codec.fieldMax),
           parityCount_(codec.parityCount),
           syndromes_(static_cast<std::size_t>(codec.parityCount)),
+          rootExponents_(static_cast<std::size_t>(codec.parityCount)),
           locator_(static_cast<std::size_t>(codec.parityCount) + 1),
           auxiliary_(static_cast<std::size_t>(codec.parityCount) + 1),
           next_(static_cast<std::size_t>(codec.parityCount) + 1),
@@ -173,19 +174,25 @@ class BlockDecoder {
     }
 
     // Step 2-3: syndromes by Horner's rule at the roots, then in index form; false when all are zero.
-    // Each syndrome runs over the whole block on its own, with its root's exponent reduced once.
+    // The roots' exponents are reduced once; the syndromes advance side by side, symbol by symbol, so
+    // that their independent table look-ups overlap instead of waiting on one another.
     template <typename Cell>
     bool computeSyndromes(const Cell* data, int length) {
         const int* expTable = codec_.expTable.data();
         const int* logTable = codec_.logTable.data();
         for (int i = 0; i < parityCount_; ++i) {
-            const int rootExponent = reduce(static_cast<std::int64_t>(codec_.firstRoot + i) * codec_.rootStep);
-            int s = static_cast<int>(data[0]);
-            for (int j = 1; j < length; ++j) {
-                const int symbol = static_cast<int>(data[j]);
-                s = s == 0 ? symbol : symbol ^ expTable[addReduced(logTable[s], rootExponent)];
+            rootExponents_[i] = reduce(static_cast<std::int64_t>(codec_.firstRoot + i) * codec_.rootStep);
+        }
+        const int first = static_cast<int>(data[0]);
+        std::fill(syndromes_.begin(), syndromes_.end(), first);
+        int* syndromes = syndromes_.data();
+        const int* rootExponents = rootExponents_.data();
+        for (int j = 1; j < length; ++j) {
+            const int symbol = static_cast<int>(data[j]);
+            for (int i = 0; i < parityCount_; ++i) {
+                const int s = syndromes[i];
+                syndromes[i] = s == 0 ? symbol : symbol ^ expTable[addReduced(logTable[s], rootExponents[i])];
             }
-            syndromes_[i] = s;
         }
         int any = 0;
         for (int& s : syndromes_) {
@@ -388,6 +395,7 @@ class BlockDecoder {
     const int fieldMax_;
     const int parityCount_;
     std::vector<int> syndromes_;
+    std::vector<int> rootExponents_;
     std::vector<int> locator_;
     std::vector<int> auxiliary_;
     std::vector<int> next_;
