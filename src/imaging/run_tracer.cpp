@@ -13,31 +13,55 @@ constexpr double kMaxWalkCoordinate = 1e9;
 constexpr std::uint8_t kDark = 1;
 constexpr std::uint8_t kLight = 0;
 
-// Appends one pixel colour to the table. While no run is open and the walk began outside the picture,
-// light pixels are not recorded: the first run then starts at the first dark pixel.
+// Appends pixel colours to the table as runs. While no run is open and the walk began outside the
+// picture, light pixels are not recorded: the first run then starts at the first dark pixel. The open
+// run is kept here and written to the table when the next one opens or the walk ends (on destruction),
+// so that a step touches no memory but its pixel.
 class RunRecorder {
   public:
     RunRecorder(RunTable& table, bool openOnLight) noexcept : table_(table), openOnLight_(openOnLight) {}
+    ~RunRecorder() {
+        if (count_ > 0) {
+            table_.lengths[count_] = length_;
+        }
+        table_.count = count_;
+    }
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
 
     // False once run kMaxRuns has been opened: the walk ends there.
     bool add(std::uint8_t colour) noexcept {
-        if (table_.count == 0 && colour == kLight && !openOnLight_) {
+        if (count_ > 0 && colour == colour_) {
+            ++length_;
             return true;
         }
-        if (table_.count > 0 && table_.colours[table_.count] == colour) {
-            ++table_.lengths[table_.count];
+        if (count_ == 0 && colour == kLight && !openOnLight_) {
             return true;
         }
-        ++table_.count;
-        table_.lengths[table_.count] = 1;
-        table_.colours[table_.count] = colour;
-        return table_.count < RunTable::kMaxRuns;
+        if (count_ > 0) {
+            table_.lengths[count_] = length_;
+        }
+        ++count_;
+        colour_ = colour;
+        length_ = 1;
+        table_.colours[count_] = colour;
+        return count_ < RunTable::kMaxRuns;
     }
 
   private:
     RunTable& table_;
     bool openOnLight_;
+    int count_ = 0;
+    std::uint8_t colour_ = 0;
+    std::int32_t length_ = 0;
 };
+
+// roundHalfUp for a value known to be a number well inside the int range: the same result without
+// the guards.
+int roundInRange(double v) {
+    const auto truncated = static_cast<int>(v);
+    return static_cast<double>(truncated) <= v - 0.5 ? truncated + 1 : truncated;
+}
 
 struct WalkGeometry {
     bool stepsInX = true;
@@ -61,7 +85,7 @@ int crossCoordinate(const WalkGeometry& walk, const Line2D& line, int along) {
     if (!(v > -2.0 && v < walk.crossExtent + 1.0)) {
         return -1;
     }
-    const int cross = roundHalfUp(v);
+    const int cross = roundInRange(v);  // v lies within the picture's extent, checked above
     return cross < walk.crossExtent ? cross : -1;
 }
 
