@@ -25,6 +25,14 @@ double distanceI(PointI a, PointI b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
 
+// Exact for picture coordinates (integers far below 2^26); distinct values of this size keep their
+// order under the square root, so comparing these compares the distances.
+double squaredDistanceI(PointI a, PointI b) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    return dx * dx + dy * dy;
+}
+
 // Distance of a point from the line, measured along the line's dependent coordinate at the pixel
 // centre in the stepping coordinate (the same pixel sense as countPointsOnLine).
 double offsetFromLine(const Line2D& line, PointI p) {
@@ -102,6 +110,7 @@ Line2D bestSampleLine(const RegionFinder& regions, int index, const RegionPointG
 
 // End points of the fitted edge: of the points near it, the one farthest from a lies near b and the
 // one farthest from b lies near a.
+// Distances are compared squared: exact for picture coordinates, and ordered as the distances are.
 void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b, SideFit& out) {
     double farthestFromA = -1.0;
     double farthestFromB = -1.0;
@@ -112,8 +121,8 @@ void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b,
         if (!(offsetFromLine(line, p) <= kEndBand)) {
             continue;
         }
-        const double fromA = distanceI(a, p);
-        const double fromB = distanceI(b, p);
+        const double fromA = squaredDistanceI(a, p);
+        const double fromB = squaredDistanceI(b, p);
         if (fromA > farthestFromA) {
             farthestFromA = fromA;
             out.endNearSecond = makePointD(p.x, p.y);
