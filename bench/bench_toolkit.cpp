@@ -95,5 +95,36 @@ void BM_ModuleGridSample144(benchmark::State& state) {
 }
 BENCHMARK(BM_ModuleGridSample144)->Unit(benchmark::kMicrosecond);
 
+// The same grid turned by about one degree, as a camera sees it: every cell has corners off the pixel
+// grid and a radius of its own.
+void BM_ModuleGridSample144Turned(benchmark::State& state) {
+    constexpr int kModules = 144;
+    constexpr double kModule = 3.0;
+    constexpr double kSlope = 0.018;
+    BenchPicture picture(640, 480);
+    picture.randomModules(100, 20, kModules, 3);
+    ModuleGrid grid(kModules, kModules);
+    const double x0 = 99.7;
+    const double y0 = 19.3;
+    const auto row = [&](int k) { return Line2D{0, 1, kSlope, y0 + k * kModule - kSlope * x0}; };
+    const auto column = [&](int k) { return Line2D{0, 2, -kSlope, x0 + k * kModule + kSlope * y0}; };
+    grid.sides[0] = row(0);
+    grid.sides[1] = column(kModules);
+    grid.sides[2] = row(kModules);
+    grid.sides[3] = column(0);
+    for (int k = 0; k + 1 < kModules; ++k) {
+        grid.lines[grid.columnLineIndex(k)] = column(k + 1);
+        grid.lines[grid.rowLineIndex(k)] = row(k + 1);
+    }
+    std::vector<std::uint8_t> bits(kModules * kModules);
+    for (auto _ : state) {
+        const int status = grid.sampleGrid(picture.image());
+        grid.gridToBits(0.5, bits.data());
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(bits.data());
+    }
+}
+BENCHMARK(BM_ModuleGridSample144Turned)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace plexore

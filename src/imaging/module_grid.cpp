@@ -177,11 +177,24 @@ void walkDisc(const ScanImage& picture, const WeightTable& weights, const CellGe
               int lastRow, DiscSums& sums) {
     const int ix = roundHalfUp(cell.cx);
     const int iy = roundHalfUp(cell.cy);
+    // The extent of a row depends only on its distance from the centre row, and rows above and below
+    // share distances: each distance's square root is taken once, all before the walk begins, so
+    // that they are ready when the rows need them.
+    constexpr int kKnownExtents = 32;
+    double extents[kKnownExtents];
+    const int farthest = std::max(std::abs(firstRow - iy), std::abs(lastRow - iy));
+    const bool known = farthest < kKnownExtents;
+    if (known) {
+        for (int dy = 0; dy <= farthest; ++dy) {
+            extents[dy] = std::sqrt(std::fabs(cell.rho * cell.rho - static_cast<double>(dy) * dy));
+        }
+    }
     double total = sums.total;
     double dark = sums.dark;
     for (int y = firstRow; y <= lastRow; ++y) {
         const int dy = std::abs(y - iy);
-        const double h = std::sqrt(std::fabs(cell.rho * cell.rho - static_cast<double>(dy) * dy));
+        const double h =
+            known ? extents[dy] : std::sqrt(std::fabs(cell.rho * cell.rho - static_cast<double>(dy) * dy));
         // Truncation toward zero, not rounding: the extent is what the sampler has always used.
         const int xFirst = std::max(static_cast<int>(ix - h), 0);
         const int xLast = std::min(static_cast<int>(ix + h), picture.width - 1);
