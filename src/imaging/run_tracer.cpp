@@ -89,16 +89,54 @@ int crossCoordinate(const WalkGeometry& walk, const Line2D& line, int along) {
     return cross < walk.crossExtent ? cross : -1;
 }
 
-bool pixelIsDark(const ScanImage& picture, int x, int y) {
-    return picture.data[static_cast<std::size_t>(y) * picture.stride + x] == 0;
-}
-
 // First step counter worth computing: earlier positions lie more than one pixel off the near edge of
 // the picture, so they would record nothing.
 long long firstUsefulStep(const WalkGeometry& walk) {
     const double m =
         walk.step > 0 ? std::floor(-2.0 - walk.start) : std::floor(walk.start - walk.extent - 1.0);
     return m > -1.0 ? static_cast<long long>(m) : -1;
+}
+
+// The steps of the walk, with its direction and orientation fixed at compile time so that the loop
+// tests neither. The stepping coordinate stays within the walk's ends (checked to be numbers well
+// inside the int range), so it needs no rounding guards either.
+template <bool kStepsInX, int kStep>
+void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line,
+               long long m, int stop) {
+    const std::uint8_t* const data = picture.data;
+    const auto stride = static_cast<std::size_t>(picture.stride);
+    const int extent = walk.extent;
+    const int crossExtent = walk.crossExtent;
+    const double start = walk.start;
+    const double slope = line.slope;
+    const double intercept = line.intercept;
+    for (;; ++m) {
+        const double position = start + static_cast<double>(kStep * m);
+        const int along = kStepsInX ? roundInRange(position) : static_cast<int>(position);
+        if (along == stop) {
+            return;
+        }
+        // Past the far edge every later position is outside too.
+        if (kStep > 0 ? along >= extent : along < 0) {
+            return;
+        }
+        if (along < 0 || along >= extent) {
+            continue;
+        }
+        const double v = slope * along + intercept;
+        if (!(v > -2.0 && v < crossExtent + 1.0)) {
+            continue;
+        }
+        const int cross = roundInRange(v);
+        if (cross < 0 || cross >= crossExtent) {
+            continue;
+        }
+        const std::uint8_t pixel = kStepsInX ? data[static_cast<std::size_t>(cross) * stride + along]
+                                             : data[static_cast<std::size_t>(along) * stride + cross];
+        if (!recorder.add(pixel == 0 ? kDark : kLight)) {
+            return;
+        }
+    }
 }
 
 void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line) {
@@ -108,34 +146,19 @@ void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& wal
     if ((walk.step > 0 && stop <= 0) || (walk.step < 0 && stop >= walk.extent - 1)) {
         return;
     }
-    long long m = firstUsefulStep(walk);
+    const long long m = firstUsefulStep(walk);
     bool firstInside = false;
     if (m == -1) {
         const int along = steppingCoordinate(walk, -1);
         firstInside = along >= 0 && along < walk.extent && crossCoordinate(walk, line, along) >= 0;
     }
     RunRecorder recorder(table, firstInside);
-    for (;; ++m) {
-        const int along = steppingCoordinate(walk, m);
-        if (along == stop) {
-            return;
-        }
-        // Past the far edge every later position is outside too.
-        if ((walk.step > 0 && along >= walk.extent) || (walk.step < 0 && along < 0)) {
-            return;
-        }
-        if (along < 0 || along >= walk.extent) {
-            continue;
-        }
-        const int cross = crossCoordinate(walk, line, along);
-        if (cross < 0) {
-            continue;
-        }
-        const bool dark =
-            walk.stepsInX ? pixelIsDark(picture, along, cross) : pixelIsDark(picture, cross, along);
-        if (!recorder.add(dark ? kDark : kLight)) {
-            return;
-        }
+    if (walk.stepsInX) {
+        walk.step > 0 ? walkSteps<true, 1>(recorder, picture, walk, line, m, stop)
+                      : walkSteps<true, -1>(recorder, picture, walk, line, m, stop);
+    } else {
+        walk.step > 0 ? walkSteps<false, 1>(recorder, picture, walk, line, m, stop)
+                      : walkSteps<false, -1>(recorder, picture, walk, line, m, stop);
     }
 }
 
