@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+#include "app/memory_settings.h"
 #include "app/opencv_adapter.h"
 #include "app/recognizer.h"
 
 namespace plexore::bench {
+
+namespace {
+
+// The executable keeps freed memory between recognitions from its first line on; the benchmarks
+// measure recognitions under the same settings.
+const bool kMemoryKept = keepMemoryBetweenRecognitions();
+
+}  // namespace
 
 cv::Mat loadCorpusImage(const std::string& relative) {
     const std::string path = std::string(PLEXORE_SOURCE_DIR) + "/../shared/corpus/" + relative;
