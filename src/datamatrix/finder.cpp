@@ -25,14 +25,6 @@ double distanceI(PointI a, PointI b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
 
-// Exact for picture coordinates (integers far below 2^26); distinct values of this size keep their
-// order under the square root, so comparing these compares the distances.
-double squaredDistanceI(PointI a, PointI b) {
-    const double dx = static_cast<double>(b.x) - a.x;
-    const double dy = static_cast<double>(b.y) - a.y;
-    return dx * dx + dy * dy;
-}
-
 // Distance of a point from the line, measured along the line's dependent coordinate at the pixel
 // centre in the stepping coordinate (the same pixel sense as countPointsOnLine).
 double offsetFromLine(const Line2D& line, PointI p) {

@@ -56,6 +56,14 @@ inline double pointDistance(double x1, double y1, double x2, double y2) {
     const double dy = y2 - y1;
     return std::sqrt(dx * dx + dy * dy);
 }
+// The squared distance of two pixel positions, exact for picture coordinates (integers far below
+// 2^26). Distinct squares of that size keep their order under the square root, so comparing these
+// orders points exactly as comparing pointDistance would, without a root per point.
+inline double squaredDistanceI(PointI a, PointI b) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    return dx * dx + dy * dy;
+}
 double signOf(double v);  // 1 if v > 0, otherwise -1 (0 gives -1)
 inline double minOf(double a, double b) {
     return a < b ? a : b;

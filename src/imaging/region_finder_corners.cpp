@@ -15,18 +15,9 @@ double distanceBetween(PointI a, PointI b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
 
-// Squared distance, exact for picture coordinates (integers far below 2^26). Comparing squared
-// distances orders points exactly as comparing their distances would: the square root is monotonic,
-// and distinct squares of this size never round to the same root.
-double squaredDistance(PointI a, PointI b) {
-    const double dx = static_cast<double>(b.x) - a.x;
-    const double dy = static_cast<double>(b.y) - a.y;
-    return dx * dx + dy * dy;
-}
-
 // E0 smallest x, E1 greatest x, E2 smallest y, E3 greatest y, E4..E7 nearest to (0, 0), (x1, 0),
 // (0, y1) and (x1, y1). A later point replaces the current one only when strictly better, so the
-// first point in collection order wins ties.
+// first point in collection order wins ties. Nearness is compared by squared distance.
 void findExtremes(const Region& region, int x1, int y1, PointI extremes[kExtremeCount]) {
     const PointI anchors[4] = {{0, 0}, {x1, 0}, {0, y1}, {x1, y1}};
     double nearest[4];
@@ -34,7 +25,7 @@ void findExtremes(const Region& region, int x1, int y1, PointI extremes[kExtreme
         extremes[e] = region.points[0];
     }
     for (int a = 0; a < 4; ++a) {
-        nearest[a] = squaredDistance(region.points[0], anchors[a]);
+        nearest[a] = squaredDistanceI(region.points[0], anchors[a]);
     }
     for (int k = 1; k < region.pointCount; ++k) {
         const PointI p = region.points[k];
@@ -47,7 +38,7 @@ void findExtremes(const Region& region, int x1, int y1, PointI extremes[kExtreme
         if (p.y > extremes[3].y)
             extremes[3] = p;
         for (int a = 0; a < 4; ++a) {
-            const double d = squaredDistance(p, anchors[a]);
+            const double d = squaredDistanceI(p, anchors[a]);
             if (d < nearest[a]) {
                 nearest[a] = d;
                 extremes[4 + a] = p;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace plexore {
@@ -67,6 +68,28 @@ TEST(GeometryTest, SmallOperations) {
     EXPECT_TRUE(std::signbit(maxOf(0.0, -0.0)));
     EXPECT_EQ(minOf(2, 3), 2.0);
     EXPECT_EQ(maxOf(2, 3), 3.0);
+}
+
+TEST(GeometryTest, SquaredDistancesOrderPixelPairsAsDistancesDo) {
+    // Nearest and farthest points are chosen by squared distance in place of the distance itself; the
+    // two must agree on every comparison, ties included, over picture-sized coordinates.
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> coordinate(-5000, 70000);
+    std::uniform_int_distribution<int> nearby(-3, 3);
+    const auto point = [&] { return PointI{coordinate(random), coordinate(random)}; };
+    for (int trial = 0; trial < 200000; ++trial) {
+        const PointI anchor = point();
+        const PointI a = point();
+        // Half the pairs lie close together, where distances tie or differ least.
+        const PointI b = trial % 2 == 0 ? point() : PointI{a.x + nearby(random), a.y + nearby(random)};
+        const double distanceA = pointDistance(anchor.x, anchor.y, a.x, a.y);
+        const double distanceB = pointDistance(anchor.x, anchor.y, b.x, b.y);
+        const double squaredA = squaredDistanceI(anchor, a);
+        const double squaredB = squaredDistanceI(anchor, b);
+        ASSERT_EQ(distanceA < distanceB, squaredA < squaredB) << trial;
+        ASSERT_EQ(distanceA == distanceB, squaredA == squaredB) << trial;
+    }
+    EXPECT_EQ(squaredDistanceI(PointI{70000, -5000}, PointI{-5000, 70000}), 2.0 * 75000.0 * 75000.0);
 }
 
 TEST(GeometryTest, MeanAndPopulationVariance) {
