@@ -69,45 +69,16 @@ void BM_RegionFinderScan(benchmark::State& state) {
 }
 BENCHMARK(BM_RegionFinderScan)->Unit(benchmark::kMillisecond);
 
-void BM_ModuleGridSample144(benchmark::State& state) {
-    constexpr int kModules = 144;
-    constexpr int kModule = 3;
-    BenchPicture picture(640, 480);
-    picture.randomModules(100, 20, kModules, kModule);
-    ModuleGrid grid(kModules, kModules);
-    const double x0 = 99.5;
-    const double y0 = 19.5;
-    grid.sides[0] = Line2D{0, 1, 0.0, y0};
-    grid.sides[1] = Line2D{0, 2, 0.0, x0 + kModules * kModule};
-    grid.sides[2] = Line2D{0, 1, 0.0, y0 + kModules * kModule};
-    grid.sides[3] = Line2D{0, 2, 0.0, x0};
-    for (int k = 0; k + 1 < kModules; ++k) {
-        grid.lines[grid.columnLineIndex(k)] = Line2D{0, 2, 0.0, x0 + (k + 1) * kModule};
-        grid.lines[grid.rowLineIndex(k)] = Line2D{0, 1, 0.0, y0 + (k + 1) * kModule};
-    }
-    std::vector<std::uint8_t> bits(kModules * kModules);
-    for (auto _ : state) {
-        const int status = grid.sampleGrid(picture.image());
-        grid.gridToBits(0.5, bits.data());
-        benchmark::DoNotOptimize(status);
-        benchmark::DoNotOptimize(bits.data());
-    }
-}
-BENCHMARK(BM_ModuleGridSample144)->Unit(benchmark::kMicrosecond);
-
-// The same grid turned by about one degree, as a camera sees it: every cell has corners off the pixel
-// grid and a radius of its own.
-void BM_ModuleGridSample144Turned(benchmark::State& state) {
+// Samples a 144 x 144 grid of 3-pixel modules whose rows have the given slope (columns the opposite
+// one), starting at (x0, y0).
+void sampleGrid144(benchmark::State& state, double slope, double x0, double y0) {
     constexpr int kModules = 144;
     constexpr double kModule = 3.0;
-    constexpr double kSlope = 0.018;
     BenchPicture picture(640, 480);
     picture.randomModules(100, 20, kModules, 3);
     ModuleGrid grid(kModules, kModules);
-    const double x0 = 99.7;
-    const double y0 = 19.3;
-    const auto row = [&](int k) { return Line2D{0, 1, kSlope, y0 + k * kModule - kSlope * x0}; };
-    const auto column = [&](int k) { return Line2D{0, 2, -kSlope, x0 + k * kModule + kSlope * y0}; };
+    const auto row = [&](int k) { return Line2D{0, 1, slope, y0 + k * kModule - slope * x0}; };
+    const auto column = [&](int k) { return Line2D{0, 2, -slope, x0 + k * kModule + slope * y0}; };
     grid.sides[0] = row(0);
     grid.sides[1] = column(kModules);
     grid.sides[2] = row(kModules);
@@ -123,6 +94,17 @@ void BM_ModuleGridSample144Turned(benchmark::State& state) {
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(bits.data());
     }
+}
+
+void BM_ModuleGridSample144(benchmark::State& state) {
+    sampleGrid144(state, 0.0, 99.5, 19.5);
+}
+BENCHMARK(BM_ModuleGridSample144)->Unit(benchmark::kMicrosecond);
+
+// The same grid turned by about one degree, as a camera sees it: every cell has corners off the pixel
+// grid and a radius of its own.
+void BM_ModuleGridSample144Turned(benchmark::State& state) {
+    sampleGrid144(state, 0.018, 99.7, 19.3);
 }
 BENCHMARK(BM_ModuleGridSample144Turned)->Unit(benchmark::kMicrosecond);
 
