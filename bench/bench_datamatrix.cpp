@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/app_state.h"
 #include "bench_support.h"
 
 namespace plexore {
@@ -27,21 +26,7 @@ const char* const kGreySymbols[] = {
 };
 
 void recognizeDataMatrix(benchmark::State& state, cv::Size canvasSize, const char* const* symbols = kSymbols) {
-    const char* const symbol = symbols[state.range(0)];
-    const cv::Mat canvas = bench::corpusImageOnCanvas(symbol, canvasSize);
-    if (canvas.empty()) {
-        state.SkipWithError("corpus symbol missing (run from the project root)");
-        return;
-    }
-    AppState app;
-    if (!bench::recognizeWithMode(canvas, SymbologyMode::DataMatrix, app)) {
-        state.SkipWithError("the symbol was not read");
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bench::recognizeWithMode(canvas, SymbologyMode::DataMatrix, app));
-    }
-    state.SetLabel(symbol);
+    bench::recognizeCorpusSymbol(state, symbols[state.range(0)], canvasSize, SymbologyMode::DataMatrix);
 }
 
 void BM_DataMatrixCanvas640x480(benchmark::State& state) {

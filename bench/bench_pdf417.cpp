@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/app_state.h"
 #include "bench_support.h"
 
 namespace plexore {
@@ -16,20 +15,7 @@ const char* const kSymbols[] = {
 };
 
 void recognizePdf417(benchmark::State& state, cv::Size canvasSize) {
-    const cv::Mat canvas = bench::corpusImageOnCanvas(kSymbols[state.range(0)], canvasSize);
-    if (canvas.empty()) {
-        state.SkipWithError("corpus symbol missing");
-        return;
-    }
-    AppState app;
-    if (!bench::recognizeWithMode(canvas, SymbologyMode::Pdf417, app)) {
-        state.SkipWithError("the symbol was not read");
-        return;
-    }
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bench::recognizeWithMode(canvas, SymbologyMode::Pdf417, app));
-    }
-    state.SetLabel(kSymbols[state.range(0)]);
+    bench::recognizeCorpusSymbol(state, kSymbols[state.range(0)], canvasSize, SymbologyMode::Pdf417);
 }
 
 void BM_Pdf417Canvas640x480(benchmark::State& state) {

@@ -12,7 +12,7 @@ namespace {
 
 // The executable keeps freed memory between recognitions from its first line on; the benchmarks
 // measure recognitions under the same settings.
-const bool kMemoryKept = keepMemoryBetweenRecognitions();
+[[maybe_unused]] const bool kMemoryKept = keepMemoryBetweenRecognitions();
 
 }  // namespace
 
@@ -51,6 +51,23 @@ bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode, AppState& state
     state.successFrames = 0;
     recognizeImage(&image, state);
     return state.successFrames == kSuccessFrames;
+}
+
+void recognizeCorpusSymbol(benchmark::State& state, const char* relative, cv::Size size, SymbologyMode mode) {
+    const cv::Mat canvas = corpusImageOnCanvas(relative, size);
+    if (canvas.empty()) {
+        state.SkipWithError("corpus symbol missing (run from the project root)");
+        return;
+    }
+    AppState app;
+    if (!recognizeWithMode(canvas, mode, app)) {
+        state.SkipWithError("the symbol was not read");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recognizeWithMode(canvas, mode, app));
+    }
+    state.SetLabel(relative);
 }
 
 }  // namespace plexore::bench

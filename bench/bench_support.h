@@ -2,6 +2,8 @@
 // Helpers for the benchmarks: corpus pictures placed on camera-sized or photo-sized light canvases,
 // and one recognition through the driver with a chosen symbology.
 
+#include <benchmark/benchmark.h>
+
 #include <opencv2/core.hpp>
 #include <string>
 
@@ -27,5 +29,9 @@ cv::Mat corpusImageOnCanvas(const std::string& relative, cv::Size size);
 // One console-mode recognition of `image` with `mode`; true when an attempt succeeded. `state` is
 // reset first so that its result reflects this call only.
 bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode, AppState& state);
+
+// The body of a corpus benchmark: `relative` placed on a canvas of `size` and recognised with `mode`
+// once per iteration; the benchmark is skipped with a reason when the file is missing or not read.
+void recognizeCorpusSymbol(benchmark::State& state, const char* relative, cv::Size size, SymbologyMode mode);
 
 }  // namespace plexore::bench

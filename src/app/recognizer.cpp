@@ -84,8 +84,10 @@ const AttemptRecord* findSameAttempt(const std::vector<AttemptRecord>& history, 
     return nullptr;
 }
 
-void runAttempt(const cv::Mat& grey, cv::Mat& binary, double threshold, AppState& state,
-                const DecoderTable& decoders, DecodeResult& result, std::vector<AttemptRecord>& history) {
+void runAttempt(const cv::Mat& grey, double threshold, AppState& state, const DecoderTable& decoders,
+                DecodeResult& result, std::vector<AttemptRecord>& history) {
+    // A picture of its own for each attempt, so that the record below can share it without a copy.
+    cv::Mat binary;
     thresholdBinary(grey, binary, threshold);
     // Read at every attempt, so a symbology change from the window takes effect at once.
     const DecoderEntry* decoder = decoders.select(state.mode.load());
@@ -108,7 +110,7 @@ void runAttempt(const cv::Mat& grey, cv::Mat& binary, double threshold, AppState
     if (succeeded) {
         publishText(state, result);
     }
-    history.push_back(AttemptRecord{binary.clone(), decoder, succeeded, succeeded ? result : DecodeResult{}});
+    history.push_back(AttemptRecord{binary, decoder, succeeded, succeeded ? result : DecodeResult{}});
 }
 
 }  // namespace
@@ -151,12 +153,11 @@ void recognizeImage(const cv::Mat* source, AppState& state, const DecoderTable& 
         // One grey picture serves every threshold.
         cv::Mat grey;
         convertToGrey(*source, grey);
-        cv::Mat binary(source->size(), CV_8UC1);
         DecodeResult result;
         std::vector<AttemptRecord> history;
         history.reserve(kThresholds.size());
         for (double threshold : kThresholds) {
-            runAttempt(grey, binary, threshold, state, decoders, result, history);
+            runAttempt(grey, threshold, state, decoders, result, history);
         }
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.

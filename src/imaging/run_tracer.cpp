@@ -106,10 +106,7 @@ void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeomet
     const std::uint8_t* const data = picture.data;
     const auto stride = static_cast<std::size_t>(picture.stride);
     const int extent = walk.extent;
-    const int crossExtent = walk.crossExtent;
     const double start = walk.start;
-    const double slope = line.slope;
-    const double intercept = line.intercept;
     for (;; ++m) {
         const double position = start + static_cast<double>(kStep * m);
         const int along = kStepsInX ? roundInRange(position) : static_cast<int>(position);
@@ -123,12 +120,8 @@ void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeomet
         if (along < 0 || along >= extent) {
             continue;
         }
-        const double v = slope * along + intercept;
-        if (!(v > -2.0 && v < crossExtent + 1.0)) {
-            continue;
-        }
-        const int cross = roundInRange(v);
-        if (cross < 0 || cross >= crossExtent) {
+        const int cross = crossCoordinate(walk, line, along);
+        if (cross < 0) {
             continue;
         }
         const std::uint8_t pixel = kStepsInX ? data[static_cast<std::size_t>(cross) * stride + along]

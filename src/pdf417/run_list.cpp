@@ -44,6 +44,41 @@ RunPixelResult addRunPixel(const ScanImage& picture, RunList& runs, int continua
 
 namespace {
 
+// Appends pixel colours to a run list with the open run kept in registers; finish() writes it.
+class RunAppender {
+  public:
+    explicit RunAppender(RunList& runs) : runs_(runs) {}
+
+    // False once the list is full: the walk ends with this one-pixel run.
+    bool add(std::uint8_t pixel) {
+        const std::uint8_t dark = pixel != 255 ? 1 : 0;
+        if (count_ > 0 && dark == lastDark_) {
+            ++lastWidth_;
+            return true;
+        }
+        if (count_ > 0) {
+            runs_.runWidth[count_ - 1] = lastWidth_;
+        }
+        runs_.runDark[count_] = dark;
+        lastDark_ = dark;
+        lastWidth_ = 1;
+        return ++count_ != kMaxRuns;
+    }
+
+    void finish() {
+        if (count_ > 0) {
+            runs_.runWidth[count_ - 1] = lastWidth_;
+        }
+        runs_.runCount = count_;
+    }
+
+  private:
+    RunList& runs_;
+    int count_ = 0;
+    std::uint8_t lastDark_ = 0;
+    std::int32_t lastWidth_ = 0;
+};
+
 // One line walk: the major coordinate advances one pixel per step (rounded to the nearest along x,
 // truncated along y), the minor one is rounded from the line. Same runs as feeding every pixel to
 // addRunPixel, with the current run kept in registers: the row walk visits every pixel of the
@@ -82,9 +117,7 @@ void walkLine(const ScanImage& picture, RunList& runs, double start, double end,
     }
     const std::uint32_t width = static_cast<std::uint32_t>(picture.width);
     const std::uint32_t height = static_cast<std::uint32_t>(picture.height);
-    int count = 0;
-    std::uint8_t lastDark = 0;
-    std::int32_t lastWidth = 0;
+    RunAppender appender(runs);
     double step = -d;  // (k - 1) * d, exact in double
     for (int k = 0; k < maxSteps; ++k, step += d) {
         const double major = start + step;
@@ -98,27 +131,11 @@ void walkLine(const ScanImage& picture, RunList& runs, double start, double end,
         if (static_cast<std::uint32_t>(x) >= width || static_cast<std::uint32_t>(y) >= height) {
             break;
         }
-        const std::uint8_t dark =
-            picture.data[static_cast<std::size_t>(y) * picture.stride + x] != 255 ? 1 : 0;
-        if (count > 0 && dark == lastDark) {
-            ++lastWidth;
-            continue;
-        }
-        if (count > 0) {
-            runs.runWidth[count - 1] = lastWidth;
-        }
-        runs.runDark[count] = dark;
-        lastDark = dark;
-        lastWidth = 1;
-        ++count;
-        if (count == kMaxRuns) {
-            break;  // the list is full: the walk ends with this one-pixel run
+        if (!appender.add(picture.data[static_cast<std::size_t>(y) * picture.stride + x])) {
+            break;
         }
     }
-    if (count > 0) {
-        runs.runWidth[count - 1] = lastWidth;
-    }
-    runs.runCount = count;
+    appender.finish();
 }
 
 // Collects runs the way walkLine<true> does, a stretch of one row at a time. Used when the rounded
@@ -128,7 +145,7 @@ void walkLine(const ScanImage& picture, RunList& runs, double start, double end,
 // along the line), so the pixels visited are exactly those of the per-pixel walk.
 class RowStretchWalk {
   public:
-    RowStretchWalk(const ScanImage& picture, RunList& runs) : picture_(picture), runs_(runs) {}
+    RowStretchWalk(const ScanImage& picture, RunList& runs) : picture_(picture), appender_(runs) {}
 
     static bool applies(double start) {
         const double fraction = std::fabs(start - static_cast<std::int32_t>(start));
@@ -137,7 +154,6 @@ class RowStretchWalk {
     }
 
     void walk(double start, double end, double slope, double intercept) {
-        runs_.runCount = 0;
         const int d = end < start ? -1 : 1;
         const std::int32_t stop = roundInRange(end + d);
         std::int32_t x = roundInRange(start - d);
@@ -166,13 +182,13 @@ class RowStretchWalk {
             x += d * length;
             remaining -= length;
         }
-        finish();
+        appender_.finish();
     }
 
     // The pixels of one row, left to right.
     void addRow(const std::uint8_t* row, int width) {
         addPixels(row, 1, width);
-        finish();
+        appender_.finish();
     }
 
   private:
@@ -203,36 +219,15 @@ class RowStretchWalk {
     // Appends `count` pixels from p on (step d); false once the run list is full.
     bool addPixels(const std::uint8_t* p, int d, int count) {
         for (int i = 0; i < count; ++i, p += d) {
-            const std::uint8_t dark = *p != 255 ? 1 : 0;
-            if (count_ > 0 && dark == lastDark_) {
-                ++lastWidth_;
-                continue;
-            }
-            if (count_ > 0) {
-                runs_.runWidth[count_ - 1] = lastWidth_;
-            }
-            runs_.runDark[count_] = dark;
-            lastDark_ = dark;
-            lastWidth_ = 1;
-            if (++count_ == kMaxRuns) {
+            if (!appender_.add(*p)) {
                 return false;
             }
         }
         return true;
     }
 
-    void finish() {
-        if (count_ > 0) {
-            runs_.runWidth[count_ - 1] = lastWidth_;
-        }
-        runs_.runCount = count_;
-    }
-
     const ScanImage& picture_;
-    RunList& runs_;
-    int count_ = 0;
-    std::uint8_t lastDark_ = 0;
-    std::int32_t lastWidth_ = 0;
+    RunAppender appender_;
 };
 
 }  // namespace
