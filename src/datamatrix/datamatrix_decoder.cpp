@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::uint8_t kEdgeMarker = 128;
 constexpr int kOuterBoundary = 1;  // mark the light side of each dark area
-// The locator reads only the regions' points and sizes, never how they nest, so the quadratic
-// nesting pass is not asked for.
-constexpr int kWithoutNesting = 0;
+// The locator takes the region with the most points and reads the points of that one only, never how
+// regions nest: the quadratic nesting pass is not asked for, and the other regions are only counted.
+constexpr int kRegionOptions = RegionFinder::kLargestPointsOnly;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ DmStatus DataMatrixDecoder::detectAndDecode(SearchRect rect) {
         return DmStatus::NoRegion;
     }
     markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
-    regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kWithoutNesting);
+    regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
 
     FinderL finder;
     DmStatus status = locateFinder(regions_, finder);

@@ -80,25 +80,27 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
         releaseWorkStorage();
         return 3;
     }
-    const int status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_));
+    const int status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_),
+                                      (options & kLargestPointsOnly) != 0);
     releaseWorkStorage();
     if (status != 0) {
         return status;
     }
-    if ((options & 1) != 0) {
+    if ((options & kWorkOutNesting) != 0) {
         workOutNesting();
     }
     return 0;
 }
 
-int RegionFinder::collectRegions(int seedX1, int seedY1) noexcept {
+int RegionFinder::collectRegions(int seedX1, int seedY1, bool largestPointsOnly) noexcept {
+    largest_ = -1;
     for (int y = fillY0_; y <= seedY1; ++y) {
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
         for (int x = nextSeed(row, fillX0_, seedX1); x <= seedX1; x = nextSeed(row, x + 1, seedX1)) {
             workCount_ = 0;
             collectPoint(x, y);
             growRegion(PointI{x, y});
-            if (!storeRegion()) {
+            if (!storeRegion(largestPointsOnly)) {
                 return 3;
             }
             if (regionCount == kMaxRegions) {
@@ -191,7 +193,7 @@ void RegionFinder::growRegion(PointI seed) noexcept {
     }
 }
 
-bool RegionFinder::storeRegion() noexcept {
+bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     // The box spans every collected point, also those beyond the stored 65535.
     PointI low = workPoints_[0];
     PointI high = workPoints_[0];
@@ -202,11 +204,22 @@ bool RegionFinder::storeRegion() noexcept {
         high.y = std::max(high.y, workPoints_[k].y);
     }
     const int stored = std::min(workCount_, kMaxStoredPoints);
-    PointI* points = new (std::nothrow) PointI[stored];
-    if (points == nullptr) {
-        return false;
+    // Asked for the largest region's points only, a region gets its list when it has more points than
+    // every region before it, and the list it replaces is let go.
+    const bool keepsPoints = !largestPointsOnly || largest_ < 0 || stored > regionTable[largest_].pointCount;
+    PointI* points = nullptr;
+    if (keepsPoints) {
+        points = new (std::nothrow) PointI[stored];
+        if (points == nullptr) {
+            return false;
+        }
+        std::copy(workPoints_.get(), workPoints_.get() + stored, points);
+        if (largestPointsOnly && largest_ >= 0) {
+            delete[] regionTable[largest_].points;
+            regionTable[largest_].points = nullptr;
+        }
+        largest_ = regionCount;
     }
-    std::copy(workPoints_.get(), workPoints_.get() + stored, points);
     Region& region = regionTable[regionCount];
     region.pointCount = static_cast<std::uint16_t>(stored);
     region.points = points;
@@ -292,7 +305,7 @@ bool RegionFinder::containsPoint(int x, int y, int index) const noexcept {
         return false;
     }
     const Region& region = regionTable[index];
-    for (int k = 0; k < region.pointCount; ++k) {
+    for (int k = 0; region.points != nullptr && k < region.pointCount; ++k) {
         if (region.points[k].x == x && region.points[k].y == y) {
             return true;
         }
@@ -314,7 +327,7 @@ int RegionFinder::countPointsOnLine(Line2D line, int index) const noexcept {
     }
     const Region& region = regionTable[index];
     int count = 0;
-    for (int k = 0; k < region.pointCount; ++k) {
+    for (int k = 0; region.points != nullptr && k < region.pointCount; ++k) {
         const PointI p = region.points[k];
         // Pixel sense: the line taken at the pixel's centre, truncated toward zero (not rounded).
         const double along = line.orientation == 1 ? p.x : p.y;

@@ -30,6 +30,9 @@ class RegionFinder {
   public:
     static constexpr int kMaxRegions = 10000;
     static constexpr int kFillStackCapacity = 20000;
+    // Option bits of scan.
+    static constexpr int kWorkOutNesting = 1;
+    static constexpr int kLargestPointsOnly = 2;
 
     RegionFinder() noexcept;
     ~RegionFinder();
@@ -38,6 +41,9 @@ class RegionFinder {
 
     // Collects every 8-connected set of pixels equal to `marker` in the rectangle x0..x1, y0..y1
     // (inclusive; seeds are taken from x0..x1-1, y0..y1-1). Option bit 0 works out the nesting.
+    // Option bit 1 keeps the point list of the first region with the most points only: every region
+    // keeps its count and box, the others have no point list (points null), and the queries on their
+    // points see none. The regions, their order, counts and boxes are those of the full scan.
     // Works on a private copy, so `picture` must own its buffer; the caller's pixels never change.
     // 0 success; 1 the picture is not one byte per pixel (or cannot be copied); 2 the table reached
     // kMaxRegions (regions so far stay, without nesting); 3 out of memory.
@@ -73,19 +79,20 @@ class RegionFinder {
 
   private:
     bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
-    int collectRegions(int seedX1, int seedY1) noexcept;
+    int collectRegions(int seedX1, int seedY1, bool largestPointsOnly) noexcept;
     void growRegion(PointI seed) noexcept;
     int nextSeed(const std::uint8_t* row, int x, int last) const noexcept;
     int collectNeighbours(PointI centre, PointI* collected) noexcept;
     int collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept;
     void collectPoint(int x, int y) noexcept;
     std::uint8_t collectedValue() const noexcept { return marker_ == 1 ? 2 : 1; }
-    bool storeRegion() noexcept;
+    bool storeRegion(bool largestPointsOnly) noexcept;
     void workOutNesting() noexcept;
     void releaseWorkStorage() noexcept;
 
     // Work state of one scan, held only while it runs.
     std::int32_t workCount_ = 0;  // points collected for the region being built
+    std::int32_t largest_ = -1;   // the first region with the most points, while they are counted
     // Raw storage, not set up front (it can hold every pixel of the rectangle).
     struct RawPointsDeleter {
         void operator()(PointI* points) const noexcept;

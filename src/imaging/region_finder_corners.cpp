@@ -70,7 +70,8 @@ bool findDiagonal(const PointI extremes[kExtremeCount], int& first, int& second)
 }  // namespace
 
 int RegionFinder::estimateCorners(PointI out[4], int index) const noexcept {
-    if (!validIndex(index) || regionTable[index].pointCount == 0) {
+    if (!validIndex(index) || regionTable[index].pointCount == 0 ||
+        regionTable[index].points == nullptr) {
         return 1;
     }
     PointI extremes[kExtremeCount];

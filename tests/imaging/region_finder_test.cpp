@@ -435,5 +435,54 @@ TEST(RegionFinderTest, RandomPicturesPartitionTheMarkedPixels) {
     }
 }
 
+TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
+    // Random marks, with ties on the greatest count among the pictures: the table is the full scan's
+    // (order, counts, boxes); only the first region with the most points has its list, the same list;
+    // the others answer point queries as regions without points.
+    std::mt19937 random(11);
+    int ties = 0;
+    for (int k = 0; k < 60; ++k) {
+        AsciiPicture picture(19 + k % 9, 13 + k % 6);
+        const ScanImage image = picture.image();
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                picture.set(x, y, random() % 4 == 0 ? kMark : 255);
+            }
+        }
+        RegionFinder full;
+        RegionFinder largestOnly;
+        ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), 0);
+        ASSERT_EQ(largestOnly.scan(image, 0, 0, image.width - 1, image.height - 1, kMark,
+                                   RegionFinder::kLargestPointsOnly),
+                  0);
+        ASSERT_EQ(largestOnly.regionCount, full.regionCount);
+        int largest = 0;
+        for (int i = 1; i < full.regionCount; ++i) {
+            if (full.regionTable[i].pointCount > full.regionTable[largest].pointCount) {
+                largest = i;
+            }
+        }
+        for (int i = 0; i < full.regionCount; ++i) {
+            const Region& a = full.regionTable[i];
+            const Region& b = largestOnly.regionTable[i];
+            EXPECT_EQ(b.pointCount, a.pointCount);
+            EXPECT_EQ(std::vector<int>({b.xMin, b.yMin, b.xMax, b.yMax}),
+                      std::vector<int>({a.xMin, a.yMin, a.xMax, a.yMax}));
+            if (i == largest) {
+                ASSERT_NE(b.points, nullptr);
+                EXPECT_EQ(pointsOf(b), pointsOf(a));
+                continue;
+            }
+            ties += a.pointCount == full.regionTable[largest].pointCount ? 1 : 0;
+            EXPECT_EQ(b.points, nullptr);
+            EXPECT_FALSE(largestOnly.containsPoint(a.points[0].x, a.points[0].y, i));
+            EXPECT_EQ(largestOnly.countPointsOnLine(Line2D{0, 1, 0.0, static_cast<double>(a.yMin)}, i), 0);
+            PointI corners[4];
+            EXPECT_EQ(largestOnly.estimateCorners(corners, i), 1);
+        }
+    }
+    EXPECT_GT(ties, 0);  // the pictures include later regions as large as the first largest
+}
+
 }  // namespace
 }  // namespace plexore
