@@ -1,5 +1,6 @@
 #include "imaging/run_tracer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -97,19 +98,43 @@ long long firstUsefulStep(const WalkGeometry& walk) {
     return m > -1.0 ? static_cast<long long>(m) : -1;
 }
 
+// Whether every position of the walk rounds to the first one's stepping coordinate moved by whole
+// steps, so that the walk may count instead of rounding each position. Position m is start + m
+// rounded once, within 2^-33 of the exact sum for coordinates below 2^20; while the start's fraction
+// keeps farther than that from the rounding boundary (0.5 for columns, rounded half up; a whole
+// number for rows, truncated) and no position is negative (where the rules change), the rounded sum
+// is the rounded start plus m.
+bool stepsCountable(const WalkGeometry& walk) {
+    constexpr double kCoordinateLimit = 1 << 20;
+    constexpr double kMargin = 1e-9;
+    const double low = std::min(walk.start, walk.end);
+    const double high = std::max(walk.start, walk.end);
+    if (!(low >= 1.0 && high < kCoordinateLimit - 2.0)) {
+        return false;
+    }
+    const double fraction = walk.start - std::floor(walk.start);
+    if (walk.stepsInX) {
+        return std::fabs(fraction - 0.5) > kMargin;
+    }
+    return fraction == 0.0 || (fraction > kMargin && fraction < 1.0 - kMargin);
+}
+
 // The steps of the walk, with its direction and orientation fixed at compile time so that the loop
 // tests neither. The stepping coordinate stays within the walk's ends (checked to be numbers well
 // inside the int range), so it needs no rounding guards either.
 template <bool kStepsInX, int kStep>
 void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line,
-               long long m, int stop) {
+               long long m, int stop, bool counted) {
     const std::uint8_t* const data = picture.data;
     const auto stride = static_cast<std::size_t>(picture.stride);
     const int extent = walk.extent;
     const double start = walk.start;
+    const long long firstStep = m;
+    const int firstAlong = steppingCoordinate(walk, firstStep);
     for (;; ++m) {
         const double position = start + static_cast<double>(kStep * m);
-        const int along = kStepsInX ? roundInRange(position) : static_cast<int>(position);
+        const int along = counted ? firstAlong + static_cast<int>(kStep * (m - firstStep))
+                                  : kStepsInX ? roundInRange(position) : static_cast<int>(position);
         if (along == stop) {
             return;
         }
@@ -146,12 +171,13 @@ void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& wal
         firstInside = along >= 0 && along < walk.extent && crossCoordinate(walk, line, along) >= 0;
     }
     RunRecorder recorder(table, firstInside);
+    const bool counted = stepsCountable(walk);
     if (walk.stepsInX) {
-        walk.step > 0 ? walkSteps<true, 1>(recorder, picture, walk, line, m, stop)
-                      : walkSteps<true, -1>(recorder, picture, walk, line, m, stop);
+        walk.step > 0 ? walkSteps<true, 1>(recorder, picture, walk, line, m, stop, counted)
+                      : walkSteps<true, -1>(recorder, picture, walk, line, m, stop, counted);
     } else {
-        walk.step > 0 ? walkSteps<false, 1>(recorder, picture, walk, line, m, stop)
-                      : walkSteps<false, -1>(recorder, picture, walk, line, m, stop);
+        walk.step > 0 ? walkSteps<false, 1>(recorder, picture, walk, line, m, stop, counted)
+                      : walkSteps<false, -1>(recorder, picture, walk, line, m, stop, counted);
     }
 }
 

@@ -224,5 +224,57 @@ TEST(RunTracerTest, RandomWalksStayWithinTheTableAndThePicture) {
     EXPECT_GT(walksWithRuns, 100);
 }
 
+// Walks starting at, or a hair from, a rounding boundary of the stepping coordinate (0.5 for columns,
+// rounded half up; whole numbers for rows, truncated) record the pixels that rounding each position on
+// its own gives. On a picture alternating every pixel, a walk shifted by one pixel records other
+// colours, and one that stops a pixel early or late other lengths.
+TEST(RunTracerTest, WalksFromNearRoundingBoundariesRoundEveryPosition) {
+    AsciiPicture picture(40, 40);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            picture.set(x, y, (x + y) % 2 == 0 ? 0 : 255);
+        }
+    }
+    const double bases[] = {7.0, 7.5, 12.25};
+    RunTable table;
+    int checked = 0;
+    for (int orientation = 1; orientation <= 2; ++orientation) {
+        const bool stepsInX = orientation == 1;
+        for (double base : bases) {
+            const double below = std::nextafter(base, 0.0);
+            const double above = std::nextafter(base, 100.0);
+            for (double start : {base, below, above, base - 1e-10, base + 1e-10, base - 2e-9, base + 2e-9}) {
+                for (double end : {30.5, std::nextafter(30.5, 0.0), 2.5, std::nextafter(3.0, 0.0), 31.0}) {
+                    const int step = end < start ? -1 : 1;
+                    auto along = [&](double v) { return stepsInX ? roundHalfUp(v) : static_cast<int>(v); };
+                    // Position by position, from one step before the start to the rounded stop.
+                    const int stop = roundHalfUp(end + step);
+                    std::vector<int> colours;
+                    for (int m = -1; along(start + step * m) != stop; ++m) {
+                        const int a = along(start + step * m);
+                        colours.push_back(picture.at(stepsInX ? a : 5, stepsInX ? 5 : a) == 0 ? 1 : 0);
+                    }
+                    Runs expected;
+                    for (int c : colours) {
+                        if (!expected.colours.empty() && expected.colours.back() == c) {
+                            ++expected.lengths.back();
+                        } else {
+                            expected.colours.push_back(c);
+                            expected.lengths.push_back(1);
+                        }
+                    }
+                    const Line2D line{0, orientation, 0.0, 5.0};
+                    traceRuns(table, picture.image(), start, start, end, end, line);
+                    const Runs runs = runsOf(table);
+                    EXPECT_EQ(runs.colours, expected.colours) << orientation << " " << start << " to " << end;
+                    EXPECT_EQ(runs.lengths, expected.lengths) << orientation << " " << start << " to " << end;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 2 * 3 * 7 * 5);
+}
+
 }  // namespace
 }  // namespace plexore
