@@ -119,6 +119,12 @@ bool stepsCountable(const WalkGeometry& walk) {
     return fraction == 0.0 || (fraction > kMargin && fraction < 1.0 - kMargin);
 }
 
+// Stepping coordinate of a position already known to lie well inside the int range.
+template <bool kStepsInX>
+int roundedAlong(double position) {
+    return kStepsInX ? roundInRange(position) : static_cast<int>(position);
+}
+
 // The steps of the walk, with its direction and orientation fixed at compile time so that the loop
 // tests neither. The stepping coordinate stays within the walk's ends (checked to be numbers well
 // inside the int range), so it needs no rounding guards either.
@@ -132,9 +138,8 @@ void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeomet
     const long long firstStep = m;
     const int firstAlong = steppingCoordinate(walk, firstStep);
     for (;; ++m) {
-        const double position = start + static_cast<double>(kStep * m);
         const int along = counted ? firstAlong + static_cast<int>(kStep * (m - firstStep))
-                                  : kStepsInX ? roundInRange(position) : static_cast<int>(position);
+                                  : roundedAlong<kStepsInX>(start + static_cast<double>(kStep * m));
         if (along == stop) {
             return;
         }

@@ -32,6 +32,16 @@ std::vector<std::pair<int, int>> pointsOf(const Region& region) {
     return points;
 }
 
+// Marks about one pixel in `oneIn`, the others light, row by row.
+void markAtRandom(AsciiPicture& picture, std::mt19937& random, unsigned oneIn) {
+    const ScanImage image = picture.image();
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            picture.set(x, y, random() % oneIn == 0 ? kMark : 255);
+        }
+    }
+}
+
 const std::vector<std::string> kConcentricRings = {
     "+++++++++++",  //
     "+.........+",  //
@@ -389,11 +399,7 @@ TEST(RegionFinderTest, RandomPicturesPartitionTheMarkedPixels) {
     for (int k = 0; k < 40; ++k) {
         AsciiPicture picture(23 + k % 7, 17 + k % 5);
         const ScanImage image = picture.image();
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                picture.set(x, y, random() % 3 == 0 ? kMark : 255);
-            }
-        }
+        markAtRandom(picture, random, 3);
         const int x0 = static_cast<int>(random() % 12) - 4;
         const int y0 = static_cast<int>(random() % 12) - 4;
         const int x1 = x0 + static_cast<int>(random() % 40);
@@ -444,11 +450,7 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
     for (int k = 0; k < 60; ++k) {
         AsciiPicture picture(19 + k % 9, 13 + k % 6);
         const ScanImage image = picture.image();
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                picture.set(x, y, random() % 4 == 0 ? kMark : 255);
-            }
-        }
+        markAtRandom(picture, random, 4);
         RegionFinder full;
         RegionFinder largestOnly;
         ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), 0);
