@@ -16,8 +16,9 @@ namespace {
 constexpr std::uint8_t kEdgeMarker = 128;
 constexpr int kOuterBoundary = 1;  // mark the light side of each dark area
 // The locator takes the region with the most points and reads the points of that one only, never how
-// regions nest: the quadratic nesting pass is not asked for, and the other regions are only counted.
-constexpr int kRegionOptions = RegionFinder::kLargestPointsOnly;
+// regions nest: the quadratic nesting pass is not asked for, the other regions are only counted, and
+// the scan ends once no later region could have more points.
+constexpr int kRegionOptions = RegionFinder::kLargestPointsOnly | RegionFinder::kEndOnceLargestKnown;
 
 }  // namespace
 

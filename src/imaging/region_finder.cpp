@@ -80,8 +80,7 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
         releaseWorkStorage();
         return 3;
     }
-    const int status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_),
-                                      (options & kLargestPointsOnly) != 0);
+    const int status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_), options);
     releaseWorkStorage();
     if (status != 0) {
         return status;
@@ -92,7 +91,11 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
     return 0;
 }
 
-int RegionFinder::collectRegions(int seedX1, int seedY1, bool largestPointsOnly) noexcept {
+int RegionFinder::collectRegions(int seedX1, int seedY1, int options) noexcept {
+    const bool largestPointsOnly = (options & kLargestPointsOnly) != 0;
+    // Marker pixels not yet collected bound the size of every region still to come.
+    const bool endOnceLargestKnown = largestPointsOnly && (options & kEndOnceLargestKnown) != 0;
+    long long uncollected = endOnceLargestKnown ? countMarkers() : 0;
     largest_ = -1;
     for (int y = fillY0_; y <= seedY1; ++y) {
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
@@ -106,9 +109,34 @@ int RegionFinder::collectRegions(int seedX1, int seedY1, bool largestPointsOnly)
             if (regionCount == kMaxRegions) {
                 return 2;
             }
+            // A later region replaces the largest only with more points than it, and the points it
+            // stores are no more than the pixels left.
+            uncollected -= workCount_;
+            if (endOnceLargestKnown && uncollected <= regionTable[largest_].pointCount) {
+                return 0;
+            }
         }
     }
     return 0;
+}
+
+long long RegionFinder::countMarkers() const noexcept {
+    // Counted in pieces of at most 255 pixels into a byte, which the compiler keeps in vector lanes.
+    constexpr int kPiece = 255;
+    const std::uint8_t marker = marker_;  // a local the loop may keep in a register: pixels cannot alias it
+    long long count = 0;
+    for (int y = fillY0_; y <= fillY1_; ++y) {
+        const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
+        for (int x = fillX0_; x <= fillX1_; x += kPiece) {
+            const int length = std::min(kPiece, fillX1_ - x + 1);
+            std::uint8_t inPiece = 0;
+            for (int k = 0; k < length; ++k) {
+                inPiece = static_cast<std::uint8_t>(inPiece + (row[x + k] == marker ? 1 : 0));
+            }
+            count += inPiece;
+        }
+    }
+    return count;
 }
 
 int RegionFinder::nextSeed(const std::uint8_t* row, int x, int last) const noexcept {

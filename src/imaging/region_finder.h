@@ -33,6 +33,7 @@ class RegionFinder {
     // Option bits of scan.
     static constexpr int kWorkOutNesting = 1;
     static constexpr int kLargestPointsOnly = 2;
+    static constexpr int kEndOnceLargestKnown = 4;
 
     RegionFinder() noexcept;
     ~RegionFinder();
@@ -44,6 +45,9 @@ class RegionFinder {
     // Option bit 1 keeps the point list of the first region with the most points only: every region
     // keeps its count and box, the others have no point list (points null), and the queries on their
     // points see none. The regions, their order, counts and boxes are those of the full scan.
+    // Option bit 2, with bit 1, ends the scan as soon as the marker pixels not yet collected are too
+    // few to make a later region larger than the largest one so far: the table then holds the regions
+    // up to that point, the first region with the most points among them being that of the full scan.
     // Works on a private copy, so `picture` must own its buffer; the caller's pixels never change.
     // 0 success; 1 the picture is not one byte per pixel (or cannot be copied); 2 the table reached
     // kMaxRegions (regions so far stay, without nesting); 3 out of memory.
@@ -79,7 +83,8 @@ class RegionFinder {
 
   private:
     bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
-    int collectRegions(int seedX1, int seedY1, bool largestPointsOnly) noexcept;
+    int collectRegions(int seedX1, int seedY1, int options) noexcept;
+    long long countMarkers() const noexcept;
     void growRegion(PointI seed) noexcept;
     int nextSeed(const std::uint8_t* row, int x, int last) const noexcept;
     int collectNeighbours(PointI centre, PointI* collected) noexcept;

@@ -486,5 +486,79 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
     EXPECT_GT(ties, 0);  // the pictures include later regions as large as the first largest
 }
 
+int firstLargest(const RegionFinder& finder) {
+    int largest = 0;
+    for (int i = 1; i < finder.regionCount; ++i) {
+        if (finder.regionTable[i].pointCount > finder.regionTable[largest].pointCount) {
+            largest = i;
+        }
+    }
+    return largest;
+}
+
+constexpr int kLargestKnownOptions = RegionFinder::kLargestPointsOnly | RegionFinder::kEndOnceLargestKnown;
+
+TEST(RegionFinderTest, EndingOnceTheLargestIsKnownKeepsAPrefixWithTheSameLargest) {
+    std::mt19937 random(23);
+    int endedEarly = 0;
+    for (int k = 0; k < 80; ++k) {
+        AsciiPicture picture(17 + k % 11, 11 + k % 7);
+        const ScanImage image = picture.image();
+        markAtRandom(picture, random, 2 + k % 3);
+        RegionFinder full;
+        RegionFinder ending;
+        ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), 0);
+        ASSERT_EQ(ending.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, kLargestKnownOptions), 0);
+        ASSERT_GE(ending.regionCount, 1);
+        ASSERT_LE(ending.regionCount, full.regionCount);
+        endedEarly += ending.regionCount < full.regionCount ? 1 : 0;
+        for (int i = 0; i < ending.regionCount; ++i) {
+            EXPECT_EQ(ending.regionTable[i].pointCount, full.regionTable[i].pointCount);
+            EXPECT_EQ(ending.regionTable[i].xMin, full.regionTable[i].xMin);
+            EXPECT_EQ(ending.regionTable[i].yMax, full.regionTable[i].yMax);
+        }
+        const int largest = firstLargest(full);
+        ASSERT_EQ(firstLargest(ending), largest);
+        ASSERT_NE(ending.regionTable[largest].points, nullptr);
+        EXPECT_EQ(pointsOf(ending.regionTable[largest]), pointsOf(full.regionTable[largest]));
+    }
+    EXPECT_GT(endedEarly, 10);
+}
+
+TEST(RegionFinderTest, EndingOnceTheLargestIsKnownWaitsForALaterLargerRegion) {
+    // Rows are scanned from the bottom line up (the top line and the last column seed nothing): a bar
+    // of 5, four single marks, then a bar of 6. After the singles, the 6 marks left could still (and
+    // do) outnumber the first bar.
+    const AsciiPicture later({
+        "...........",  //
+        "++++++.....",  //
+        "...........",  //
+        "+.+.+.+....",  //
+        "...........",  //
+        "+++++......",
+    });
+    RegionFinder finder;
+    const ScanImage image = later.image();
+    ASSERT_EQ(finder.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, kLargestKnownOptions), 0);
+    ASSERT_EQ(finder.regionCount, 6);
+    EXPECT_EQ(firstLargest(finder), 5);
+    EXPECT_EQ(finder.regionTable[5].pointCount, 6);
+
+    // A bar of 6 first: the three marks left cannot beat it, and the scan ends with it.
+    const AsciiPicture first({
+        "...........",  //
+        "+.+.+......",  //
+        "...........",  //
+        "++++++.....",
+    });
+    RegionFinder ending;
+    const ScanImage firstImage = first.image();
+    ASSERT_EQ(ending.scan(firstImage, 0, 0, firstImage.width - 1, firstImage.height - 1, kMark,
+                          kLargestKnownOptions),
+              0);
+    EXPECT_EQ(ending.regionCount, 1);
+    EXPECT_EQ(ending.regionTable[0].pointCount, 6);
+}
+
 }  // namespace
 }  // namespace plexore
