@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace plexore {
@@ -62,39 +64,139 @@ int nextDark(const std::uint8_t* row, int x, int end, int bytesPerPixel) {
     return x;
 }
 
-std::uint8_t edgeIfLight(std::uint8_t value) {
-    return value == kLight ? kEdge : value;
-}
+// The outer variant on a one-byte picture: a light pixel becomes an edge pixel when one of its four
+// neighbours is a dark pixel of the rectangle. Marking never makes or unmakes a dark pixel, so each
+// row can be worked out from the picture as it stands. The inner columns of a row are worked out
+// piece by piece into a scratch buffer and copied back, a loop without jumps that the compiler turns
+// into vector code; the few pixels at the rectangle's borders go one by one.
+class DarkNeighbourMarker {
+  public:
+    DarkNeighbourMarker(ScanImage picture, int firstX, int firstY, int endX, int endY) noexcept
+        : picture_(picture), firstX_(firstX), firstY_(firstY), endX_(endX), endY_(endY) {}
 
-// The outer variant on a one-byte picture, a dark run at a time: the light pixels left and right of
-// the run and those above and below it become edge pixels, as they would pixel by pixel.
-void markAroundDarkRuns(ScanImage picture, int firstX, int firstY, int endX, int endY) {
-    const auto stride = static_cast<std::ptrdiff_t>(picture.stride);
-    for (int y = firstY; y < endY; ++y) {
-        std::uint8_t* row = picture.data + y * stride;
-        std::uint8_t* above = y > 0 ? row - stride : nullptr;
-        std::uint8_t* below = y < picture.height - 1 ? row + stride : nullptr;
-        for (int x = nextDark(row, firstX, endX, 1); x < endX;) {
-            int end = x + 1;
-            while (end < endX && row[end] == kDark) {
-                ++end;
+    void run() noexcept {
+        if (firstX_ >= endX_ || firstY_ >= endY_) {
+            return;
+        }
+        const int lastY = std::min(endY_, picture_.height - 1);
+        int y = std::max(firstY_ - 1, 0);
+        // The dark sources of the rows above, at and below y span from the first to the last of them:
+        // only the pixels from one before the first to one after the last can be marked, and a row
+        // whose three rows hold none marks nothing.
+        DarkSpan above = darkSpan(y - 1);
+        DarkSpan here = darkSpan(y);
+        for (; y <= lastY; ++y) {
+            const DarkSpan below = darkSpan(y + 1);
+            const int first = std::min({above.first, here.first, below.first});
+            const int last = std::max({above.last, here.last, below.last});
+            if (first <= last) {
+                markRow(y, std::max(first - 1, 0), std::min(last + 1, picture_.width - 1));
             }
-            if (x > 0) {
-                row[x - 1] = edgeIfLight(row[x - 1]);
-            }
-            if (end < picture.width) {
-                row[end] = edgeIfLight(row[end]);
-            }
-            for (int k = x; above != nullptr && k < end; ++k) {
-                above[k] = edgeIfLight(above[k]);
-            }
-            for (int k = x; below != nullptr && k < end; ++k) {
-                below[k] = edgeIfLight(below[k]);
-            }
-            x = nextDark(row, end, endX, 1);
+            above = here;
+            here = below;
         }
     }
-}
+
+  private:
+    static constexpr int kPiece = 256;
+    // Stands in for a neighbouring row outside the rectangle, which holds no dark sources.
+    static constexpr std::array<std::uint8_t, kPiece> kLightRow = [] {
+        std::array<std::uint8_t, kPiece> row{};
+        row.fill(kLight);
+        return row;
+    }();
+
+    std::uint8_t* rowAt(int y) const {
+        return picture_.data + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(picture_.stride);
+    }
+    bool isSourceRow(int y) const { return y >= firstY_ && y < endY_; }
+    bool isDarkSource(int x, int y) const {
+        return x >= firstX_ && x < endX_ && isSourceRow(y) && rowAt(y)[x] == kDark;
+    }
+
+    // The first and last dark pixel of row y in the rectangle; first > last when there is none or the
+    // row lies outside the rectangle.
+    struct DarkSpan {
+        int first;
+        int last;
+    };
+    DarkSpan darkSpan(int y) const {
+        const DarkSpan none{endX_, firstX_ - 1};
+        if (!isSourceRow(y)) {
+            return none;
+        }
+        const std::uint8_t* row = rowAt(y);
+        const void* found = std::memchr(row + firstX_, kDark, static_cast<std::size_t>(endX_ - firstX_));
+        if (found == nullptr) {
+            return none;
+        }
+        const int first = static_cast<int>(static_cast<const std::uint8_t*>(found) - row);
+        // Backwards eight pixels at a time while none of them is dark (a zero byte in the word).
+        int x = endX_;
+        while (x - 8 > first) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x - 8, sizeof word);
+            if (((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            x -= 8;
+        }
+        do {
+            --x;
+        } while (row[x] != kDark);  // stops at `first` at the latest
+        return DarkSpan{first, x};
+    }
+
+    // Columns fromX..toX of row y.
+    void markRow(int y, int fromX, int toX) const {
+        // Both row neighbours of the inner columns lie in the rectangle.
+        const int innerX0 = std::max(firstX_ + 1, fromX);
+        const int innerX1 = std::min(endX_ - 2, toX);
+        if (!isSourceRow(y) || innerX0 > innerX1) {
+            markColumns(y, fromX, toX);
+            return;
+        }
+        markColumns(y, fromX, innerX0 - 1);
+        markColumns(y, innerX1 + 1, toX);
+        markInner(y, innerX0, innerX1);
+    }
+
+    void markColumns(int y, int fromX, int toX) const {
+        std::uint8_t* row = rowAt(y);
+        for (int x = fromX; x <= toX; ++x) {
+            if (row[x] == kLight && (isDarkSource(x - 1, y) || isDarkSource(x + 1, y) || isDarkSource(x, y - 1) ||
+                                     isDarkSource(x, y + 1))) {
+                row[x] = kEdge;
+            }
+        }
+    }
+
+    // Columns fromX..toX of a row of the rectangle, each with both row neighbours in the rectangle.
+    void markInner(int y, int fromX, int toX) const {
+        std::uint8_t* row = rowAt(y);
+        const bool hasAbove = isSourceRow(y - 1);
+        const bool hasBelow = isSourceRow(y + 1);
+        for (int start = fromX; start <= toX; start += kPiece) {
+            const int count = std::min(kPiece, toX - start + 1);
+            const std::uint8_t* centre = row + start;
+            const std::uint8_t* above = hasAbove ? rowAt(y - 1) + start : kLightRow.data();
+            const std::uint8_t* below = hasBelow ? rowAt(y + 1) + start : kLightRow.data();
+            std::uint8_t marked[kPiece];
+            for (int k = 0; k < count; ++k) {
+                const bool nearDark = (centre[k - 1] == kDark) | (centre[k + 1] == kDark) | (above[k] == kDark) |
+                                      (below[k] == kDark);
+                marked[k] = centre[k] == kLight && nearDark ? kEdge : centre[k];
+            }
+            std::memcpy(row + start, marked, static_cast<std::size_t>(count));
+        }
+    }
+
+    ScanImage picture_;
+    int firstX_;
+    int firstY_;
+    int endX_;
+    int endY_;
+};
 
 }  // namespace
 
@@ -176,7 +278,7 @@ void markEdgePixels(ScanImage picture, int x0, int y0, int x1, int y1, int optio
     const auto stride = static_cast<std::ptrdiff_t>(picture.stride);
     const bool outer = (options & 1) != 0;
     if (outer && bytesPerPixel == 1) {
-        markAroundDarkRuns(picture, firstX, firstY, endX, endY);
+        DarkNeighbourMarker(picture, firstX, firstY, endX, endY).run();
         return;
     }
     // Only light pixels change in the outer variant and only dark ones in the inner variant, so the

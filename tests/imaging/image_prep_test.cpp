@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,58 @@ TEST(ImagePrepTest, MarkEdgePixelsOuterAndInnerVariants) {
         markEdgePixels(art.image, c.x0, c.y0, c.x1, c.y1, c.options);
         EXPECT_EQ(art.render(), c.after) << c.name;
         EXPECT_TRUE(art.paddingIntact()) << c.name;
+    }
+}
+
+// The outer variant by its definition: a pixel of value 255 becomes 128 when one of its four
+// neighbours is a pixel of value 0 inside the rectangle (x0 <= x < x1, y0 <= y < y1, clipped to the
+// picture); every other byte stays.
+std::vector<std::uint8_t> markedByDefinition(const std::vector<std::uint8_t>& bytes, const ScanImage& image,
+                                             int x0, int y0, int x1, int y1) {
+    std::vector<std::uint8_t> result = bytes;
+    const auto darkSource = [&](int x, int y) {
+        return x >= std::max(x0, 0) && x < std::min(x1, image.width) && y >= std::max(y0, 0) &&
+               y < std::min(y1, image.height) && bytes[y * image.stride + x] == 0;
+    };
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (bytes[y * image.stride + x] == 255 && (darkSource(x - 1, y) || darkSource(x + 1, y) ||
+                                                       darkSource(x, y - 1) || darkSource(x, y + 1))) {
+                result[y * image.stride + x] = 128;
+            }
+        }
+    }
+    return result;
+}
+
+TEST(ImagePrepTest, MarkEdgePixelsOuterOnRandomPicturesAndRectangles) {
+    // Wide pictures too, so that long stretches of a row are marked at once; values other than 0 and
+    // 255 must neither mark nor be marked; rectangles reach past every side.
+    std::mt19937 random(5);
+    const std::uint8_t values[] = {0, 255, 255, 128, 7};
+    for (int k = 0; k < 300; ++k) {
+        const int width = 1 + static_cast<int>(random() % (k % 4 == 0 ? 90 : 12));
+        const int height = 1 + static_cast<int>(random() % 12);
+        const int stride = width + static_cast<int>(random() % 5);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * height, kPadding);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bytes[y * stride + x] = values[random() % (k % 3 == 0 ? 2 : 5)];
+            }
+        }
+        ScanImage image;
+        image.data = bytes.data();
+        image.width = width;
+        image.stride = stride;
+        image.height = height;
+        const int x0 = static_cast<int>(random() % (width + 4)) - 2;
+        const int y0 = static_cast<int>(random() % (height + 4)) - 2;
+        const int x1 = x0 + static_cast<int>(random() % (width + 4));
+        const int y1 = y0 + static_cast<int>(random() % (height + 4));
+        const std::vector<std::uint8_t> expected = markedByDefinition(bytes, image, x0, y0, x1, y1);
+        markEdgePixels(image, x0, y0, x1, y1, 1);
+        ASSERT_EQ(bytes, expected) << "picture " << k << ": " << width << "x" << height << ", rectangle " << x0
+                                   << "," << y0 << " to " << x1 << "," << y1;
     }
 }
 
