@@ -1,5 +1,6 @@
 #include "datamatrix/finder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -25,32 +26,34 @@ double distanceI(PointI a, PointI b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
 
-// Distance of a point from the line, measured along the line's dependent coordinate at the pixel
-// centre in the stepping coordinate (the same pixel sense as countPointsOnLine).
-double offsetFromLine(const Line2D& line, PointI p) {
-    if (line.orientation == 1) {
-        return std::fabs(p.y - (line.slope * (p.x + 0.5) + line.intercept));
-    }
-    return std::fabs(p.x - (line.slope * (p.y + 0.5) + line.intercept));
-}
-
 // The region's points close to the chord, and their histogram of distances from a.
 struct ChordPoints {
     std::vector<PointI> kept;
     std::vector<std::int32_t> histogram;
 };
 
-// True when the point lies so clearly outside the chord band that the exact distance (with its
-// trigonometry) need not be computed: the squared distance along the dependent coordinate, scaled to
-// the perpendicular, and the flat-line distance both exceed the band with a margin far above rounding.
-// Points near the band's edge always take the exact test, so the kept set is the same.
-bool clearlyOffChord(const Line2D& chord, double slopeScale, PointI p) {
+// Points are flagged a piece at a time into a buffer on the stack.
+constexpr int kFlagPiece = 512;
+
+// Flags (1.0, else 0.0) the points that may lie within the chord band, for a chord of the given
+// orientation. A point is ruled out when it lies so clearly outside the band that the exact distance
+// (with its trigonometry) need not be computed: the squared distance along the dependent coordinate,
+// scaled to the perpendicular, and the flat-line distance both exceed the band with a margin far
+// above rounding. Points near the band's edge always take the exact test, so the kept set is the
+// same. Most points of the region lie far from any one side; the loop has no jumps, and its double
+// flags let the compiler vectorise it.
+template <bool kStepsInX>
+void flagPossiblyNearChord(const PointI* points, int count, double slope, double intercept, double slopeScale,
+                           double* flags) {
     constexpr double kBandSquared = kChordBand * kChordBand * (1.0 + 1e-6);
-    const double along = chord.orientation == 1 ? p.x : p.y;
-    const double across = chord.orientation == 1 ? p.y : p.x;
-    const double flat = across - chord.intercept;
-    const double v = chord.slope * along + chord.intercept - across;
-    return flat * flat > kBandSquared && v * v > kBandSquared * slopeScale;
+    const double limit = kBandSquared * slopeScale;
+    for (int i = 0; i < count; ++i) {
+        const double along = kStepsInX ? points[i].x : points[i].y;
+        const double across = kStepsInX ? points[i].y : points[i].x;
+        const double flat = across - intercept;
+        const double v = slope * along + intercept - across;
+        flags[i] = ((flat * flat > kBandSquared) & (v * v > limit)) ? 0.0 : 1.0;
+    }
 }
 
 ChordPoints collectNearChord(const Region& region, const Line2D& chord, PointI a, double length) {
@@ -58,15 +61,26 @@ ChordPoints collectNearChord(const Region& region, const Line2D& chord, PointI a
     const auto bins = static_cast<std::int32_t>(length);  // trunc: the last bin holds the far corner
     result.histogram.assign(static_cast<std::size_t>(bins) + 1, 0);
     const double slopeScale = 1.0 + chord.slope * chord.slope;
-    for (int i = 0; i < region.pointCount; ++i) {
-        const PointI p = region.points[i];
-        if (clearlyOffChord(chord, slopeScale, p) || !(distanceToLine(chord, p.x, p.y) < kChordBand)) {
-            continue;
+    const int count = region.pointCount;
+    double possible[kFlagPiece];
+    for (int start = 0; start < count; start += kFlagPiece) {
+        const int pieceCount = std::min(kFlagPiece, count - start);
+        const PointI* piece = region.points + start;
+        if (chord.orientation == 1) {
+            flagPossiblyNearChord<true>(piece, pieceCount, chord.slope, chord.intercept, slopeScale, possible);
+        } else {
+            flagPossiblyNearChord<false>(piece, pieceCount, chord.slope, chord.intercept, slopeScale, possible);
         }
-        result.kept.push_back(p);
-        const auto h = static_cast<std::int32_t>(distanceI(a, p));
-        if (h <= bins) {
-            ++result.histogram[static_cast<std::size_t>(h)];
+        for (int k = 0; k < pieceCount; ++k) {
+            const PointI p = piece[k];
+            if (possible[k] == 0.0 || !(distanceToLine(chord, p.x, p.y) < kChordBand)) {
+                continue;
+            }
+            result.kept.push_back(p);
+            const auto h = static_cast<std::int32_t>(distanceI(a, p));
+            if (h <= bins) {
+                ++result.histogram[static_cast<std::size_t>(h)];
+            }
         }
     }
     return result;
@@ -100,6 +114,18 @@ Line2D bestSampleLine(const RegionFinder& regions, int index, const RegionPointG
     return best;
 }
 
+// Flags (1.0, else 0.0) the points within kEndBand of the line, measured along the line's dependent
+// coordinate at the pixel centre in the stepping coordinate (the same pixel sense as
+// countPointsOnLine), in a loop the compiler vectorises.
+template <bool kStepsInX>
+void flagNearLine(const PointI* points, int count, double slope, double intercept, double* flags) {
+    for (int i = 0; i < count; ++i) {
+        const double along = kStepsInX ? points[i].x : points[i].y;
+        const double across = kStepsInX ? points[i].y : points[i].x;
+        flags[i] = std::fabs(across - (slope * (along + 0.5) + intercept)) <= kEndBand ? 1.0 : 0.0;
+    }
+}
+
 // End points of the fitted edge: of the points near it, the one farthest from a lies near b and the
 // one farthest from b lies near a.
 // Distances are compared squared: exact for picture coordinates, and ordered as the distances are.
@@ -108,20 +134,31 @@ void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b,
     double farthestFromB = -1.0;
     out.endNearFirst = makePointD(a.x, a.y);
     out.endNearSecond = makePointD(b.x, b.y);
-    for (int i = 0; i < region.pointCount; ++i) {
-        const PointI p = region.points[i];
-        if (!(offsetFromLine(line, p) <= kEndBand)) {
-            continue;
+    const int count = region.pointCount;
+    double near[kFlagPiece];
+    for (int start = 0; start < count; start += kFlagPiece) {
+        const int pieceCount = std::min(kFlagPiece, count - start);
+        const PointI* piece = region.points + start;
+        if (line.orientation == 1) {
+            flagNearLine<true>(piece, pieceCount, line.slope, line.intercept, near);
+        } else {
+            flagNearLine<false>(piece, pieceCount, line.slope, line.intercept, near);
         }
-        const double fromA = squaredDistanceI(a, p);
-        const double fromB = squaredDistanceI(b, p);
-        if (fromA > farthestFromA) {
-            farthestFromA = fromA;
-            out.endNearSecond = makePointD(p.x, p.y);
-        }
-        if (fromB > farthestFromB) {
-            farthestFromB = fromB;
-            out.endNearFirst = makePointD(p.x, p.y);
+        for (int k = 0; k < pieceCount; ++k) {
+            if (near[k] == 0.0) {
+                continue;
+            }
+            const PointI p = piece[k];
+            const double fromA = squaredDistanceI(a, p);
+            const double fromB = squaredDistanceI(b, p);
+            if (fromA > farthestFromA) {
+                farthestFromA = fromA;
+                out.endNearSecond = makePointD(p.x, p.y);
+            }
+            if (fromB > farthestFromB) {
+                farthestFromB = fromB;
+                out.endNearFirst = makePointD(p.x, p.y);
+            }
         }
     }
 }
