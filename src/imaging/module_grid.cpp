@@ -135,6 +135,13 @@ struct CellGeometry {
     double cy = 0.0;
 };
 
+// The square under pointDistance's root.
+double squaredDistance(PointD a, PointD b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
 // Disc of one cell from its corners: 0, or the sampler's failure code 2 or 3.
 int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
     if (!q[0].usable || !q[1].usable || !q[2].usable || !q[3].usable) {
@@ -146,7 +153,9 @@ int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
     const PointD q4{q[3].x, q[3].y};
     const Line2D diagonal1 = lineThroughPoints(q1, q2);
     const Line2D diagonal2 = lineThroughPoints(q3, q4);
-    cell.rho = minOf(pointDistance(q1.x, q1.y, q2.x, q2.y), pointDistance(q3.x, q3.y, q4.x, q4.y)) * 0.5;
+    // The shorter diagonal from the smaller square: the square root rounds monotonically, so one root
+    // of the smaller square is the smaller of the two roots, to the bit.
+    cell.rho = std::sqrt(minOf(squaredDistance(q1, q2), squaredDistance(q3, q4))) * 0.5;
     if (cell.rho >= width) {
         return 3;
     }
@@ -185,7 +194,10 @@ void walkDisc(const ScanImage& picture, const WeightTable& weights, const CellGe
     const int farthest = std::max(std::abs(firstRow - iy), std::abs(lastRow - iy));
     const bool known = farthest < kKnownExtents;
     if (known) {
-        for (int dy = 0; dy <= farthest; ++dy) {
+        // The centre row's extent is the root of the rounded square of the radius, which in binary
+        // floating point is the radius itself.
+        extents[0] = cell.rho;
+        for (int dy = 1; dy <= farthest; ++dy) {
             extents[dy] = std::sqrt(std::fabs(cell.rho * cell.rho - static_cast<double>(dy) * dy));
         }
     }
