@@ -32,8 +32,23 @@ struct ChordPoints {
     std::vector<std::int32_t> histogram;
 };
 
-// Points are flagged a piece at a time into a buffer on the stack.
-constexpr int kFlagPiece = 512;
+// Visits the region's points that `flag` marks, in their order. `flag` writes 1.0 (visit) or 0.0 for
+// each point of a piece into a buffer on the stack, so that it can be a loop the compiler vectorises.
+template <typename Flag, typename Visit>
+void visitFlaggedPoints(const Region& region, Flag flag, Visit visit) {
+    constexpr int kPiece = 512;
+    double flags[kPiece];
+    for (int start = 0; start < region.pointCount; start += kPiece) {
+        const int count = std::min(kPiece, region.pointCount - start);
+        const PointI* piece = region.points + start;
+        flag(piece, count, flags);
+        for (int k = 0; k < count; ++k) {
+            if (flags[k] != 0.0) {
+                visit(piece[k]);
+            }
+        }
+    }
+}
 
 // Flags (1.0, else 0.0) the points that may lie within the chord band, for a chord of the given
 // orientation. A point is ruled out when it lies so clearly outside the band that the exact distance
@@ -61,28 +76,21 @@ ChordPoints collectNearChord(const Region& region, const Line2D& chord, PointI a
     const auto bins = static_cast<std::int32_t>(length);  // trunc: the last bin holds the far corner
     result.histogram.assign(static_cast<std::size_t>(bins) + 1, 0);
     const double slopeScale = 1.0 + chord.slope * chord.slope;
-    const int count = region.pointCount;
-    double possible[kFlagPiece];
-    for (int start = 0; start < count; start += kFlagPiece) {
-        const int pieceCount = std::min(kFlagPiece, count - start);
-        const PointI* piece = region.points + start;
-        if (chord.orientation == 1) {
-            flagPossiblyNearChord<true>(piece, pieceCount, chord.slope, chord.intercept, slopeScale, possible);
-        } else {
-            flagPossiblyNearChord<false>(piece, pieceCount, chord.slope, chord.intercept, slopeScale, possible);
+    const auto flag = [&](const PointI* points, int count, double* flags) {
+        chord.orientation == 1
+            ? flagPossiblyNearChord<true>(points, count, chord.slope, chord.intercept, slopeScale, flags)
+            : flagPossiblyNearChord<false>(points, count, chord.slope, chord.intercept, slopeScale, flags);
+    };
+    visitFlaggedPoints(region, flag, [&](PointI p) {
+        if (!(distanceToLine(chord, p.x, p.y) < kChordBand)) {
+            return;
         }
-        for (int k = 0; k < pieceCount; ++k) {
-            const PointI p = piece[k];
-            if (possible[k] == 0.0 || !(distanceToLine(chord, p.x, p.y) < kChordBand)) {
-                continue;
-            }
-            result.kept.push_back(p);
-            const auto h = static_cast<std::int32_t>(distanceI(a, p));
-            if (h <= bins) {
-                ++result.histogram[static_cast<std::size_t>(h)];
-            }
+        result.kept.push_back(p);
+        const auto h = static_cast<std::int32_t>(distanceI(a, p));
+        if (h <= bins) {
+            ++result.histogram[static_cast<std::size_t>(h)];
         }
-    }
+    });
     return result;
 }
 
@@ -134,33 +142,22 @@ void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b,
     double farthestFromB = -1.0;
     out.endNearFirst = makePointD(a.x, a.y);
     out.endNearSecond = makePointD(b.x, b.y);
-    const int count = region.pointCount;
-    double near[kFlagPiece];
-    for (int start = 0; start < count; start += kFlagPiece) {
-        const int pieceCount = std::min(kFlagPiece, count - start);
-        const PointI* piece = region.points + start;
-        if (line.orientation == 1) {
-            flagNearLine<true>(piece, pieceCount, line.slope, line.intercept, near);
-        } else {
-            flagNearLine<false>(piece, pieceCount, line.slope, line.intercept, near);
+    const auto flag = [&](const PointI* points, int count, double* flags) {
+        line.orientation == 1 ? flagNearLine<true>(points, count, line.slope, line.intercept, flags)
+                              : flagNearLine<false>(points, count, line.slope, line.intercept, flags);
+    };
+    visitFlaggedPoints(region, flag, [&](PointI p) {
+        const double fromA = squaredDistanceI(a, p);
+        const double fromB = squaredDistanceI(b, p);
+        if (fromA > farthestFromA) {
+            farthestFromA = fromA;
+            out.endNearSecond = makePointD(p.x, p.y);
         }
-        for (int k = 0; k < pieceCount; ++k) {
-            if (near[k] == 0.0) {
-                continue;
-            }
-            const PointI p = piece[k];
-            const double fromA = squaredDistanceI(a, p);
-            const double fromB = squaredDistanceI(b, p);
-            if (fromA > farthestFromA) {
-                farthestFromA = fromA;
-                out.endNearSecond = makePointD(p.x, p.y);
-            }
-            if (fromB > farthestFromB) {
-                farthestFromB = fromB;
-                out.endNearFirst = makePointD(p.x, p.y);
-            }
+        if (fromB > farthestFromB) {
+            farthestFromB = fromB;
+            out.endNearFirst = makePointD(p.x, p.y);
         }
-    }
+    });
 }
 
 int fitSide(const RegionFinder& regions, const RegionPointGrid& grid, bool mapped, PointI a, PointI b,

@@ -51,10 +51,14 @@ inline PointI roundPoint(PointD p) {
     return PointI{roundHalfUp(p.x), roundHalfUp(p.y)};
 }
 PointD midpoint(PointD a, PointD b);
-inline double pointDistance(double x1, double y1, double x2, double y2) {
+// The square under pointDistance's root.
+inline double squaredPointDistance(double x1, double y1, double x2, double y2) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
+}
+inline double pointDistance(double x1, double y1, double x2, double y2) {
+    return std::sqrt(squaredPointDistance(x1, y1, x2, y2));
 }
 // The squared distance of two pixel positions, exact for picture coordinates (integers far below
 // 2^26). Distinct squares of that size keep their order under the square root, so comparing these

@@ -1,8 +1,8 @@
 #include "imaging/image_prep.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 

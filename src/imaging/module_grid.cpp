@@ -135,13 +135,6 @@ struct CellGeometry {
     double cy = 0.0;
 };
 
-// The square under pointDistance's root.
-double squaredDistance(PointD a, PointD b) {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
 // Disc of one cell from its corners: 0, or the sampler's failure code 2 or 3.
 int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
     if (!q[0].usable || !q[1].usable || !q[2].usable || !q[3].usable) {
@@ -155,7 +148,9 @@ int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
     const Line2D diagonal2 = lineThroughPoints(q3, q4);
     // The shorter diagonal from the smaller square: the square root rounds monotonically, so one root
     // of the smaller square is the smaller of the two roots, to the bit.
-    cell.rho = std::sqrt(minOf(squaredDistance(q1, q2), squaredDistance(q3, q4))) * 0.5;
+    const double square1 = squaredPointDistance(q1.x, q1.y, q2.x, q2.y);
+    const double square2 = squaredPointDistance(q3.x, q3.y, q4.x, q4.y);
+    cell.rho = std::sqrt(minOf(square1, square2)) * 0.5;
     if (cell.rho >= width) {
         return 3;
     }

@@ -42,6 +42,17 @@ void markAtRandom(AsciiPicture& picture, std::mt19937& random, unsigned oneIn) {
     }
 }
 
+// Index of the first region with the most points (0 for an empty table).
+int firstLargest(const RegionFinder& finder) {
+    int largest = 0;
+    for (int i = 1; i < finder.regionCount; ++i) {
+        if (finder.regionTable[i].pointCount > finder.regionTable[largest].pointCount) {
+            largest = i;
+        }
+    }
+    return largest;
+}
+
 const std::vector<std::string> kConcentricRings = {
     "+++++++++++",  //
     "+.........+",  //
@@ -458,12 +469,7 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
                                    RegionFinder::kLargestPointsOnly),
                   0);
         ASSERT_EQ(largestOnly.regionCount, full.regionCount);
-        int largest = 0;
-        for (int i = 1; i < full.regionCount; ++i) {
-            if (full.regionTable[i].pointCount > full.regionTable[largest].pointCount) {
-                largest = i;
-            }
-        }
+        const int largest = firstLargest(full);
         for (int i = 0; i < full.regionCount; ++i) {
             const Region& a = full.regionTable[i];
             const Region& b = largestOnly.regionTable[i];
@@ -484,16 +490,6 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
         }
     }
     EXPECT_GT(ties, 0);  // the pictures include later regions as large as the first largest
-}
-
-int firstLargest(const RegionFinder& finder) {
-    int largest = 0;
-    for (int i = 1; i < finder.regionCount; ++i) {
-        if (finder.regionTable[i].pointCount > finder.regionTable[largest].pointCount) {
-            largest = i;
-        }
-    }
-    return largest;
 }
 
 constexpr int kLargestKnownOptions = RegionFinder::kLargestPointsOnly | RegionFinder::kEndOnceLargestKnown;
