@@ -1,8 +1,10 @@
 #include "aztec/decode_aztec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "aztec/aztec_decoder.h"
 
@@ -23,6 +25,24 @@ int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corner
         std::memcpy(text, decoder->text, static_cast<std::size_t>(decoder->textLength) + 1);
     }
     return static_cast<int>(status);
+}
+
+DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect) noexcept {
+    DecodedSymbol result;
+    try {
+        std::vector<char> text(kTextCapacity, '\0');
+        PointI corners[4];
+        result.status = decodeAztec(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        if (result.ok()) {
+            std::copy(corners, corners + 4, result.corners.begin());
+            const std::size_t length = std::strlen(text.data());
+            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+        }
+    } catch (...) {  // out of memory while building the value
+        result.status = -1;
+        result.bytes.clear();
+    }
+    return result;
 }
 
 }  // namespace plexore

@@ -1,7 +1,9 @@
 #include "datamatrix/decode_datamatrix.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "datamatrix/datamatrix_decoder.h"
 
@@ -31,6 +33,24 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
     } catch (...) {
         return static_cast<int>(DmStatus::Exception);
     }
+}
+
+DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect) noexcept {
+    DecodedSymbol result;
+    try {
+        std::vector<char> text(kTextCapacity, '\0');
+        PointI corners[4];
+        result.status = decodeDataMatrix(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        if (result.ok()) {
+            std::copy(corners, corners + 4, result.corners.begin());
+            const std::size_t length = std::strlen(text.data());
+            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+        }
+    } catch (...) {  // out of memory while building the value
+        result.status = -1;
+        result.bytes.clear();
+    }
+    return result;
 }
 
 }  // namespace plexore

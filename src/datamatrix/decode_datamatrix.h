@@ -2,6 +2,7 @@
 
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore {
 
@@ -10,5 +11,9 @@ namespace plexore {
 // and the zero-terminated text (at most kTextCapacity bytes, terminator included) filled, or a
 // non-zero status; after a failure corners and text have no meaning.
 int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept;
+
+// The same decoding as a value: status, corners and the text bytes with their length (NUL bytes
+// included), plus content and symbol information where the decoder reads it.
+DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect) noexcept;
 
 }  // namespace plexore

@@ -1,7 +1,10 @@
 #include "pdf417/decode_pdf417.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "pdf417/pdf417_decoder.h"
 
@@ -24,6 +27,24 @@ int decodePdf417(ScanImage picture, int, int, int, int, PointI corners[4], char*
     } catch (...) {  // out of memory
         return static_cast<int>(Pdf417Status::Uncorrectable);
     }
+}
+
+DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect) noexcept {
+    DecodedSymbol result;
+    try {
+        std::vector<char> text(kTextCapacity, '\0');
+        PointI corners[4];
+        result.status = decodePdf417(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        if (result.ok()) {
+            std::copy(corners, corners + 4, result.corners.begin());
+            const std::size_t length = std::strlen(text.data());
+            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+        }
+    } catch (...) {  // out of memory while building the value
+        result.status = -1;
+        result.bytes.clear();
+    }
+    return result;
 }
 
 }  // namespace plexore

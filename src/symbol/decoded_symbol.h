@@ -1,0 +1,43 @@
+#pragma once
+// What one decoder run hands back: the status of the stage that ended it, where the symbol lies, its
+// data bytes (NUL bytes included) and what the symbol says about itself. A value: move it, don't share it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/geometry.h"
+
+namespace plexore {
+
+// Content features a symbol may carry besides its data; all false / -1 / empty when absent.
+struct ContentInfo {
+    bool eci = false;         // an ECI designator was present; the bytes are then UTF-8
+    bool gs1 = false;         // a leading FNC1 marked GS1 data
+    bool readerInit = false;  // the symbol programs the reader
+    int appendIndex = -1;     // structured append / macro: this symbol's position, 0-based
+    int appendCount = -1;     // structured append / macro: symbols in the sequence (-1 not known)
+    std::string appendId;     // structured append / macro: the sequence's file id, as the symbol gives it
+};
+
+// The symbol's size and error correction as its decoder read them; 0 / empty when not known.
+struct SymbolInfo {
+    int rows = 0;         // modules (Aztec, Data Matrix) or rows (PDF417)
+    int columns = 0;      // modules (Aztec, Data Matrix) or data columns (PDF417)
+    int layers = 0;       // Aztec layers, 0 for others
+    bool compact = false; // compact Aztec, compact PDF417
+    std::string ecLevel;  // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
+};
+
+struct DecodedSymbol {
+    int status = -1;                  // the decoder's documented status code; 0 is success
+    std::array<PointI, 4> corners{};  // the symbol's corners in picture coordinates, where reported
+    std::vector<std::uint8_t> bytes;  // the text exactly as delivered, without a terminator
+    ContentInfo content;
+    SymbolInfo symbol;
+
+    bool ok() const { return status == 0; }
+};
+
+}  // namespace plexore
