@@ -27,7 +27,8 @@ int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corner
     return static_cast<int>(status);
 }
 
-DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect) noexcept {
+DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
+    (void)options;  // no reach beyond the classic decoding yet
     DecodedSymbol result;
     try {
         std::vector<char> text(kTextCapacity, '\0');

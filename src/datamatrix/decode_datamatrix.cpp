@@ -35,7 +35,8 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
     }
 }
 
-DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect) noexcept {
+DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
+    (void)options;  // no reach beyond the classic decoding yet
     DecodedSymbol result;
     try {
         std::vector<char> text(kTextCapacity, '\0');

@@ -29,7 +29,8 @@ int decodePdf417(ScanImage picture, int, int, int, int, PointI corners[4], char*
     }
 }
 
-DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect) noexcept {
+DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
+    (void)options;  // no reach beyond the classic decoding yet
     DecodedSymbol result;
     try {
         std::vector<char> text(kTextCapacity, '\0');

@@ -30,6 +30,13 @@ struct SymbolInfo {
     std::string ecLevel;  // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
 };
 
+// How far a decoder reaches. The classic attempts run with everything off and must give exactly the
+// outcomes they always gave; the extended recognition switches the reach on (symbol kinds and sizes
+// beyond the classic set, stronger error correction).
+struct DecoderOptions {
+    bool extendedReach = false;
+};
+
 struct DecodedSymbol {
     int status = -1;                  // the decoder's documented status code; 0 is success
     std::array<PointI, 4> corners{};  // the symbol's corners in picture coordinates, where reported
