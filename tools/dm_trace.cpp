@@ -18,6 +18,7 @@
 #include "imaging/region_finder.h"
 
 using namespace plexore;
+using namespace plexore::datamatrix;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "datamatrix/timing.h"
 #include "imaging/image_prep.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -93,4 +93,4 @@ DmStatus DataMatrixDecoder::decodeModules(int columns, int rows) {
     return DmStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

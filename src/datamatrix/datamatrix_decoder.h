@@ -11,7 +11,7 @@
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Created for one call and destroyed before it returns; large, so it lives on the heap. Holds every
 // working table of the recognition, so two decoders on two threads never meet.
@@ -48,4 +48,4 @@ class DataMatrixDecoder {
     std::array<char, kTextCapacity> text_{};
 };
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

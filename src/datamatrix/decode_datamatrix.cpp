@@ -14,10 +14,10 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
     // Releases the picture should the decoder never get to adopt it.
     ScanImageGuard guard(picture);
     try {
-        auto decoder = std::make_unique<DataMatrixDecoder>();
+        auto decoder = std::make_unique<datamatrix::DataMatrixDecoder>();
         decoder->adoptPicture(picture);
-        const DmStatus status = decoder->detectAndDecode(SearchRect{x0, y0, x1, y1});
-        if (status != DmStatus::Ok) {
+        const datamatrix::DmStatus status = decoder->detectAndDecode(SearchRect{x0, y0, x1, y1});
+        if (status != datamatrix::DmStatus::Ok) {
             return static_cast<int>(status);
         }
         if (corners != nullptr) {
@@ -29,9 +29,9 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
             std::strncpy(text, decoder->text(), kTextCapacity - 1);
             text[kTextCapacity - 1] = '\0';
         }
-        return static_cast<int>(DmStatus::Ok);
+        return static_cast<int>(datamatrix::DmStatus::Ok);
     } catch (...) {
-        return static_cast<int>(DmStatus::Exception);
+        return static_cast<int>(datamatrix::DmStatus::Exception);
     }
 }
 

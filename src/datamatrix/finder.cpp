@@ -7,7 +7,7 @@
 
 #include "datamatrix/region_point_grid.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -330,4 +330,4 @@ DmStatus locateFinder(const RegionFinder& regions, FinderL& out) {
     return cornerOfL(sides, edgeA, edgeB, out);
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

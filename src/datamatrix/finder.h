@@ -9,7 +9,7 @@
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Bounding box of one region, inclusive.
 struct RegionBox {
@@ -72,4 +72,4 @@ DmStatus cornerOfL(const std::array<SideFit, 4>& sides, int edgeA, int edgeB, Fi
 // test, side tests and classification, corner of the L.
 DmStatus locateFinder(const RegionFinder& regions, FinderL& out);
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 struct Module {
@@ -171,4 +171,4 @@ void readCodewordPlacement(const MappingMatrix& mapping, std::vector<std::uint8_
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -161,4 +161,4 @@ ModuleMatrix assembleModuleMatrix(int columns, int rows, const std::uint8_t* sam
     return matrix;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -11,7 +11,7 @@
 #include "imaging/module_grid.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Run-length models that place the grid lines; only slope and intercept are used. The plain models
 // hold along the timing edges, the scaled ones along the solid edges opposite them.
@@ -55,4 +55,4 @@ DmStatus sampleDataArea(ScanImage picture, const DataArea& area, const ModuleCou
 // the timing row holds k mod 2 and the timing column j mod 2 (never read by the codeword stage).
 ModuleMatrix assembleModuleMatrix(int columns, int rows, const std::uint8_t* sampled);
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

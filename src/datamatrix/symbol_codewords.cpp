@@ -10,7 +10,7 @@
 #include "datamatrix/symbol_sizes.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 constexpr int largestDataCodewords() {
@@ -69,4 +69,4 @@ SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleM
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -6,7 +6,7 @@
 #include "datamatrix/dm_status.h"
 #include "datamatrix/module_matrix.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 struct SymbolCodewordsResult {
     std::string text;  // the message bytes on Ok (may hold a zero byte; see decodeDataMatrixMessage)
@@ -19,4 +19,4 @@ struct SymbolCodewordsResult {
 // The text is at most 3116 bytes (1558 codewords of digit pairs), so it always fits a text buffer.
 SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleMatrix& matrix) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -1,6 +1,6 @@
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 const DmSymbolSize* findSymbolSize(int columns, int rows) noexcept {
     for (const DmSymbolSize& size : kDmSymbolSizes) {
@@ -10,4 +10,4 @@ const DmSymbolSize* findSymbolSize(int columns, int rows) noexcept {
     return nullptr;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

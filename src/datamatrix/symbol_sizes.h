@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 struct DmSymbolSize {
     int rows;
@@ -43,4 +43,4 @@ inline constexpr std::array<DmSymbolSize, 30> kDmSymbolSizes{{
 // The first size with these column and row counts, or null when there is none.
 const DmSymbolSize* findSymbolSize(int columns, int rows) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

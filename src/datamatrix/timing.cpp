@@ -7,7 +7,7 @@
 
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -326,4 +326,4 @@ DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edge
     return DmStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

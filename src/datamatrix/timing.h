@@ -11,7 +11,7 @@
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Whether a point found by the geometry lies within four picture perimeters of the picture. Real
 // symbols stay well inside; points beyond come from nearly parallel lines, and walks or grids built
@@ -66,4 +66,4 @@ struct ModuleCounts {
 DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
                       ModuleCounts& out) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -13,7 +13,7 @@
 #include "datamatrix/dm_test_symbols.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -258,4 +258,4 @@ TEST(DecodeDataMatrix, TwoThreadsDecodeAtOnce) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -12,7 +12,7 @@
 #include "datamatrix/module_matrix.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore::test {
+namespace plexore::datamatrix::test {
 
 class PlacementWriter {
   public:
@@ -196,7 +196,7 @@ inline std::vector<std::uint8_t> encodeCodewords(const DmSymbolSize& size, std::
     // is interleaved the same way: its codeword k goes to position b + k * B.
     const int blocks = size.blocks;
     const int checkPerBlock = size.checkCodewords / blocks;
-    const TestRsEncoder encoder(8, 0x12D);
+    const plexore::test::TestRsEncoder encoder(8, 0x12D);
     std::vector<std::uint8_t> sequence(size.totalCodewords(), 0);
     for (int b = 0; b < blocks; ++b) {
         std::vector<std::uint8_t> blockData;
@@ -214,4 +214,4 @@ inline ModuleMatrix encodeSymbol(const DmSymbolSize& size, const std::vector<std
     return symbolFromMapping(size, writer.write(encodeCodewords(size, data)));
 }
 
-}  // namespace plexore::test
+}  // namespace plexore::datamatrix::test

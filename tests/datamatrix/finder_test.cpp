@@ -8,7 +8,7 @@
 
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -221,4 +221,4 @@ TEST(CornerOfL, TakesTheFarEndsAtTheCornersNotShared) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

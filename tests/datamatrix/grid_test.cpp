@@ -6,7 +6,7 @@
 #include "datamatrix/sampling.h"
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 TEST(PointAlongSide, MeasuresAlongTheSteppingCoordinateTowardTheEnd) {
@@ -143,4 +143,4 @@ TEST(AssembleModuleMatrix, PutsTheTimingPatternsAroundTheSampledCells) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

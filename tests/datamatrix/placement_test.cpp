@@ -10,7 +10,7 @@
 #include "datamatrix/dm_test_symbols.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 std::vector<std::uint8_t> readAll(const MappingMatrix& mapping) {
@@ -64,4 +64,4 @@ TEST(DataMatrixPlacementTest, ReadsNothingFromAMatrixTooSmallForAShape) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

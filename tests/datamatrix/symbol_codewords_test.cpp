@@ -12,7 +12,7 @@
 #include "datamatrix/mapping_matrix.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 std::vector<std::uint8_t> asciiCodewords(const std::string& text) {
@@ -179,4 +179,4 @@ TEST(DataMatrixStatusTest, CodewordStageMapsToPipelineStatus) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -7,7 +7,7 @@
 
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -117,4 +117,4 @@ TEST(SearchTimingEdge, KeepsTheBaseLineWhenNoCandidateIsRegular) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix
