@@ -1,9 +1,11 @@
 // Developer tool, not part of the product: shows what the Data Matrix locator sees in one image.
-// Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners) and the
-// sampled module matrix, for one threshold. Build by hand after building plexore_datamatrix:
-//   g++ -std=c++20 -O2 -Isrc tools/dm_trace.cpp build-datamatrix/src/libplexore_datamatrix.a \
-//       build-datamatrix/src/libplexore_imaging.a $(pkg-config --cflags --libs opencv4) -o /tmp/dm_trace
-// Usage: dm_trace IMAGE [THRESHOLD]
+// Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners), the
+// detection the locating stages hand on (size, corners, module matrix) and the codeword stage's
+// outcome, for one threshold. Build by hand after building plexore_datamatrix:
+//   g++ -std=c++20 -O2 -Isrc tools/dm_trace.cpp build/src/libplexore_datamatrix.a \
+//       build/src/libplexore_ecc.a build/src/libplexore_imaging.a $(pkg-config --cflags --libs opencv4) \
+//       -o /tmp/dm_trace
+// Usage: dm_trace IMAGE [THRESHOLD] [-x]   (-x: the extended reach, e.g. the rectangular extension sizes)
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "datamatrix/finder.h"
 #include "datamatrix/sampling.h"
+#include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"
 #include "imaging/image_prep.h"
 #include "imaging/region_finder.h"
@@ -42,7 +45,7 @@ void printLine(const char* name, const Line2D& line) {
                 line.intercept);
 }
 
-int trace(ScanImage picture) {
+int trace(ScanImage picture, const DecoderOptions& options) {
     markEdgePixels(picture, 0, 0, picture.width - 1, picture.height - 1, 1);
     RegionFinder regions;
     regions.scan(picture, 0, 0, picture.width - 1, picture.height - 1, 128, 1);
@@ -79,19 +82,25 @@ int trace(ScanImage picture) {
     if (status != DmStatus::Ok) {
         return 1;
     }
-    static std::uint8_t sampled[144 * 144];
-    status = sampleDataArea(picture, area, counts, sampled);
+    DmDetection detection;
+    status = sampleSymbol(picture, area, counts, detection);
     std::printf("sampling: %s\n", toString(status));
     if (status != DmStatus::Ok) {
         return 1;
     }
-    const ModuleMatrix matrix = assembleModuleMatrix(counts.columns, counts.rows, sampled);
-    for (int j = 0; j < matrix.rows(); ++j) {
-        for (int k = 0; k < matrix.columns(); ++k) {
-            std::putchar(matrix.at(j, k) ? '#' : '.');
+    std::printf("detection: %d rows x %d columns, corners", detection.rows, detection.columns);
+    for (const PointI& corner : detection.corners) {
+        std::printf(" (%d, %d)", corner.x, corner.y);
+    }
+    std::printf("\n");
+    for (int j = 0; j < detection.modules.rows(); ++j) {
+        for (int k = 0; k < detection.modules.columns(); ++k) {
+            std::putchar(detection.modules.at(j, k) ? '#' : '.');
         }
         std::putchar('\n');
     }
+    const SymbolCodewordsResult decoded = decodeSymbolCodewords(detection, options);
+    std::printf("codewords: %s, %zu text bytes\n", toString(decoded.status), decoded.text.size());
     return 0;
 }
 
@@ -99,7 +108,7 @@ int trace(ScanImage picture) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: dm_trace IMAGE [THRESHOLD]\n");
+        std::fprintf(stderr, "usage: dm_trace IMAGE [THRESHOLD] [-x]\n");
         return 2;
     }
     const cv::Mat colour = cv::imread(argv[1], cv::IMREAD_COLOR);
@@ -107,11 +116,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
+    int threshold = 128;
+    DecoderOptions options;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-x") == 0) {
+            options.extendedReach = true;
+        } else {
+            threshold = std::atoi(argv[i]);
+        }
+    }
     cv::Mat grey;
     cv::Mat binary;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, binary, argc > 2 ? std::atoi(argv[2]) : 128, 255, cv::THRESH_BINARY);
+    cv::threshold(grey, binary, threshold, 255, cv::THRESH_BINARY);
     ScanImage picture = bottomUpPicture(binary);
     ScanImageGuard guard(picture);
-    return trace(picture);
+    return trace(picture, options);
 }

@@ -1,7 +1,8 @@
 #include "datamatrix/datamatrix_decoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "datamatrix/finder.h"
 #include "datamatrix/sampling.h"
@@ -45,7 +46,8 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
     return rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
 }
 
-DmStatus DataMatrixDecoder::detectAndDecode(SearchRect rect) {
+DmStatus DataMatrixDecoder::detect(SearchRect rect, [[maybe_unused]] const DecoderOptions& options,
+                                   DmDetection& out) {
     if (!clipToPicture(rect)) {
         return DmStatus::NoRegion;
     }
@@ -72,25 +74,25 @@ DmStatus DataMatrixDecoder::detectAndDecode(SearchRect rect) {
     if (status != DmStatus::Ok) {
         return status;
     }
-    corners_ = {roundPoint(area.k0), roundPoint(area.k1), roundPoint(area.k2), roundPoint(area.corner)};
-    status = sampleDataArea(image_, area, counts, sampled_.data() + sampledStart_);
-    if (status != DmStatus::Ok) {
-        return status;
-    }
-    return decodeModules(counts.columns, counts.rows);
+    return sampleSymbol(image_, area, counts, out);
 }
 
-DmStatus DataMatrixDecoder::decodeModules(int columns, int rows) {
-    const ModuleMatrix matrix = assembleModuleMatrix(columns, rows, sampled_.data() + sampledStart_);
-    const SymbolCodewordsResult result = decodeSymbolCodewords(columns, rows, matrix);
-    const DmStatus status = toDmStatus(result.status);
-    if (status != DmStatus::Ok) {
-        return status;
+DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptions& options) {
+    DmReading reading;
+    {
+        const auto decoder = std::make_unique<DataMatrixDecoder>();
+        decoder->adoptPicture(picture);
+        reading.status = decoder->detect(rect, options, reading.detection);
     }
-    const std::size_t length = std::min(result.text.size(), text_.size() - 1);
-    std::memcpy(text_.data(), result.text.data(), length);
-    text_[length] = '\0';
-    return DmStatus::Ok;
+    if (reading.status != DmStatus::Ok) {
+        return reading;
+    }
+    SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
+    reading.status = toDmStatus(decoded.status);
+    if (reading.status == DmStatus::Ok) {
+        reading.text = std::move(decoded.text);
+    }
+    return reading;
 }
 
 }  // namespace plexore::datamatrix

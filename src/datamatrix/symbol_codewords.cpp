@@ -48,9 +48,11 @@ SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vect
 
 }  // namespace
 
-SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleMatrix& matrix) noexcept {
-    const DmSymbolSize* size = findSymbolSize(columns, rows);
-    if (size == nullptr || matrix.rows() != rows || matrix.columns() != columns) {
+SymbolCodewordsResult decodeSymbolCodewords(const DmDetection& detection,
+                                            [[maybe_unused]] const DecoderOptions& options) noexcept {
+    const ModuleMatrix& matrix = detection.modules;
+    const DmSymbolSize* size = findSymbolSize(detection.columns, detection.rows);
+    if (size == nullptr || matrix.rows() != detection.rows || matrix.columns() != detection.columns) {
         return failed(DmCodewordStatus::UnknownSize);
     }
     std::vector<std::uint8_t> sequence;

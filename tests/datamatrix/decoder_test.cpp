@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "datamatrix/datamatrix_decoder.h"
 #include "datamatrix/decode_datamatrix.h"
 #include "datamatrix/dm_render.h"
 #include "datamatrix/dm_status.h"
@@ -79,6 +81,44 @@ TEST(DecodeDataMatrix, ReadsEverySizeAndReportsTheDataAreaCorners) {
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(d.corners[i].x, expected[i].x, tolerance) << sizeName(size) << " corner " << i;
             EXPECT_NEAR(d.corners[i].y, expected[i].y, tolerance) << sizeName(size) << " corner " << i;
+        }
+    }
+}
+
+int mismatchedModules(const ModuleMatrix& a, const ModuleMatrix& b) {
+    if (a.rows() != b.rows() || a.columns() != b.columns()) {
+        return -1;
+    }
+    int count = 0;
+    for (std::size_t i = 0; i < a.modules().size(); ++i) {
+        count += a.modules()[i] != b.modules()[i] ? 1 : 0;
+    }
+    return count;
+}
+
+// The locating stages' value, read without the decoding stages: the size and every module as drawn,
+// whichever way the symbol is turned.
+TEST(DataMatrixDetection, HoldsEveryModuleOfEverySizeAtEveryQuarterTurn) {
+    for (const DmSymbolSize& size : kDmSymbolSizes) {
+        // On 16x48 the row lines come out a module high at the left end of the top rows, so 11 modules
+        // of the top left read the module above them, whichever the turn; the check codewords repair
+        // them. Kept as it is: the sampler's outcomes on real pictures are not to move.
+        const int tolerated = size.rows == 16 && size.columns == 48 ? 11 : 0;
+        const ModuleMatrix symbol = symbolWith(size, messageFor(size));
+        for (int turns = 0; turns < 4; ++turns) {
+            AsciiPicture picture = test::renderModules(test::transformModules(symbol, turns, false), 4, 2);
+            const ScanImage image = picture.image();
+            ScanImage taken = picture.take();
+            const auto decoder = std::make_unique<DataMatrixDecoder>();
+            decoder->adoptPicture(taken);
+            DmDetection detection;
+            ASSERT_EQ(decoder->detect({0, 0, image.width - 1, image.height - 1}, {}, detection), DmStatus::Ok)
+                << sizeName(size) << " turned " << turns;
+            EXPECT_EQ(detection.rows, size.rows) << sizeName(size);
+            EXPECT_EQ(detection.columns, size.columns) << sizeName(size);
+            EXPECT_LE(mismatchedModules(detection.modules, symbol), tolerated)
+                << sizeName(size) << " turned " << turns;
+            EXPECT_GE(mismatchedModules(detection.modules, symbol), 0) << sizeName(size);
         }
     }
 }

@@ -28,6 +28,11 @@ const DmSymbolSize& sizeOf(int columns, int rows) {
     return size != nullptr ? *size : kDmSymbolSizes[0];
 }
 
+// The codeword stages read the detection; the corners play no part in them.
+SymbolCodewordsResult decodeModules(int columns, int rows, ModuleMatrix matrix) {
+    return decodeSymbolCodewords(DmDetection{rows, columns, std::move(matrix), {}});
+}
+
 ModuleMatrix symbolWithErrors(const DmSymbolSize& size, const std::vector<std::uint8_t>& data,
                               const std::vector<int>& damaged) {
     std::vector<std::uint8_t> sequence = test::encodeCodewords(size, data);
@@ -75,7 +80,7 @@ TEST(DataMatrixSymbolCodewordsTest, DecodesSymbolsOfSeveralSizes) {
         const DmSymbolSize& size = sizeOf(cr[0], cr[1]);
         const std::string text = message.substr(0, std::min<std::size_t>(message.size(), size.dataCodewords));
         const SymbolCodewordsResult result =
-            decodeSymbolCodewords(size.columns, size.rows, test::encodeSymbol(size, asciiCodewords(text)));
+            decodeModules(size.columns, size.rows, test::encodeSymbol(size, asciiCodewords(text)));
         EXPECT_EQ(result.status, DmCodewordStatus::Ok) << cr[0] << "x" << cr[1];
         EXPECT_EQ(result.text, text) << cr[0] << "x" << cr[1];
     }
@@ -98,8 +103,7 @@ TEST(DataMatrixSymbolCodewordsTest, LargestSymbolDeliversAllItsDataCodewords) {
         damaged.push_back(10 * k);
     for (int k = 140; k < 171; ++k)
         damaged.push_back(9 + 10 * k);
-    const SymbolCodewordsResult result =
-        decodeSymbolCodewords(144, 144, symbolWithErrors(size, data, damaged));
+    const SymbolCodewordsResult result = decodeModules(144, 144, symbolWithErrors(size, data, damaged));
     ASSERT_EQ(result.status, DmCodewordStatus::Ok);
     EXPECT_EQ(result.text.size(), 3116u);
     EXPECT_EQ(result.text, expected);
@@ -155,7 +159,7 @@ TEST(DataMatrixSymbolCodewordsTest, ReportsEachFailure) {
          DmCodewordStatus::MessageRejected, ""},
     };
     for (const Case& c : cases) {
-        const SymbolCodewordsResult result = decodeSymbolCodewords(c.columns, c.rows, c.matrix);
+        const SymbolCodewordsResult result = decodeModules(c.columns, c.rows, c.matrix);
         EXPECT_EQ(result.status, c.expected) << c.name;
         EXPECT_EQ(result.text, c.text) << c.name;
     }
