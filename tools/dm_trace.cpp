@@ -52,6 +52,39 @@ int trace(ScanImage picture, const DecoderOptions& options) {
     FinderL finder;
     DmStatus status = locateFinder(regions, finder);
     std::printf("finder: %s\n", toString(status));
+    if (options.extendedReach &&
+        (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
+        status = locateFinder(regions, finder, kElongatedFinder);
+        std::printf("finder, elongated limits: %s\n", toString(status));
+    }
+    const int index = chooseFinderRegion(regions);
+    PointI corners[4];
+    const bool estimated =
+        index >= 0 && (options.extendedReach ? principalAxisCorners(regions.regionTable[index], corners)
+                                             : regions.estimateCorners(corners, index) == 0);
+    if (index >= 0 && estimated) {
+        std::printf("corner estimate:");
+        for (const PointI& corner : corners) {
+            std::printf(" (%d, %d)", corner.x, corner.y);
+        }
+        std::printf("\n");
+        std::array<SideFit, 4> sides = fitCandidateSides(
+            regions, index, corners, options.extendedReach ? kElongatedFinder : kClassicFinder);
+        for (const SideFit& side : sides) {
+            std::printf("side: status %d solid %d kept %d spread %.2f line %d %.5f %.3f\n", side.status,
+                        side.solid ? 1 : 0, side.keptCount, side.spreadVariance, side.line.orientation,
+                        side.line.slope, side.line.intercept);
+        }
+        int edgeA = 0;
+        int edgeB = 0;
+        FinderL l;
+        DmStatus classified = classifySides(sides, edgeA, edgeB);
+        std::printf("classified: %s, edges %d and %d", toString(classified), edgeA, edgeB);
+        if (classified == DmStatus::Ok) {
+            std::printf(", corner of the L: %s", toString(cornerOfL(sides, edgeA, edgeB, l)));
+        }
+        std::printf("\n");
+    }
     if (status != DmStatus::Ok) {
         return 1;
     }
@@ -70,7 +103,7 @@ int trace(ScanImage picture, const DecoderOptions& options) {
     std::printf("X' (%.2f, %.2f) Y' (%.2f, %.2f) D (%.2f, %.2f)\n", edges.pulledA.x, edges.pulledA.y,
                 edges.pulledB.x, edges.pulledB.y, edges.farCorner.x, edges.farCorner.y);
     ModuleCounts counts;
-    status = countModules(runs, picture, edges, counts);
+    status = countModules(runs, picture, edges, options, counts);
     std::printf("counts: %s columns %d rows %d\n", toString(status), counts.columns, counts.rows);
     if (status != DmStatus::Ok) {
         return 1;

@@ -46,8 +46,7 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
     return rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
 }
 
-DmStatus DataMatrixDecoder::detect(SearchRect rect, [[maybe_unused]] const DecoderOptions& options,
-                                   DmDetection& out) {
+DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out) {
     if (!clipToPicture(rect)) {
         return DmStatus::NoRegion;
     }
@@ -56,6 +55,11 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, [[maybe_unused]] const Decod
 
     FinderL finder;
     DmStatus status = locateFinder(regions_, finder);
+    if (options.extendedReach &&
+        (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
+        // Only where the classic limits fail, so that every symbol they find is found as before.
+        status = locateFinder(regions_, finder, kElongatedFinder);
+    }
     if (status != DmStatus::Ok) {
         return status;
     }
@@ -65,7 +69,7 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, [[maybe_unused]] const Decod
         return status;
     }
     ModuleCounts counts;
-    status = countModules(runs_, image_, edges, counts);
+    status = countModules(runs_, image_, edges, options, counts);
     if (status != DmStatus::Ok) {
         return status;
     }

@@ -17,6 +17,8 @@ constexpr int largestDataCodewords() {
     int largest = 0;
     for (const DmSymbolSize& size : kDmSymbolSizes)
         largest = size.dataCodewords > largest ? size.dataCodewords : largest;
+    for (const DmSymbolSize& size : kDmreSymbolSizes)
+        largest = size.dataCodewords > largest ? size.dataCodewords : largest;
     return largest;
 }
 
@@ -49,9 +51,9 @@ SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vect
 }  // namespace
 
 SymbolCodewordsResult decodeSymbolCodewords(const DmDetection& detection,
-                                            [[maybe_unused]] const DecoderOptions& options) noexcept {
+                                            const DecoderOptions& options) noexcept {
     const ModuleMatrix& matrix = detection.modules;
-    const DmSymbolSize* size = findSymbolSize(detection.columns, detection.rows);
+    const DmSymbolSize* size = findSymbolSize(detection.columns, detection.rows, options.extendedReach);
     if (size == nullptr || matrix.rows() != detection.rows || matrix.columns() != detection.columns) {
         return failed(DmCodewordStatus::UnknownSize);
     }

@@ -304,7 +304,7 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
     return DmStatus::Ok;
 }
 
-DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
+DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges, const DecoderOptions& options,
                       ModuleCounts& out) noexcept {
     ModuleCounts counts;
     // Columns along the timing row through Y', rows along the timing column through X'; each model is
@@ -319,7 +319,7 @@ DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edge
     if (counts.rows > kMaxModules || counts.rows == 0) {
         return DmStatus::NotASymbolSize;
     }
-    if (findSymbolSize(counts.columns, counts.rows) == nullptr) {
+    if (findSymbolSize(counts.columns, counts.rows, options.extendedReach) == nullptr) {
         return DmStatus::NotASymbolSize;
     }
     out = counts;

@@ -10,6 +10,7 @@
 #include "imaging/geometry.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore::datamatrix {
 
@@ -62,8 +63,9 @@ struct ModuleCounts {
 };
 
 // Counts the columns along timingB and the rows along timingA (a light run at either end is not a
-// module) and fits their models. NotASymbolSize above 144 or for a pair that is no symbol size.
-DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
+// module) and fits their models. NotASymbolSize above 144 or for a pair that is no symbol size; the
+// rectangular extension's sizes count only with options.extendedReach.
+DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges, const DecoderOptions& options,
                       ModuleCounts& out) noexcept;
 
 }  // namespace plexore::datamatrix

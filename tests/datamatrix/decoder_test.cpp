@@ -13,6 +13,7 @@
 #include "datamatrix/dm_render.h"
 #include "datamatrix/dm_status.h"
 #include "datamatrix/dm_test_symbols.h"
+#include "datamatrix/dmre_zint_symbols.h"
 #include "datamatrix/symbol_sizes.h"
 
 namespace plexore::datamatrix {
@@ -119,6 +120,35 @@ TEST(DataMatrixDetection, HoldsEveryModuleOfEverySizeAtEveryQuarterTurn) {
             EXPECT_LE(mismatchedModules(detection.modules, symbol), tolerated)
                 << sizeName(size) << " turned " << turns;
             EXPECT_GE(mismatchedModules(detection.modules, symbol), 0) << sizeName(size);
+        }
+    }
+}
+
+DecodedSymbol decodeValue(AsciiPicture& picture, bool extendedReach) {
+    const ScanImage image = picture.image();
+    return decodeDataMatrixSymbol(picture.take(), {0, 0, image.width - 1, image.height - 1},
+                                  DecoderOptions{extendedReach});
+}
+
+// Another encoder's symbols of every extension size at 4 pixels per module, in every quarter turn:
+// read with the extended reach, never without it.
+TEST(DecodeDataMatrix, ReadsTheRectangularExtensionOnlyWithTheExtendedReach) {
+    for (const test::ZintSymbol& symbol : test::zintDmreSymbols()) {
+        const ModuleMatrix modules = test::modulesFromZint(symbol);
+        ASSERT_EQ(modules.rows(), symbol.rows);
+        const std::string name = std::to_string(symbol.rows) + "x" + std::to_string(symbol.columns);
+        for (int turns = 0; turns < 4; ++turns) {
+            const ModuleMatrix turned = test::transformModules(modules, turns, false);
+            AsciiPicture extended = test::renderModules(turned, 4, 2);
+            const DecodedSymbol read = decodeValue(extended, true);
+            EXPECT_EQ(read.status, 0) << name << " turned " << turns;
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), symbol.text)
+                << name << " turned " << turns;
+            AsciiPicture classic = test::renderModules(turned, 4, 2);
+            const DecodedSymbol unread = decodeValue(classic, false);
+            // The long ones stop at the finder already, the others at the size.
+            EXPECT_NE(unread.status, 0) << name << " turned " << turns;
+            EXPECT_TRUE(unread.bytes.empty()) << name << " turned " << turns;
         }
     }
 }

@@ -58,6 +58,8 @@ class PlacementWriter {
         if (col < 0) {
             col += ncol_;
             row += 4 - ((ncol_ + 4) % 8);
+            if (row >= nrow_)  // 24 x 36 and 24 x 44 only: on at the top
+                row -= nrow_;
         }
         owner_[row * ncol_ + col] = chr * 8 + bit;
     }
@@ -207,6 +209,13 @@ inline std::vector<std::uint8_t> encodeCodewords(const DmSymbolSize& size, std::
             sequence[b + k * blocks] = block[k];
     }
     return sequence;
+}
+
+// The classic sizes, then those of the rectangular extension.
+inline std::vector<DmSymbolSize> everySymbolSize() {
+    std::vector<DmSymbolSize> sizes(kDmSymbolSizes.begin(), kDmSymbolSizes.end());
+    sizes.insert(sizes.end(), kDmreSymbolSizes.begin(), kDmreSymbolSizes.end());
+    return sizes;
 }
 
 inline ModuleMatrix encodeSymbol(const DmSymbolSize& size, const std::vector<std::uint8_t>& data) {
