@@ -39,6 +39,8 @@ DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const D
         result.status = static_cast<int>(reading.status);
         if (result.ok()) {
             result.corners = reading.detection.corners;
+            result.symbol.rows = reading.detection.rows;
+            result.symbol.columns = reading.detection.columns;
             // The bytes up to the first zero byte, as the zero-terminated entry delivers them.
             const std::size_t length = std::strlen(reading.text.c_str());
             result.bytes.assign(reading.text.begin(),

@@ -130,6 +130,31 @@ DecodedSymbol decodeValue(AsciiPicture& picture, bool extendedReach) {
                                   DecoderOptions{extendedReach});
 }
 
+TEST(DecodeDataMatrix, ValueEntryReportsTheSymbolSize) {
+    struct Case {
+        DmSymbolSize size;
+        bool extendedReach;
+    };
+    // 10x10, 12x36 and 20x36 of the extension.
+    const Case cases[] = {{kDmSymbolSizes[0], false}, {kDmSymbolSizes[27], false}, {kDmreSymbolSizes[9], true}};
+    for (const Case& c : cases) {
+        const std::string text = messageFor(c.size);
+        AsciiPicture picture = test::renderModules(symbolWith(c.size, text), 4, 2);
+        const DecodedSymbol read = decodeValue(picture, c.extendedReach);
+        ASSERT_EQ(read.status, 0) << sizeName(c.size);
+        EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text) << sizeName(c.size);
+        EXPECT_EQ(read.symbol.rows, c.size.rows) << sizeName(c.size);
+        EXPECT_EQ(read.symbol.columns, c.size.columns) << sizeName(c.size);
+        EXPECT_EQ(read.symbol.layers, 0);
+        EXPECT_FALSE(read.symbol.compact);
+    }
+    AsciiPicture blank(60, 60);
+    const DecodedSymbol none = decodeValue(blank, true);
+    EXPECT_EQ(none.status, static_cast<int>(DmStatus::NoRegion));
+    EXPECT_EQ(none.symbol.rows, 0);
+    EXPECT_TRUE(none.bytes.empty());
+}
+
 // Another encoder's symbols of every extension size at 4 pixels per module, in every quarter turn:
 // read with the extended reach, never without it.
 TEST(DecodeDataMatrix, ReadsTheRectangularExtensionOnlyWithTheExtendedReach) {
