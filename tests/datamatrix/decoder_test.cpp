@@ -136,7 +136,8 @@ TEST(DecodeDataMatrix, ValueEntryReportsTheSymbolSize) {
         bool extendedReach;
     };
     // 10x10, 12x36 and 20x36 of the extension.
-    const Case cases[] = {{kDmSymbolSizes[0], false}, {kDmSymbolSizes[27], false}, {kDmreSymbolSizes[9], true}};
+    const Case cases[] = {
+        {kDmSymbolSizes[0], false}, {kDmSymbolSizes[27], false}, {kDmreSymbolSizes[9], true}};
     for (const Case& c : cases) {
         const std::string text = messageFor(c.size);
         AsciiPicture picture = test::renderModules(symbolWith(c.size, text), 4, 2);
