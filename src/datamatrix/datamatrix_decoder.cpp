@@ -46,7 +46,8 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
     return rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
 }
 
-DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out) {
+DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
+                                   DmDetection* second) {
     if (!clipToPicture(rect)) {
         return DmStatus::NoRegion;
     }
@@ -78,20 +79,43 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
     if (status != DmStatus::Ok) {
         return status;
     }
-    return sampleSymbol(image_, area, counts, out);
+    status = sampleSymbol(image_, area, counts, out);
+    if (status == DmStatus::Ok && options.extendedReach && second != nullptr) {
+        sampleWithParallelTiming(edges, counts, *second);
+    }
+    return status;
+}
+
+void DataMatrixDecoder::sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts,
+                                                 DmDetection& out) {
+    TimingEdges parallel;
+    DataArea area;
+    if (parallelTimingEdges(edges, image_, parallel) != DmStatus::Ok ||
+        findInnerCorners(image_, parallel, counts, area) != DmStatus::Ok) {
+        return;
+    }
+    sampleSymbol(image_, area, counts, out);
 }
 
 DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptions& options) {
     DmReading reading;
+    DmDetection second;
     {
         const auto decoder = std::make_unique<DataMatrixDecoder>();
         decoder->adoptPicture(picture);
-        reading.status = decoder->detect(rect, options, reading.detection);
+        reading.status = decoder->detect(rect, options, reading.detection, &second);
     }
     if (reading.status != DmStatus::Ok) {
         return reading;
     }
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
+    if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
+        SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
+        if (again.status == DmCodewordStatus::Ok) {
+            reading.detection = std::move(second);
+            decoded = std::move(again);
+        }
+    }
     reading.status = toDmStatus(decoded.status);
     if (reading.status == DmStatus::Ok) {
         reading.text = std::move(decoded.text);

@@ -7,6 +7,7 @@
 
 #include "datamatrix/detection.h"
 #include "datamatrix/dm_status.h"
+#include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
 #include "imaging/run_tracer.h"
@@ -30,11 +31,16 @@ class DataMatrixDecoder {
 
     // Locates and samples a symbol on the adopted picture inside `rect` (inclusive): finder, timing
     // edges, module counts, data area, modules. On Ok `out` holds the detection; on a failure it is
-    // left alone. The rectangular extension sizes count only with options.extendedReach.
-    DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out);
+    // left alone. The rectangular extension sizes count only with options.extendedReach. With it, and
+    // `second` given, `second` receives the same symbol sampled with the timing edges drawn parallel
+    // to the solid edges (see parallelTimingEdges), for the decoding to try when the first fails; its
+    // rows stay 0 when that sampling fails.
+    DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
+                    DmDetection* second = nullptr);
 
   private:
     bool clipToPicture(SearchRect& rect) const noexcept;
+    void sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts, DmDetection& out);
 
     ScanImage image_;
     RegionFinder regions_;

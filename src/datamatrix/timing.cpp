@@ -304,8 +304,21 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
     return DmStatus::Ok;
 }
 
-DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges, const DecoderOptions& options,
-                      ModuleCounts& out) noexcept {
+DmStatus parallelTimingEdges(const TimingEdges& searched, const ScanImage& picture,
+                             TimingEdges& out) noexcept {
+    TimingEdges e = searched;
+    e.timingA = parallelThrough(searched.edgeB, searched.pulledA);
+    e.timingB = parallelThrough(searched.edgeA, searched.pulledB);
+    if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != 0 ||
+        !isWithinReach(e.farCorner, picture)) {
+        return DmStatus::WrongTurn;
+    }
+    out = e;
+    return DmStatus::Ok;
+}
+
+DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
+                      const DecoderOptions& options, ModuleCounts& out) noexcept {
     ModuleCounts counts;
     // Columns along the timing row through Y', rows along the timing column through X'; each model is
     // fitted before the next trace overwrites the run table.

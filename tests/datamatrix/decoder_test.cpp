@@ -179,6 +179,24 @@ TEST(DecodeDataMatrix, ReadsTheRectangularExtensionOnlyWithTheExtendedReach) {
     }
 }
 
+// Over 144 modules of 8 pixels the searched timing row may turn by most of a module within the row, and
+// the top rows then read the timing row at one end; the second sampling, with the timing edges
+// parallel to the solid ones, reads them.
+TEST(DecodeDataMatrix, ExtendedReachReadsTheLongestRectanglesWithLargeModules) {
+    for (const test::ZintSymbol& symbol : test::zintDmreSymbols()) {
+        if (symbol.rows != 8 || symbol.columns < 96) {
+            continue;
+        }
+        const ModuleMatrix modules = test::modulesFromZint(symbol);
+        for (int turns = 0; turns < 4; ++turns) {
+            AsciiPicture picture = test::renderModules(test::transformModules(modules, turns, false), 8, 2);
+            const DecodedSymbol read = decodeValue(picture, true);
+            EXPECT_EQ(read.status, 0) << symbol.columns << " turned " << turns;
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), symbol.text);
+        }
+    }
+}
+
 TEST(DecodeDataMatrix, ReadsTheLargestSizesWithThreePixelModules) {
     // Long timing edges of small modules: the pivot must stay in the timing column and the edge must
     // not drift into the data column beside it over hundreds of pixels.
