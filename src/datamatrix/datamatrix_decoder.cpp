@@ -53,14 +53,19 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
     }
     markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
     regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
-
-    FinderL finder;
-    DmStatus status = locateFinder(regions_, finder);
+    const DmStatus status = detectWith(kClassicFinder, options, out, second);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
         // Only where the classic limits fail, so that every symbol they find is found as before.
-        status = locateFinder(regions_, finder, kElongatedFinder);
+        return detectWith(kElongatedFinder, options, out, second);
     }
+    return status;
+}
+
+DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
+                                       DmDetection& out, DmDetection* second) {
+    FinderL finder;
+    DmStatus status = locateFinder(regions_, finder, shape);
     if (status != DmStatus::Ok) {
         return status;
     }
@@ -97,17 +102,10 @@ void DataMatrixDecoder::sampleWithParallelTiming(const TimingEdges& edges, const
     sampleSymbol(image_, area, counts, out);
 }
 
-DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptions& options) {
-    DmReading reading;
-    DmDetection second;
-    {
-        const auto decoder = std::make_unique<DataMatrixDecoder>();
-        decoder->adoptPicture(picture);
-        reading.status = decoder->detect(rect, options, reading.detection, &second);
-    }
-    if (reading.status != DmStatus::Ok) {
-        return reading;
-    }
+namespace {
+
+// The decoding stages on a detection, and on the second sampling when the first one's codewords fail.
+void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
     if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
         SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
@@ -120,7 +118,38 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     if (reading.status == DmStatus::Ok) {
         reading.text = std::move(decoded.text);
     }
-    return reading;
+}
+
+// Finder outcomes after which the elongated finder has nothing new to try: no region, or it was
+// tried already.
+bool elongatedFinderTried(DmStatus status) {
+    return status == DmStatus::NoRegion || status == DmStatus::RegionTooSmall ||
+           status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner;
+}
+
+}  // namespace
+
+DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptions& options) {
+    const auto decoder = std::make_unique<DataMatrixDecoder>();
+    decoder->adoptPicture(picture);
+    DmReading reading;
+    DmDetection second;
+    reading.status = decoder->detect(rect, options, reading.detection, &second);
+    if (reading.status == DmStatus::Ok) {
+        decodeDetection(reading, second, options);
+    }
+    if (reading.status == DmStatus::Ok || !options.extendedReach || elongatedFinderTried(reading.status)) {
+        return reading;
+    }
+    // The classic finder can take the misplaced corners of a long region for an L that leads nowhere;
+    // the elongated one reads such a region from its axes. Its outcome counts only when it reads.
+    DmReading elongated;
+    DmDetection elongatedSecond;
+    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection, &elongatedSecond);
+    if (elongated.status == DmStatus::Ok) {
+        decodeDetection(elongated, elongatedSecond, options);
+    }
+    return elongated.status == DmStatus::Ok ? elongated : reading;
 }
 
 }  // namespace plexore::datamatrix

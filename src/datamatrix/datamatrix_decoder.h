@@ -7,6 +7,7 @@
 
 #include "datamatrix/detection.h"
 #include "datamatrix/dm_status.h"
+#include "datamatrix/finder.h"
 #include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
@@ -37,6 +38,10 @@ class DataMatrixDecoder {
     // rows stay 0 when that sampling fails.
     DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
                     DmDetection* second = nullptr);
+
+    // The locating stages after the region scan of a detect call, with the finder of the given shape.
+    DmStatus detectWith(const FinderShape& shape, const DecoderOptions& options, DmDetection& out,
+                        DmDetection* second = nullptr);
 
   private:
     bool clipToPicture(SearchRect& rect) const noexcept;

@@ -179,6 +179,26 @@ TEST(DecodeDataMatrix, ReadsTheRectangularExtensionOnlyWithTheExtendedReach) {
     }
 }
 
+// This reader's own drawings of every extension size, short and full messages, in every quarter turn.
+// A long region's corner estimate can lead the classic finder to a wrong L (12x64 turned twice): the
+// elongated finder then reads it.
+TEST(DecodeDataMatrix, ExtendedReachReadsDrawnSymbolsOfEveryExtensionSize) {
+    for (const DmSymbolSize& size : kDmreSymbolSizes) {
+        for (int limit : {5, 40, 200}) {
+            const std::string text = messageFor(size, limit);
+            const ModuleMatrix symbol = symbolWith(size, text);
+            for (int turns = 0; turns < 4; ++turns) {
+                AsciiPicture picture =
+                    test::renderModules(test::transformModules(symbol, turns, false), 4, 2);
+                const DecodedSymbol read = decodeValue(picture, true);
+                EXPECT_EQ(read.status, 0) << sizeName(size) << " limit " << limit << " turned " << turns;
+                EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text)
+                    << sizeName(size) << " limit " << limit << " turned " << turns;
+            }
+        }
+    }
+}
+
 // Over 144 modules of 8 pixels the searched timing row may turn by most of a module within the row, and
 // the top rows then read the timing row at one end; the second sampling, with the timing edges
 // parallel to the solid ones, reads them.
