@@ -63,20 +63,20 @@ void summarise(const char* file, const cv::Mat& grey) {
 }
 
 void probe(const cv::Mat& grey, int threshold) {
-    auto decoder = std::make_unique<plexore::AztecDecoder>(binarise(grey, threshold));
+    auto decoder = std::make_unique<plexore::aztec::AztecDecoder>(binarise(grey, threshold));
     const int x1 = grey.cols - 1;
     const int y1 = grey.rows - 1;
-    plexore::AztecStatus status = decoder->run(0, 0, x1, y1);
-    std::printf("  t=%d run=%s", threshold, plexore::toString(status));
-    if (status != plexore::AztecStatus::NoBullseye) {
+    plexore::aztec::AztecStatus status = decoder->run(0, 0, x1, y1);
+    std::printf("  t=%d run=%s", threshold, plexore::aztec::toString(status));
+    if (status != plexore::aztec::AztecStatus::NoBullseye) {
         for (int compact = 0; compact < 2; ++compact) {
             decoder->compactAttempt = compact != 0;
             auto attempt = decoder->decodeSymbol(0, 0, x1, y1);
-            std::printf(" %s=%s", compact ? "compact" : "full", plexore::toString(attempt));
+            std::printf(" %s=%s", compact ? "compact" : "full", plexore::aztec::toString(attempt));
         }
     }
     std::printf("\n");
-    if (status == plexore::AztecStatus::Ok) {
+    if (status == plexore::aztec::AztecStatus::Ok) {
         std::printf("  text=");
         for (int k = 0; k < decoder->textLength; ++k) {
             std::printf("%02x", static_cast<unsigned char>(decoder->text[k]));
@@ -104,10 +104,10 @@ struct Sampled {
 Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
     Sampled sampled;
     const int scale = 3;
-    auto decoder = std::make_unique<plexore::AztecDecoder>(binarise(grey, 128));
+    auto decoder = std::make_unique<plexore::aztec::AztecDecoder>(binarise(grey, 128));
     const int x1 = grey.cols - 1;
     const int y1 = grey.rows - 1;
-    if (decoder->run(0, 0, x1, y1) == plexore::AztecStatus::NoBullseye) {
+    if (decoder->run(0, 0, x1, y1) == plexore::aztec::AztecStatus::NoBullseye) {
         std::printf("no bullseye\n");
         return sampled;
     }
@@ -120,48 +120,48 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
         }
     }
     const int h = grey.rows;
-    plexore::FinderRing ring;
-    auto status = plexore::locateFinderRing(decoder->image, decoder->regions, plexore::SearchRect{0, 0, x1, y1},
+    plexore::aztec::FinderRing ring;
+    auto status = plexore::aztec::locateFinderRing(decoder->image, decoder->regions, plexore::SearchRect{0, 0, x1, y1},
                                             decoder->centre, decoder->bullseyeRegion, decoder->bullseyeDepth,
                                             compact, ring);
-    std::printf("finder: %s\n", plexore::toString(status));
-    if (status == plexore::AztecStatus::Ok) {
+    std::printf("finder: %s\n", plexore::aztec::toString(status));
+    if (status == plexore::aztec::AztecStatus::Ok) {
         const int order[4] = {0, 2, 1, 3};
         for (int i = 0; i < 4; ++i) {
             drawLineSegment(view, ring.corners[order[i]], ring.corners[order[(i + 1) % 4]], h, scale, {255, 0, 0});
         }
-        plexore::ModeRingSquare square;
-        plexore::buildModeRingSquare(ring, compact, square);
+        plexore::aztec::ModeRingSquare square;
+        plexore::aztec::buildModeRingSquare(ring, compact, square);
         int darkCount[4];
-        status = plexore::readOrientation(decoder->image, ring, square, darkCount);
-        std::printf("orientation: %s counts %d %d %d %d\n", plexore::toString(status), darkCount[0], darkCount[1],
+        status = plexore::aztec::readOrientation(decoder->image, ring, square, darkCount);
+        std::printf("orientation: %s counts %d %d %d %d\n", plexore::aztec::toString(status), darkCount[0], darkCount[1],
                     darkCount[2], darkCount[3]);
-        plexore::ModeRing modeRing;
-        if (status == plexore::AztecStatus::Ok) {
-            status = plexore::readModeRing(decoder->image, ring, square, darkCount, compact, modeRing);
-            std::printf("mode ring: %s\n", plexore::toString(status));
+        plexore::aztec::ModeRing modeRing;
+        if (status == plexore::aztec::AztecStatus::Ok) {
+            status = plexore::aztec::readModeRing(decoder->image, ring, square, darkCount, compact, modeRing);
+            std::printf("mode ring: %s\n", plexore::aztec::toString(status));
         }
-        plexore::ModeMessage message;
-        if (status == plexore::AztecStatus::Ok) {
-            status = plexore::decodeModeMessage(modeRing.bits, compact, message);
-            std::printf("mode message: %s layers %d data %d\n", plexore::toString(status), message.layers,
+        plexore::aztec::ModeMessage message;
+        if (status == plexore::aztec::AztecStatus::Ok) {
+            status = plexore::aztec::decodeModeMessage(modeRing.bits, compact, message);
+            std::printf("mode message: %s layers %d data %d\n", plexore::aztec::toString(status), message.layers,
                         message.dataCodewords);
         }
-        plexore::LayerFrame frame;
-        if (status == plexore::AztecStatus::Ok && plexore::setUpLayerFrame(modeRing, square, compact, frame)) {
+        plexore::aztec::LayerFrame frame;
+        if (status == plexore::aztec::AztecStatus::Ok && plexore::aztec::setUpLayerFrame(modeRing, square, compact, frame)) {
             for (int j = 0; j < 4; ++j) {
                 const auto& st = modeRing.sides[j].strip;
                 drawLineSegment(view, st[0], st[2], h, scale, {0, 160, 0});
                 drawLineSegment(view, st[3], st[1], h, scale, {0, 160, 0});
             }
             plexore::RunTable runs;
-            plexore::StripGrids grids;
-            std::vector<std::uint8_t> bits(plexore::kAztecBitCapacity);
-            plexore::BitBuffer buffer{bits.data(), plexore::kAztecBitCapacity, 0};
+            plexore::aztec::StripGrids grids;
+            std::vector<std::uint8_t> bits(plexore::aztec::kAztecBitCapacity);
+            plexore::aztec::BitBuffer buffer{bits.data(), plexore::aztec::kAztecBitCapacity, 0};
             std::vector<int> layerEnd;
             const int layers = std::min(message.layers, 11);
             for (int i = 0; i < layers; ++i) {
-                if (!plexore::advanceLayer(decoder->image, runs, frame, i, message.layers, compact)) {
+                if (!plexore::aztec::advanceLayer(decoder->image, runs, frame, i, message.layers, compact)) {
                     std::printf("layer %d: degenerate\n", i);
                     break;
                 }
@@ -176,16 +176,16 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
                         drawLineSegment(view, a, b, h, scale, {255, 0, 255});
                     }
                 }
-                plexore::sampleLayer(decoder->image, frame, i, compact, grids, buffer);
+                plexore::aztec::sampleLayer(decoder->image, frame, i, compact, grids, buffer);
                 layerEnd.push_back(buffer.count);
-                plexore::finishLayer(frame);
+                plexore::aztec::finishLayer(frame);
             }
-            const int width = plexore::aztecCodewordWidth(message.layers);
-            std::vector<std::int32_t> codewords(plexore::kAztecCodewordCapacity);
-            const int count = plexore::assembleCodewords(bits.data(), buffer.count, width, codewords.data(),
-                                                         plexore::kAztecCodewordCapacity);
+            const int width = plexore::aztec::aztecCodewordWidth(message.layers);
+            std::vector<std::int32_t> codewords(plexore::aztec::kAztecCodewordCapacity);
+            const int count = plexore::aztec::assembleCodewords(bits.data(), buffer.count, width, codewords.data(),
+                                                         plexore::aztec::kAztecCodewordCapacity);
             std::vector<std::int32_t> corrected = codewords;
-            const int fixed = plexore::correctCodewordBlock(corrected.data(), count, message.dataCodewords, width);
+            const int fixed = plexore::aztec::correctCodewordBlock(corrected.data(), count, message.dataCodewords, width);
             std::printf("codewords %d, corrected %d\n", count, fixed);
             if (fixed > 0) {
                 // Map wrong codewords back to bit positions and layers.

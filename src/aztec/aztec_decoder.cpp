@@ -7,7 +7,7 @@
 #include "aztec/orientation.h"
 #include "imaging/image_prep.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 AztecStatus AztecDecoder::run(int x0, int y0, int x1, int y1) noexcept {
     if (image.data == nullptr || image.format != 1 || image.width < 1 || image.height < 1) {
@@ -114,4 +114,4 @@ AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, const ModeMessage& mess
     return AztecStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

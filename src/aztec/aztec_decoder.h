@@ -17,7 +17,7 @@
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 class AztecDecoder {
   public:
@@ -57,4 +57,4 @@ class AztecDecoder {
     RunTable runs_;  // working storage of the grid-line direction search
 };
 
-}  // namespace plexore
+}  // namespace plexore::aztec

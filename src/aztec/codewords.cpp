@@ -5,7 +5,7 @@
 #include "aztec/text.h"
 #include "ecc/reed_solomon.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 struct FieldOfWidth {
@@ -118,4 +118,4 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
     return decodeAztecText(dataCodewords, width, codewords.data(), text);
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

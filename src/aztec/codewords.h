@@ -6,7 +6,7 @@
 
 #include "aztec/aztec_status.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // Room for codewords: the largest bit buffer (22801 bits) cut into 6-bit codewords gives 3800.
 inline constexpr int kAztecCodewordCapacity = 4000;
@@ -43,4 +43,4 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
                                   char* text) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -12,7 +12,7 @@ namespace plexore {
 
 int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept {
     // The decoder is large (its bit and text buffers and the region table); it lives on the heap.
-    std::unique_ptr<AztecDecoder> decoder(new (std::nothrow) AztecDecoder(picture));
+    std::unique_ptr<aztec::AztecDecoder> decoder(new (std::nothrow) aztec::AztecDecoder(picture));
     if (!decoder) {
         releaseScanImage(picture);
         return static_cast<int>(AztecStatus::NoBullseye);

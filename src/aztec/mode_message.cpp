@@ -2,7 +2,7 @@
 
 #include "ecc/reed_solomon.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 int modeMessageWords(const std::uint8_t* bits, bool compact, int* words) noexcept {
     const int bitCount = compact ? 28 : 44;
@@ -59,4 +59,4 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
     return AztecStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

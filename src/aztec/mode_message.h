@@ -6,7 +6,7 @@
 
 #include "aztec/aztec_status.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 struct ModeMessage {
     int layers = 0;         // 1..4 compact, 1..32 full-range
@@ -28,4 +28,4 @@ ModeMessage modeMessageFields(const int* words, bool compact) noexcept;
 // ModeMessageUncorrectable when the code cannot correct the words, else Ok.
 AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -11,7 +11,7 @@
 #include "aztec/test_rs_encoder.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 using test::digit;
@@ -205,4 +205,4 @@ TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

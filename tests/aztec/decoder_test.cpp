@@ -13,7 +13,7 @@
 #include "aztec/decode_aztec.h"
 #include "aztec/test_rs_encoder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 using test::Placement;
@@ -284,4 +284,4 @@ TEST(AztecDecoder, NoisePicturesFailCleanly) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

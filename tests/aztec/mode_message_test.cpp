@@ -8,7 +8,7 @@
 
 #include "aztec/test_rs_encoder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 // Ring bits for words (4 bits each, most significant first); full-range rings get a middle bit of
@@ -126,4 +126,4 @@ TEST(ModeMessage, TooManyErrorsAreUncorrectable) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec
