@@ -64,22 +64,26 @@ void summarise(const char* file, const cv::Mat& grey) {
 
 void probe(const cv::Mat& grey, int threshold) {
     auto decoder = std::make_unique<plexore::aztec::AztecDecoder>(binarise(grey, threshold));
-    const int x1 = grey.cols - 1;
-    const int y1 = grey.rows - 1;
-    plexore::aztec::AztecStatus status = decoder->run(0, 0, x1, y1);
-    std::printf("  t=%d run=%s", threshold, plexore::aztec::toString(status));
-    if (status != plexore::aztec::AztecStatus::NoBullseye) {
-        for (int compact = 0; compact < 2; ++compact) {
-            decoder->compactAttempt = compact != 0;
-            auto attempt = decoder->decodeSymbol(0, 0, x1, y1);
-            std::printf(" %s=%s", compact ? "compact" : "full", plexore::aztec::toString(attempt));
+    const plexore::aztec::AztecStatus status = decoder->findBullseye({0, 0, grey.cols - 1, grey.rows - 1});
+    std::printf("  t=%d bullseye=%s", threshold, plexore::aztec::toString(status));
+    std::string text;
+    if (status == plexore::aztec::AztecStatus::Ok) {
+        for (const bool compact : plexore::aztec::kCompactAttempts) {
+            plexore::aztec::AztecDetection detection;
+            auto attempt = decoder->detect(compact, detection);
+            if (attempt == plexore::aztec::AztecStatus::Ok) {
+                attempt = plexore::aztec::decodeDetection(detection, text);
+            }
+            std::printf(" %s=%s (L%d, %d data, %zu bits)", compact ? "compact" : "full",
+                        plexore::aztec::toString(attempt), detection.layers, detection.dataCodewords,
+                        detection.bits.size());
         }
     }
     std::printf("\n");
-    if (status == plexore::aztec::AztecStatus::Ok) {
+    if (!text.empty()) {
         std::printf("  text=");
-        for (int k = 0; k < decoder->textLength; ++k) {
-            std::printf("%02x", static_cast<unsigned char>(decoder->text[k]));
+        for (const char c : text) {
+            std::printf("%02x", static_cast<unsigned char>(c));
         }
         std::printf("\n");
     }
@@ -107,23 +111,24 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
     auto decoder = std::make_unique<plexore::aztec::AztecDecoder>(binarise(grey, 128));
     const int x1 = grey.cols - 1;
     const int y1 = grey.rows - 1;
-    if (decoder->run(0, 0, x1, y1) == plexore::aztec::AztecStatus::NoBullseye) {
+    if (decoder->findBullseye({0, 0, x1, y1}) == plexore::aztec::AztecStatus::NoBullseye) {
         std::printf("no bullseye\n");
         return sampled;
     }
     cv::Mat view(grey.rows * scale, grey.cols * scale, CV_8UC3);
     for (int y = 0; y < grey.rows; ++y) {
         for (int x = 0; x < grey.cols; ++x) {
-            const unsigned char v = decoder->image.data[(grey.rows - 1 - y) * decoder->image.stride + x];
+            const unsigned char v = decoder->picture().data[(grey.rows - 1 - y) * decoder->picture().stride + x];
             const cv::Vec3b c = v == 0 ? cv::Vec3b(60, 60, 60) : v == 128 ? cv::Vec3b(200, 200, 255) : cv::Vec3b(255, 255, 255);
             view(cv::Rect(x * scale, y * scale, scale, scale)).setTo(cv::Scalar(c[0], c[1], c[2]));
         }
     }
     const int h = grey.rows;
     plexore::aztec::FinderRing ring;
-    auto status = plexore::aztec::locateFinderRing(decoder->image, decoder->regions, plexore::SearchRect{0, 0, x1, y1},
-                                            decoder->centre, decoder->bullseyeRegion, decoder->bullseyeDepth,
-                                            compact, ring);
+    const plexore::aztec::Bullseye& bullseye = decoder->bullseye();
+    auto status = plexore::aztec::locateFinderRing(decoder->picture(), decoder->edgeRegions(),
+                                                   decoder->searchRect(), bullseye.centre, bullseye.region,
+                                                   bullseye.depth, compact, ring);
     std::printf("finder: %s\n", plexore::aztec::toString(status));
     if (status == plexore::aztec::AztecStatus::Ok) {
         const int order[4] = {0, 2, 1, 3};
@@ -133,12 +138,12 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
         plexore::aztec::ModeRingSquare square;
         plexore::aztec::buildModeRingSquare(ring, compact, square);
         int darkCount[4];
-        status = plexore::aztec::readOrientation(decoder->image, ring, square, darkCount);
+        status = plexore::aztec::readOrientation(decoder->picture(), ring, square, darkCount);
         std::printf("orientation: %s counts %d %d %d %d\n", plexore::aztec::toString(status), darkCount[0], darkCount[1],
                     darkCount[2], darkCount[3]);
         plexore::aztec::ModeRing modeRing;
         if (status == plexore::aztec::AztecStatus::Ok) {
-            status = plexore::aztec::readModeRing(decoder->image, ring, square, darkCount, compact, modeRing);
+            status = plexore::aztec::readModeRing(decoder->picture(), ring, square, darkCount, compact, modeRing);
             std::printf("mode ring: %s\n", plexore::aztec::toString(status));
         }
         plexore::aztec::ModeMessage message;
@@ -161,7 +166,7 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
             std::vector<int> layerEnd;
             const int layers = std::min(message.layers, 11);
             for (int i = 0; i < layers; ++i) {
-                if (!plexore::aztec::advanceLayer(decoder->image, runs, frame, i, message.layers, compact)) {
+                if (!plexore::aztec::advanceLayer(decoder->picture(), runs, frame, i, message.layers, compact)) {
                     std::printf("layer %d: degenerate\n", i);
                     break;
                 }
@@ -176,7 +181,7 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
                         drawLineSegment(view, a, b, h, scale, {255, 0, 255});
                     }
                 }
-                plexore::aztec::sampleLayer(decoder->image, frame, i, compact, grids, buffer);
+                plexore::aztec::sampleLayer(decoder->picture(), frame, i, compact, grids, buffer);
                 layerEnd.push_back(buffer.count);
                 plexore::aztec::finishLayer(frame);
             }

@@ -1,7 +1,7 @@
 #include "aztec/aztec_decoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 
 #include "aztec/finder.h"
 #include "aztec/orientation.h"
@@ -9,109 +9,148 @@
 
 namespace plexore::aztec {
 
-AztecStatus AztecDecoder::run(int x0, int y0, int x1, int y1) noexcept {
-    if (image.data == nullptr || image.format != 1 || image.width < 1 || image.height < 1) {
+AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
+    AztecOutcome outcome;
+    outcome.status = findBullseye(rect);
+    if (outcome.status != AztecStatus::Ok) {
+        return outcome;
+    }
+    for (const bool compact : kCompactAttempts) {
+        AztecDetection detection;
+        outcome.status = detect(compact, detection);
+        if (outcome.status == AztecStatus::Ok) {
+            outcome.status = decodeDetection(detection, outcome.text);
+        }
+        if (outcome.status == AztecStatus::Ok) {
+            outcome.detection = std::move(detection);
+            return outcome;
+        }
+    }
+    outcome.text.clear();
+    return outcome;
+}
+
+AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
+    if (image_.data == nullptr || image_.format != 1 || image_.width < 1 || image_.height < 1) {
         return AztecStatus::NoBullseye;
     }
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, image.width - 1);
-    y1 = std::min(y1, image.height - 1);
-    if (x1 < x0 || y1 < y0) {
+    rect.x0 = std::max(rect.x0, 0);
+    rect.y0 = std::max(rect.y0, 0);
+    rect.x1 = std::min(rect.x1, image_.width - 1);
+    rect.y1 = std::min(rect.y1, image_.height - 1);
+    if (rect.x1 < rect.x0 || rect.y1 < rect.y0) {
         return AztecStatus::NoBullseye;
     }
-    markEdgePixels(image, x0, y0, x1, y1, 1);
-    regions.scan(image, x0, y0, x1, y1, 128, 1);
+    rect_ = rect;
+    markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, 1);
+    regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, 128, 1);
     int depth = 0;
     int index = -1;
     int count = 0;
-    regions.deepestRegion(depth, index, count);
+    regions_.deepestRegion(depth, index, count);
     // The bullseye's rings nest at least three contours deep, and only one symbol may be in view.
     if (depth < 3 || count != 1) {
         return AztecStatus::NoBullseye;
     }
-    bullseyeDepth = depth;
-    bullseyeRegion = index;
-    centre = regions.regionCentre(index);
-    compactAttempt = false;
-    if (decodeSymbol(x0, y0, x1, y1) == AztecStatus::Ok) {
-        return AztecStatus::Ok;
-    }
-    compactAttempt = true;
-    return decodeSymbol(x0, y0, x1, y1);
+    bullseye_ = Bullseye{index, depth, regions_.regionCentre(index)};
+    return AztecStatus::Ok;
 }
 
-AztecStatus AztecDecoder::decodeSymbol(int x0, int y0, int x1, int y1) noexcept {
+AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection) noexcept {
+    detection = AztecDetection{};
+    detection.compact = compact;
+    if (bullseye_.region < 0) {
+        return AztecStatus::NoBullseye;
+    }
     FinderRing ring;
-    AztecStatus status = locateFinderRing(image, regions, SearchRect{x0, y0, x1, y1}, centre, bullseyeRegion,
-                                          bullseyeDepth, compactAttempt, ring);
+    AztecStatus status =
+        locateFinderRing(image_, regions_, rect_, bullseye_.centre, bullseye_.region, bullseye_.depth, compact, ring);
     if (status != AztecStatus::Ok) {
         return status;
     }
     ModeRingSquare square;
     ModeRing modeRing;
     ModeMessage message;
-    status = readModeMessage(ring, square, modeRing, message);
+    status = readModeMessage(ring, compact, square, modeRing, message);
     if (status != AztecStatus::Ok) {
         return status;
     }
+    detection.layers = message.layers;
+    detection.dataCodewords = message.dataCodewords;
     LayerFrame frame;
-    if (!setUpLayerFrame(modeRing, square, compactAttempt, frame)) {
+    if (!setUpLayerFrame(modeRing, square, compact, frame)) {
         return AztecStatus::DataUncorrectable;
     }
-    status = traceLayers(frame, message);
-    if (status != AztecStatus::Ok) {
-        return status;
-    }
-    status = correctAztecCodewords(bits, bitCount, message.layers, message.dataCodewords, text);
-    textLength = status == AztecStatus::Ok ? static_cast<int>(std::strlen(text)) : 0;
-    return status;
+    return traceLayers(frame, detection);
 }
 
-AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, ModeRingSquare& square, ModeRing& modeRing,
-                                          ModeMessage& message) noexcept {
+AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
+                                          ModeRing& modeRing, ModeMessage& message) noexcept {
     // A degenerate ring (sides that do not meet) gives no square to read.
-    if (!buildModeRingSquare(ring, compactAttempt, square)) {
+    if (!buildModeRingSquare(ring, compact, square)) {
         return AztecStatus::NoCorners;
     }
     int darkCount[4] = {};
-    AztecStatus status = readOrientation(image, ring, square, darkCount);
+    AztecStatus status = readOrientation(image_, ring, square, darkCount);
     if (status != AztecStatus::Ok) {
         return status;
     }
-    status = readModeRing(image, ring, square, darkCount, compactAttempt, modeRing);
+    status = readModeRing(image_, ring, square, darkCount, compact, modeRing);
     if (status != AztecStatus::Ok) {
         return status;
     }
-    return decodeModeMessage(modeRing.bits, compactAttempt, message);
+    return decodeModeMessage(modeRing.bits, compact, message);
 }
 
-AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, const ModeMessage& message) noexcept {
+AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept {
+    const bool compact = detection.compact;
+    const int layers = detection.layers;
     // Layers beyond those tracked would leave the outer codewords unread; decoding the rest would
     // only yield garbage, so such a symbol is refused outright.
-    const int tracked = compactAttempt ? kMaxCompactLayers : kMaxTrackedLayers;
-    if (message.layers < 1 || message.layers > tracked) {
+    const int tracked = compact ? kMaxCompactLayers : kMaxTrackedLayers;
+    if (layers < 1 || layers > tracked) {
         return AztecStatus::DataUncorrectable;
     }
     StripGrids grids;
     if (!grids.ready()) {
         return AztecStatus::DataUncorrectable;
     }
-    std::memset(bits, 0, sizeof bits);
-    bitCount = 0;
-    BitBuffer buffer{bits, kAztecBitCapacity, 0};
-    for (int layer = 0; layer < message.layers; ++layer) {
-        if (!advanceLayer(image, runs_, frame, layer, message.layers, compactAttempt)) {
+    try {
+        detection.bits.assign(kAztecBitCapacity, 0);
+    } catch (const std::bad_alloc&) {
+        return AztecStatus::DataUncorrectable;
+    }
+    BitBuffer buffer{detection.bits.data(), kAztecBitCapacity, 0};
+    for (int layer = 0; layer < layers; ++layer) {
+        if (!advanceLayer(image_, runs_, frame, layer, layers, compact)) {
+            detection.bits.clear();
             return AztecStatus::DataUncorrectable;
         }
-        sampleLayer(image, frame, layer, compactAttempt, grids, buffer);
+        sampleLayer(image_, frame, layer, compact, grids, buffer);
         finishLayer(frame);
     }
-    bitCount = buffer.count;
+    detection.bits.resize(static_cast<std::size_t>(buffer.count));
     for (int k = 0; k < 4; ++k) {
-        corners[k] = roundPoint(frame.outerCorner[k]);
+        detection.corners[k] = roundPoint(frame.outerCorner[k]);
     }
     return AztecStatus::Ok;
+}
+
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept {
+    text.clear();
+    try {
+        std::string buffer(kTextCapacity, '\0');
+        int length = 0;
+        const AztecStatus status =
+            correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
+                                  detection.dataCodewords, buffer.data(), &length);
+        if (status == AztecStatus::Ok) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+        }
+        return status;
+    } catch (const std::bad_alloc&) {
+        return AztecStatus::TextFailed;
+    }
 }
 
 }  // namespace plexore::aztec

@@ -98,7 +98,9 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 }
 
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text) noexcept {
+                                  char* text, int* textLength) noexcept {
+    if (textLength != nullptr)
+        *textLength = 0;
     if (text == nullptr)
         return AztecStatus::TextFailed;
     text[0] = '\0';
@@ -115,7 +117,11 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
         return AztecStatus::DataUncorrectable;
     if (width == 6 && exceedsSixBitCorrectionShare(corrected, count))
         return AztecStatus::DataUncorrectable;
-    return decodeAztecText(dataCodewords, width, codewords.data(), text);
+    AztecTextDecoder textDecoder;
+    const AztecStatus status = textDecoder.decode(dataCodewords, width, codewords.data(), text);
+    if (textLength != nullptr)
+        *textLength = textDecoder.textLength();
+    return status;
 }
 
 }  // namespace plexore::aztec

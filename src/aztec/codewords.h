@@ -40,7 +40,8 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 // 6-bit share rule) and decodes the first `dataCodewords` into `text` (kTextCapacity bytes, always
 // zero-terminated). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
 // without a codeword width, or dataCodewords outside 1..J), or TextFailed (text longer than 3999 bytes).
+// `textLength`, when given, receives the number of text bytes (NUL bytes in the data included).
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text) noexcept;
+                                  char* text, int* textLength = nullptr) noexcept;
 
 }  // namespace plexore::aztec

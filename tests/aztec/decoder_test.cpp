@@ -110,15 +110,19 @@ TEST(AztecDecoder, SamplesEveryDataModuleInCollectionOrder) {
         auto picture = test::renderSymbol(test::symbolModules(layout, 5, bits), {4, 3, c.turns, false});
         const ScanImage image = picture.image();
         auto decoder = std::make_unique<AztecDecoder>(picture.take());
-        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::NoBullseye);
-        decoder->compactAttempt = c.compact;
+        ASSERT_EQ(decoder->findBullseye({0, 0, image.width - 1, image.height - 1}), AztecStatus::Ok);
+        AztecDetection detection;
+        ASSERT_EQ(decoder->detect(c.compact, detection), AztecStatus::Ok);
+        EXPECT_EQ(detection.compact, c.compact);
+        EXPECT_EQ(detection.layers, c.layers);
+        EXPECT_EQ(detection.dataCodewords, 5);
         // Random data fails correction, but only after every layer has been sampled.
-        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
-                  AztecStatus::DataUncorrectable);
-        ASSERT_EQ(decoder->bitCount, static_cast<int>(bits.size())) << "L" << c.layers;
+        std::string text;
+        EXPECT_EQ(decodeDetection(detection, text), AztecStatus::DataUncorrectable);
+        ASSERT_EQ(detection.bits.size(), bits.size()) << "L" << c.layers;
         int wrong = 0;
         for (std::size_t k = 0; k < bits.size(); ++k) {
-            wrong += decoder->bits[k] != bits[k];
+            wrong += detection.bits[k] != bits[k];
         }
         EXPECT_EQ(wrong, 0) << (c.compact ? "compact" : "full") << " L" << c.layers << " turn " << c.turns;
     }
@@ -130,11 +134,10 @@ TEST(AztecDecoder, MirroredSymbolFailsTheTurnTestAndWritesNothing) {
         auto picture = test::renderSymbol(modules, {4, 3, 0, true});
         const ScanImage image = picture.image();
         auto decoder = std::make_unique<AztecDecoder>(picture.take());
-        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
+        ASSERT_NE(decoder->run({0, 0, image.width - 1, image.height - 1}).status, AztecStatus::Ok);
         // The attempt of the symbol's own family gets as far as the turn test.
-        decoder->compactAttempt = compact;
-        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
-                  AztecStatus::OrientationWinding);
+        AztecDetection detection;
+        EXPECT_EQ(decoder->detect(compact, detection), AztecStatus::OrientationWinding);
         auto again = test::renderSymbol(modules, {4, 3, 0, true});
         const Decoded d = decodePicture(again);
         EXPECT_NE(d.status, 0);
@@ -153,10 +156,9 @@ TEST(AztecDecoder, TwoCornersWithEqualMarksAreAmbiguous) {
         auto picture = test::renderSymbol(modules, {4, 3, 0, false});
         const ScanImage image = picture.image();
         auto decoder = std::make_unique<AztecDecoder>(picture.take());
-        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
-        decoder->compactAttempt = compact;
-        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
-                  AztecStatus::OrientationAmbiguous);
+        ASSERT_NE(decoder->run({0, 0, image.width - 1, image.height - 1}).status, AztecStatus::Ok);
+        AztecDetection detection;
+        EXPECT_EQ(decoder->detect(compact, detection), AztecStatus::OrientationAmbiguous);
     }
 }
 
@@ -185,10 +187,11 @@ TEST(AztecDecoder, ModeMessageOfMoreLayersThanTrackedEndsTheAttemptCleanly) {
     auto picture = test::renderSymbol(modules, {3, 3, 0, false});
     const ScanImage image = picture.image();
     auto decoder = std::make_unique<AztecDecoder>(picture.take());
-    ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
-    decoder->compactAttempt = false;
-    EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1), AztecStatus::DataUncorrectable);
-    EXPECT_EQ(decoder->bitCount, 0);  // nothing sampled
+    ASSERT_NE(decoder->run({0, 0, image.width - 1, image.height - 1}).status, AztecStatus::Ok);
+    AztecDetection detection;
+    EXPECT_EQ(decoder->detect(false, detection), AztecStatus::DataUncorrectable);
+    EXPECT_EQ(detection.layers, 12);
+    EXPECT_TRUE(detection.bits.empty());  // nothing sampled
 }
 
 TEST(AztecDecoder, NeedsOneUniqueBullseye) {
