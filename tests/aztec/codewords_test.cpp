@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "aztec/aztec_symbol_packer.h"
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 #include "imaging/scan_image.h"
 
 namespace plexore::aztec {
@@ -145,7 +145,7 @@ TEST(AztecCodewordsTest, CorrectsInjectedErrorsAndDecodesTheText) {
     for (const CorrectionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int width = aztecCodewordWidth(c.layers);
-        const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+        const testing::RsEncoder encoder(width, fieldPolynomial(width));
         std::vector<std::int32_t> block =
             encoder.encode(dataCodewords(helloSymbols(), width, c.dataCount), c.codewordCount - c.dataCount);
         std::vector<int> positions(c.codewordCount);
@@ -168,7 +168,7 @@ TEST(AztecCodewordsTest, CorrectsInjectedErrorsAndDecodesTheText) {
 
 TEST(AztecCodewordsTest, RefusesCodewordCountsTheSymbolCannotHave) {
     const int width = 8;
-    const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+    const testing::RsEncoder encoder(width, fieldPolynomial(width));
     const std::vector<std::uint8_t> bits =
         bitsOf(encoder.encode(dataCodewords(helloSymbols(), width, 10), 10), width, 0);
     const int bitCount = static_cast<int>(bits.size());
@@ -193,7 +193,7 @@ TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
     std::vector<TextSymbol> symbols{sym(29), sym(30)};
     symbols.insert(symbols.end(), 2100, sym(2));
     const int width = 10;
-    const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+    const testing::RsEncoder encoder(width, fieldPolynomial(width));
     const std::vector<std::int32_t> data = packSymbols(symbols, width);
     ASSERT_GE(data.size(), 1010u);
     const std::vector<std::uint8_t> bits =

@@ -11,7 +11,7 @@
 #include "aztec/aztec_symbol_packer.h"
 #include "aztec/aztec_test_symbol.h"
 #include "aztec/decode_aztec.h"
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::aztec {
 namespace {
@@ -35,7 +35,7 @@ std::vector<std::vector<bool>> textSymbol(const SymbolLayout& s, const std::stri
     const auto data = test::packSymbols(upperSymbols(text), width);
     const int total = test::totalBits(s) / width;
     const auto block =
-        test::TestRsEncoder(width, polynomial).encode(data, total - static_cast<int>(data.size()));
+        testing::RsEncoder(width, polynomial).encode(data, total - static_cast<int>(data.size()));
     return test::symbolModules(s, static_cast<int>(data.size()), test::bitsOfCodewords(s, block, width));
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::aztec {
 namespace {
@@ -77,7 +77,7 @@ TEST(ModeMessage, Fields) {
 }
 
 TEST(ModeMessage, CorrectsUpToTheCodesCapacity) {
-    const test::TestRsEncoder encoder(4, 0x13);
+    const testing::RsEncoder encoder(4, 0x13);
     struct Case {
         bool compact;
         std::vector<std::int32_t> data;
@@ -107,7 +107,7 @@ TEST(ModeMessage, CorrectsUpToTheCodesCapacity) {
 }
 
 TEST(ModeMessage, TooManyErrorsAreUncorrectable) {
-    const test::TestRsEncoder encoder(4, 0x13);
+    const testing::RsEncoder encoder(4, 0x13);
     // Four wrong words of ten, and three of seven: beyond what the check words can repair. These
     // patterns leave no codeword within reach, so the codec must report them.
     auto full = encoder.encode({0x3, 0x2, 0x0, 0x5}, 6);
