@@ -41,20 +41,21 @@ plexore::ScanImage binarise(const cv::Mat& grey, int threshold) {
 
 // Summary mode: one line per file, the text of the last successful threshold (as the recognition
 // driver keeps it) and each threshold's status.
-void summarise(const char* file, const cv::Mat& grey) {
+// With `extended`, the decoder reaches beyond the classic decoding (larger symbols, runes).
+void summarise(const char* file, const cv::Mat& grey, bool extended) {
     std::string text;
     std::string statuses;
     for (int threshold : {128, 80, 180}) {
-        plexore::PointI corners[4];
-        char buffer[plexore::kTextCapacity];
-        const int status = plexore::decodeAztec(binarise(grey, threshold), 0, 0, grey.cols - 1, grey.rows - 1,
-                                                corners, buffer);
-        statuses += std::to_string(status) + ",";
-        if (status == 0) {
+        plexore::DecoderOptions options;
+        options.extendedReach = extended;
+        const plexore::DecodedSymbol symbol = plexore::decodeAztecSymbol(
+            binarise(grey, threshold), {0, 0, grey.cols - 1, grey.rows - 1}, options);
+        statuses += std::to_string(symbol.status) + ",";
+        if (symbol.ok()) {
             text.clear();
             char hex[3];
-            for (const char* c = buffer; *c != 0; ++c) {
-                std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(*c));
+            for (const std::uint8_t c : symbol.bytes) {
+                std::snprintf(hex, sizeof hex, "%02x", c);
                 text += hex;
             }
         }
@@ -247,8 +248,12 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const bool summary = argc > 1 && std::strcmp(argv[1], "--summary") == 0;
-    for (int i = summary ? 2 : 1; i < argc; ++i) {
+    int first = 1;
+    const bool extended = argc > first && std::strcmp(argv[first], "--extended") == 0;
+    first += extended ? 1 : 0;
+    const bool summary = argc > first && std::strcmp(argv[first], "--summary") == 0;
+    first += summary ? 1 : 0;
+    for (int i = first; i < argc; ++i) {
         const cv::Mat colour = cv::imread(argv[i], cv::IMREAD_COLOR);
         if (colour.empty()) {
             std::printf("%s: unreadable\n", argv[i]);
@@ -257,7 +262,7 @@ int main(int argc, char** argv) {
         cv::Mat grey;
         cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
         if (summary) {
-            summarise(argv[i], grey);
+            summarise(argv[i], grey, extended);
             continue;
         }
         std::printf("%s\n", argv[i]);

@@ -21,6 +21,17 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         if (outcome.status == AztecStatus::Ok) {
             outcome.status = decodeDetection(detection, outcome.text);
         }
+        // The layer tracking drifts on larger symbols; the extended reach reads such a symbol once
+        // more through its reference grid (which only exists from 5 layers on).
+        if (outcome.status != AztecStatus::Ok && options_.extendedReach && !compact && detection.layers >= 5 &&
+            detection.layers <= kMaxTrackedLayers) {
+            AztecDetection again;
+            if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&
+                decodeDetection(again, outcome.text) == AztecStatus::Ok) {
+                outcome.status = AztecStatus::Ok;
+                detection = std::move(again);
+            }
+        }
         if (outcome.status == AztecStatus::Ok) {
             outcome.detection = std::move(detection);
             return outcome;
@@ -56,7 +67,7 @@ AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
     return AztecStatus::Ok;
 }
 
-AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection) noexcept {
+AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerReading reading) noexcept {
     detection = AztecDetection{};
     detection.compact = compact;
     if (bullseye_.region < 0) {
@@ -72,16 +83,79 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection) noexce
     ModeRing modeRing;
     ModeMessage message;
     status = readModeMessage(ring, compact, square, modeRing, message);
+    if (status == AztecStatus::ModeMessageUncorrectable && compact && options_.extendedReach &&
+        decodeRuneMessage(modeRing.bits, detection.runeValue) == AztecStatus::Ok) {
+        // A rune is its core alone: the mode ring's square is the whole symbol.
+        for (int k = 0; k < 4; ++k) {
+            detection.corners[k] = roundPoint(modeRing.sides[k].outerCorner);
+        }
+        return AztecStatus::Ok;
+    }
     if (status != AztecStatus::Ok) {
         return status;
     }
     detection.layers = message.layers;
     detection.dataCodewords = message.dataCodewords;
+    if (options_.extendedReach) {
+        takeReaderInitFlag(detection);
+    }
     LayerFrame frame;
     if (!setUpLayerFrame(modeRing, square, compact, frame)) {
         return AztecStatus::DataUncorrectable;
     }
+    if (!compact && options_.extendedReach &&
+        (reading == LayerReading::ReferenceGrid || detection.layers > kMaxTrackedLayers)) {
+        return readThroughGrid(frame, detection);
+    }
     return traceLayers(frame, detection);
+}
+
+void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept {
+    // The flag takes the top bit of the data codeword count: 1024 full-range, 32 compact.
+    const int flag = detection.compact ? 32 : 1024;
+    const int width = aztecCodewordWidth(detection.layers);
+    if (width == 0 || detection.dataCodewords <= flag) {
+        return;
+    }
+    int bits = 0;
+    for (int layer = 0; layer < detection.layers; ++layer) {
+        bits += layerBitCount(layer, detection.compact);
+    }
+    // Only a count the symbol cannot hold is read as the flag, so no plain symbol changes meaning.
+    if (detection.dataCodewords > bits / width) {
+        detection.readerInit = true;
+        detection.dataCodewords -= flag;
+    }
+}
+
+AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
+    const int radius = fullRangeRadius(detection.layers);
+    if (radius == 0) {
+        return AztecStatus::DataUncorrectable;
+    }
+    // The mode ring's square spans the modules -7..7 around the centre; its corner k lies where
+    // ring side k starts, clockwise from the top left of the upright symbol.
+    static constexpr double kRing = 7.5;
+    const PointD modules[4] = {{-kRing, -kRing}, {kRing, -kRing}, {kRing, kRing}, {-kRing, kRing}};
+    PerspectiveMap core;
+    if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
+        return AztecStatus::DataUncorrectable;
+    }
+    try {
+        ReferenceGrid grid;
+        if (!grid.anchor(image_, core, radius)) {
+            return AztecStatus::DataUncorrectable;
+        }
+        detection.bits = sampleThroughGrid(image_, grid, detection.layers);
+        const double edge = radius + 0.5;
+        for (int k = 0; k < 4; ++k) {
+            detection.corners[k] =
+                roundPoint(grid.locate(modules[k].x / kRing * edge, modules[k].y / kRing * edge));
+        }
+    } catch (const std::bad_alloc&) {
+        return AztecStatus::DataUncorrectable;
+    }
+    return AztecStatus::Ok;
 }
 
 AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
@@ -139,6 +213,13 @@ AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detecti
 AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept {
     text.clear();
     try {
+        if (detection.runeValue >= 0) {
+            // A rune reads as its value in three decimal digits.
+            const int v = detection.runeValue;
+            text = {static_cast<char>('0' + v / 100), static_cast<char>('0' + v / 10 % 10),
+                    static_cast<char>('0' + v % 10)};
+            return AztecStatus::Ok;
+        }
         std::string buffer(kTextCapacity, '\0');
         int length = 0;
         const AztecStatus status =

@@ -15,6 +15,7 @@
 #include "aztec/layers.h"
 #include "aztec/mode_message.h"
 #include "aztec/orientation.h"
+#include "aztec/reference_grid.h"
 #include "aztec/strips.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
@@ -50,6 +51,10 @@ struct AztecOutcome {
     std::string text;
 };
 
+// How an attempt reads the layers: tracked outward layer by layer, or through the anchored reference
+// grid (full-range symbols with the extended reach).
+enum class LayerReading { Tracked, ReferenceGrid };
+
 // The families in the order they are tried (is the attempt compact?): full-range first, then compact.
 inline constexpr std::array<bool, 2> kCompactAttempts = {false, true};
 
@@ -71,8 +76,11 @@ class AztecDecoder {
     AztecStatus findBullseye(SearchRect rect) noexcept;
 
     // The locating stages of one attempt, after findBullseye: finder ring, mode message, layers.
-    // On Ok `detection` holds everything the decoding stage needs.
-    AztecStatus detect(bool compact, AztecDetection& detection) noexcept;
+    // On Ok `detection` holds everything the decoding stage needs. With the extended reach, a
+    // full-range symbol of more than 11 layers is always read through its reference grid, and a
+    // compact mode message that fails correction is tried as a rune's.
+    AztecStatus detect(bool compact, AztecDetection& detection,
+                       LayerReading reading = LayerReading::Tracked) noexcept;
 
     const ScanImage& picture() const noexcept { return image_; }
     const RegionFinder& edgeRegions() const noexcept { return regions_; }
@@ -86,6 +94,11 @@ class AztecDecoder {
     // Follows the layers outward, sampling each into the detection's bits, and sets its corners.
     // DataUncorrectable when the symbol has more layers than are tracked or its geometry degenerates.
     AztecStatus traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept;
+    // Anchors the reference grid from the mode ring's square and samples every layer through it.
+    AztecStatus readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept;
+    // Under the extended reach: a mode message over more codewords than the symbol holds carries
+    // the reader-initialisation flag in its top bit.
+    void takeReaderInitFlag(AztecDetection& detection) const noexcept;
 
     ScanImage image_;
     DecoderOptions options_;

@@ -59,4 +59,26 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
     return AztecStatus::Ok;
 }
 
+AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
+    std::uint8_t plain[4 * kCompactModeWords] = {};
+    for (int k = 0; k < 4 * kCompactModeWords; ++k) {
+        plain[k] = static_cast<std::uint8_t>((bits[k] & 1) ^ (k % 2 == 0 ? 1 : 0));
+    }
+    int words[kFullRangeModeWords] = {};
+    modeMessageWords(plain, true, words);
+    ReedSolomonHandle codec(rsCreateByte(4, 0x13, 1, 1, 5, 15 - kCompactModeWords));
+    if (!codec) {
+        return AztecStatus::ModeMessageUncorrectable;
+    }
+    std::uint8_t cells[kCompactModeWords] = {};
+    for (int k = 0; k < kCompactModeWords; ++k) {
+        cells[k] = static_cast<std::uint8_t>(words[k]);
+    }
+    if (rsDecodeByte(codec.get(), cells, nullptr, 0) < 0) {
+        return AztecStatus::ModeMessageUncorrectable;
+    }
+    value = cells[0] * 16 + cells[1];
+    return AztecStatus::Ok;
+}
+
 }  // namespace plexore::aztec

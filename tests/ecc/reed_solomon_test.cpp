@@ -29,7 +29,7 @@ struct CodeConfig {
     int rootStep;
     int length;  // block length in symbols
     int parity;
-    bool word;  // word cells (m = 10) instead of byte cells
+    bool word;  // word cells (m = 10, 12) instead of byte cells
 
     int fieldMax() const { return (1 << bits) - 1; }
     int padCount() const { return fieldMax() - length; }
@@ -51,6 +51,8 @@ const CodeConfig kConfigs[] = {
     {"8-bit, full block", 8, 0x12D, 1, 1, 255, 32, false},
     {"10-bit data", 10, 0x409, 1, 1, 600, 200, true},
     {"10-bit data, full block", 10, 0x409, 1, 1, 1023, 100, true},
+    {"12-bit data (Aztec, 23 layers)", 12, 0x1069, 1, 1, 920, 300, true},
+    {"12-bit data, largest Aztec block", 12, 0x1069, 1, 1, 1664, 120, true},
     {"4-bit, root step 2, first root 0", 4, 0x13, 0, 2, 15, 4, false},
     {"8-bit, root step 7, first root 3", 8, 0x12D, 3, 7, 100, 10, false},
 };
