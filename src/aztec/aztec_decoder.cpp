@@ -210,6 +210,29 @@ AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detecti
     return AztecStatus::Ok;
 }
 
+int symbolSide(const AztecDetection& detection) noexcept {
+    if (detection.runeValue >= 0) {
+        return 11;
+    }
+    if (detection.compact) {
+        return detection.layers >= 1 && detection.layers <= kMaxCompactLayers ? 11 + 4 * detection.layers : 0;
+    }
+    const int radius = fullRangeRadius(detection.layers);
+    return radius > 0 ? 2 * radius + 1 : 0;
+}
+
+int checkSharePercent(const AztecDetection& detection) noexcept {
+    const int width = aztecCodewordWidth(detection.layers);
+    if (detection.runeValue >= 0 || width == 0) {
+        return -1;
+    }
+    const int count = static_cast<int>(detection.bits.size()) / width;
+    if (count < 1 || detection.dataCodewords < 1 || detection.dataCodewords > count) {
+        return -1;
+    }
+    return (200 * (count - detection.dataCodewords) + count) / (2 * count);
+}
+
 AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept {
     text.clear();
     try {

@@ -108,6 +108,14 @@ class AztecDecoder {
     RunTable runs_;  // working storage of the grid-line direction search
 };
 
+// Modules per side of the detected symbol: 11 for a rune, 11 + 4 * layers compact, the full-range
+// side with its grid lines otherwise; 0 for a layer count outside the family.
+int symbolSide(const AztecDetection& detection) noexcept;
+
+// Share of the symbol's codewords that are check codewords, in whole per cent rounded to nearest
+// (the Aztec way of stating the error correction level); -1 for a rune or an unusable count.
+int checkSharePercent(const AztecDetection& detection) noexcept;
+
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
 // Ok with `text` filled, or the status of the step that failed.
 AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept;

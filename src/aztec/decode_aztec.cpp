@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "aztec/aztec_decoder.h"
@@ -45,6 +46,14 @@ DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const Decode
             const std::size_t length =
                 options.extendedReach ? outcome.text.size() : std::strlen(outcome.text.c_str());
             result.bytes.assign(outcome.text.begin(), outcome.text.begin() + static_cast<std::ptrdiff_t>(length));
+            result.symbol.rows = result.symbol.columns = aztec::symbolSide(d);
+            result.symbol.layers = d.layers;
+            result.symbol.compact = d.compact;
+            const int share = aztec::checkSharePercent(d);
+            if (share >= 0) {
+                result.symbol.ecLevel = std::to_string(share) + "%";
+            }
+            result.content.readerInit = d.readerInit;
         }
     } catch (...) {  // out of memory while building the value
         result.status = -1;

@@ -118,6 +118,26 @@ void PerspectiveMap::moduleVectors(double x, double y, PointD& u, PointD& v) con
 }
 
 bool perspectiveFromPoints(const PointD modules[4], const PointD picture[4], PerspectiveMap& out) noexcept {
+    // Both quadrilaterals must be convex, or the map folds the plane (picture rows run bottom-up, so
+    // the two may wind opposite ways).
+    auto winding = [](const PointD q[4]) {
+        int sign = 0;
+        for (int k = 0; k < 4; ++k) {
+            const PointD a = q[k];
+            const PointD b = q[(k + 1) % 4];
+            const PointD c = q[(k + 2) % 4];
+            const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+            const int s = cross > 1e-9 ? 1 : cross < -1e-9 ? -1 : 0;
+            if (s == 0 || (sign != 0 && s != sign)) {
+                return 0;
+            }
+            sign = s;
+        }
+        return sign;
+    };
+    if (winding(modules) == 0 || winding(picture) == 0) {
+        return false;
+    }
     std::array<std::array<double, 9>, 8> a{};
     for (int i = 0; i < 4; ++i) {
         const double x = modules[i].x;
