@@ -21,9 +21,10 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         if (outcome.status == AztecStatus::Ok) {
             outcome.status = decodeDetection(detection, outcome.text);
         }
-        // The layer tracking drifts on larger symbols; the extended reach reads such a symbol once
-        // more through its reference grid (which only exists from 5 layers on).
-        if (outcome.status != AztecStatus::Ok && options_.extendedReach && !compact && detection.layers >= 5 &&
+        // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
+        // full-range symbol it failed on once more through its reference grid (below 5 layers,
+        // through the core's perspective map alone, the first grid crossings lying beyond the edge).
+        if (outcome.status != AztecStatus::Ok && options_.extendedReach && !compact && detection.layers >= 1 &&
             detection.layers <= kMaxTrackedLayers) {
             AztecDetection again;
             if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&

@@ -74,7 +74,10 @@ AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
     for (int k = 0; k < kCompactModeWords; ++k) {
         cells[k] = static_cast<std::uint8_t>(words[k]);
     }
-    if (rsDecodeByte(codec.get(), cells, nullptr, 0) < 0) {
+    // A rune has no data codewords to catch a wrong correction, so at most one word may be repaired:
+    // seven random words then pass as a rune about once in ten thousand, instead of once in 200.
+    const int corrected = rsDecodeByte(codec.get(), cells, nullptr, 0);
+    if (corrected < 0 || corrected > 1) {
         return AztecStatus::ModeMessageUncorrectable;
     }
     value = cells[0] * 16 + cells[1];

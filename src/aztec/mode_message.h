@@ -30,7 +30,7 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
 
 // An Aztec rune's ring (28 bits, compact layout): the same code over GF(16) carrying one byte in
 // its two data words, with every other bit inverted so that no compact symbol reads as a rune.
-// Ok with `value` 0..255, or ModeMessageUncorrectable.
+// Ok with `value` 0..255, or ModeMessageUncorrectable (also when more than one word needs repair).
 AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept;
 
 }  // namespace plexore::aztec

@@ -67,8 +67,9 @@ std::string payload(int length) {
     return text;
 }
 
-DecodedSymbol readDrawn(const std::vector<std::vector<bool>>& modules, int turns, bool extended) {
-    auto picture = test::renderSymbol(modules, {4, 3, turns, false});
+DecodedSymbol readDrawn(const std::vector<std::vector<bool>>& modules, int turns, bool extended,
+                        int modulePixels = 4) {
+    auto picture = test::renderSymbol(modules, {modulePixels, 3, turns, false});
     const ScanImage image = picture.image();
     DecoderOptions options;
     options.extendedReach = extended;
@@ -129,6 +130,24 @@ TEST(AztecGeneratedSymbols, EveryLayerCountAndRunesReadInEveryQuarterTurnWithThe
             const bool classicReach = g.layers >= 1 && (g.compact || g.layers <= 11);
             EXPECT_EQ(classic.ok(), classicReach) << "turn " << turns;
             EXPECT_EQ(classic.bytes, classicReach ? extended.bytes : std::vector<std::uint8_t>{}) << "turn " << turns;
+        }
+    }
+}
+
+TEST(AztecGeneratedSymbols, NineToElevenLayersReadAtEveryModuleSizeFromThreePixels) {
+    // The layer tracking drifts on these at some sizes (3 and 5 pixels among them), and with few
+    // check codewords, as here, the drift is not repaired; the extended reach reads them all.
+    if (!haveZint()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    for (int layers = 9; layers <= 11; ++layers) {
+        const std::string text = payload(3 * layers * (layers + 7));
+        const auto modules = zintModules("-b AZTEC --vers=" + std::to_string(layers + 4) + " -d '" + text + "'");
+        ASSERT_TRUE(modules.has_value());
+        for (int pixels = 3; pixels <= 9; ++pixels) {
+            const DecodedSymbol symbol = readDrawn(*modules, pixels % 4, true, pixels);
+            ASSERT_TRUE(symbol.ok()) << layers << " layers at " << pixels << " px, status " << symbol.status;
+            EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), text);
         }
     }
 }
