@@ -263,16 +263,16 @@ TEST(AztecDecoder, TwoRecognitionsRunSideBySide) {
     EXPECT_EQ(good[1], 6);
 }
 
-TEST(AztecDecoder, NoisePicturesFailCleanly) {
-    std::mt19937 random(11);
-    for (int round = 0; round < 20; ++round) {
+TEST(AztecDecoder, NoisePicturesFailCleanlyWithAndWithoutTheExtendedReach) {
+    // Nested squares in the middle give the noise a bullseye to chase.
+    auto noisePicture = [](unsigned seed) {
+        std::mt19937 random(seed);
         testing::AsciiPicture noise(90, 70);
         for (int y = 0; y < 70; ++y) {
             for (int x = 0; x < 90; ++x) {
                 noise.set(x, y, (random() % 3 == 0) ? 0 : 255);
             }
         }
-        // Nested squares in the middle give the noise a bullseye to chase.
         for (int d = 0; d < 4; ++d) {
             for (int k = 40 - 2 * d; k <= 44 + 2 * d; ++k) {
                 const std::uint8_t v = d % 2 == 0 ? 0 : 255;
@@ -282,7 +282,17 @@ TEST(AztecDecoder, NoisePicturesFailCleanly) {
                 noise.set(44 + 2 * d, k - 10, v);
             }
         }
-        EXPECT_NE(decodePicture(noise).status, 0);
+        return noise;
+    };
+    for (unsigned round = 0; round < 20; ++round) {
+        auto classic = noisePicture(11 + round);
+        EXPECT_NE(decodePicture(classic).status, 0);
+        auto extended = noisePicture(11 + round);
+        DecoderOptions options;
+        options.extendedReach = true;
+        const DecodedSymbol symbol = decodeAztecSymbol(extended.take(), {0, 0, 89, 69}, options);
+        EXPECT_FALSE(symbol.ok());
+        EXPECT_TRUE(symbol.bytes.empty());
     }
 }
 
