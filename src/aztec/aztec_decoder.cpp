@@ -22,10 +22,12 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
             outcome.status = decodeDetection(detection, outcome.text);
         }
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
-        // full-range symbol it failed on once more through its reference grid (below 5 layers,
-        // through the core's perspective map alone, the first grid crossings lying beyond the edge).
-        if (outcome.status != AztecStatus::Ok && options_.extendedReach && !compact && detection.layers >= 1 &&
-            detection.layers <= kMaxTrackedLayers) {
+        // symbol it failed on once more through its reference grid (compact symbols and full-range
+        // ones of 3 or 4 layers through the core's perspective map alone: they have no grid crossing).
+        // Not below 3 layers: 6-bit codewords with few check codewords turn a misread second reading
+        // into a "corrected" wrong text too easily.
+        if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers >= 3 &&
+            detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers)) {
             AztecDetection again;
             if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&
                 decodeDetection(again, outcome.text) == AztecStatus::Ok) {
@@ -104,8 +106,8 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
     if (!setUpLayerFrame(modeRing, square, compact, frame)) {
         return AztecStatus::DataUncorrectable;
     }
-    if (!compact && options_.extendedReach &&
-        (reading == LayerReading::ReferenceGrid || detection.layers > kMaxTrackedLayers)) {
+    if (options_.extendedReach &&
+        (reading == LayerReading::ReferenceGrid || (!compact && detection.layers > kMaxTrackedLayers))) {
         return readThroughGrid(frame, detection);
     }
     return traceLayers(frame, detection);
@@ -130,28 +132,30 @@ void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept 
 }
 
 AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
-    const int radius = fullRangeRadius(detection.layers);
-    if (radius == 0) {
+    const bool compact = detection.compact;
+    const int radius = compact ? 5 + 2 * detection.layers : fullRangeRadius(detection.layers);
+    if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
         return AztecStatus::DataUncorrectable;
     }
-    // The mode ring's square spans the modules -7..7 around the centre; its corner k lies where
-    // ring side k starts, clockwise from the top left of the upright symbol.
-    static constexpr double kRing = 7.5;
-    const PointD modules[4] = {{-kRing, -kRing}, {kRing, -kRing}, {kRing, kRing}, {-kRing, kRing}};
+    // The mode ring's square spans the modules -7..7 (compact -5..5) around the centre; its corner k
+    // lies where ring side k starts, clockwise from the top left of the upright symbol.
+    const double ringEdge = compact ? 5.5 : 7.5;
+    const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
     PerspectiveMap core;
     if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
         return AztecStatus::DataUncorrectable;
     }
     try {
         ReferenceGrid grid;
-        if (!grid.anchor(image_, core, radius)) {
+        // A compact symbol has no grid: anchoring it keeps the core's map alone.
+        if (!grid.anchor(image_, core, compact ? 0 : radius)) {
             return AztecStatus::DataUncorrectable;
         }
-        detection.bits = sampleThroughGrid(image_, grid, detection.layers);
+        detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact);
         const double edge = radius + 0.5;
         for (int k = 0; k < 4; ++k) {
             detection.corners[k] =
-                roundPoint(grid.locate(modules[k].x / kRing * edge, modules[k].y / kRing * edge));
+                roundPoint(grid.locate(modules[k].x / ringEdge * edge, modules[k].y / ringEdge * edge));
         }
     } catch (const std::bad_alloc&) {
         return AztecStatus::DataUncorrectable;

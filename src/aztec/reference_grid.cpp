@@ -20,7 +20,7 @@ int withGridLines(int c) noexcept {
 }
 
 int signedWithGridLines(int c) noexcept {
-    return c > 0 ? withGridLines(c) : -withGridLines(-c);
+    return c > 0 ? withGridLines(c) : c < 0 ? -withGridLines(-c) : 0;
 }
 
 bool isDark(const ScanImage& image, PointD p) noexcept {
@@ -74,24 +74,27 @@ int fullRangeRadius(int layers) noexcept {
     return withGridLines(kCoreRadius + 2 * layers);
 }
 
-std::vector<ModulePoint> fullRangeDataModules(int layers) {
+std::vector<ModulePoint> dataModules(int layers, bool compact) {
     std::vector<ModulePoint> order;
-    if (fullRangeRadius(layers) == 0) {
+    if (compact ? layers < 1 || layers > 4 : fullRangeRadius(layers) == 0) {
         return order;
     }
+    // Compact symbols have a core of radius 5 and no grid lines.
+    const int core = compact ? 5 : kCoreRadius;
+    auto place = [compact](int c) { return compact ? c : signedWithGridLines(c); };
     for (int layer = 0; layer < layers; ++layer) {
         // The layer's two rows, counted without grid lines; a grid line may run between them.
-        const int innerRow = kCoreRadius + 1 + 2 * layer;
-        const int rows[2] = {withGridLines(innerRow), withGridLines(innerRow + 1)};
+        const int innerRow = core + 1 + 2 * layer;
+        const int rows[2] = {place(innerRow), place(innerRow + 1)};
         for (int side = 0; side < 4; ++side) {
             // Along the top strip from just inside the previous corner to the outer row's end; the
             // other strips are quarter turns of it.
             for (int position = -(innerRow - 1); position <= innerRow + 1; ++position) {
-                if (position == 0) {
+                if (position == 0 && !compact) {
                     continue;  // the central column is a grid line
                 }
                 for (const int row : rows) {
-                    int x = signedWithGridLines(position);
+                    int x = place(position);
                     int y = -row;
                     for (int turn = 0; turn < side; ++turn) {
                         std::swap(x, y);
@@ -283,8 +286,9 @@ PointD ReferenceGrid::locate(double x, double y) const noexcept {
     return cells_[static_cast<std::size_t>(b + rings_) * (2 * rings_) + (a + rings_)].map(x, y);
 }
 
-std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const ReferenceGrid& grid, int layers) {
-    const std::vector<ModulePoint> modules = fullRangeDataModules(layers);
+std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const ReferenceGrid& grid, int layers,
+                                            bool compact) {
+    const std::vector<ModulePoint> modules = dataModules(layers, compact);
     std::vector<std::uint8_t> bits(modules.size(), 0);
     for (std::size_t k = 0; k < modules.size(); ++k) {
         const double x = modules[k].x;

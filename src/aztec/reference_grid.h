@@ -23,11 +23,11 @@ struct ModulePoint {
 // 1..32 layers (the side is 2 * radius + 1: 19 for 1 layer, 151 for 32), or 0 for other counts.
 int fullRangeRadius(int layers) noexcept;
 
-// The data modules of a full-range symbol of 1..32 layers in reading order: layers from the inside
-// out; per layer the top, right, bottom and left strips (each starting at its layer's inner corner
-// and running past the next corner); per position along a strip the inner module, then the outer.
-// Modules on the reference grid are skipped. Empty for other layer counts.
-std::vector<ModulePoint> fullRangeDataModules(int layers);
+// The data modules of a symbol of 1..32 full-range or 1..4 compact layers in reading order: layers
+// from the inside out; per layer the top, right, bottom and left strips (each starting at its layer's
+// inner corner and running past the next corner); per position along a strip the inner module, then
+// the outer. Modules on the reference grid are skipped. Empty for other layer counts.
+std::vector<ModulePoint> dataModules(int layers, bool compact);
 
 // A plane perspective map from module coordinates to picture coordinates.
 struct PerspectiveMap {
@@ -78,8 +78,10 @@ class ReferenceGrid {
     std::vector<PerspectiveMap> cells_;  // (2 * rings) squared, row-major from (-rings, -rings)
 };
 
-// Samples the data modules of a full-range symbol through the anchored grid into bits (1 dark), in
-// reading order. Each module is read at its centre and four points a quarter module away, by majority.
-std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const ReferenceGrid& grid, int layers);
+// Samples the data modules of a symbol through the anchored grid into bits (1 dark), in reading order
+// (a compact symbol has no grid: its grid is the core's map alone). Each module is read at its centre
+// and four points a quarter module away, by majority.
+std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const ReferenceGrid& grid, int layers,
+                                            bool compact);
 
 }  // namespace plexore::aztec

@@ -19,20 +19,24 @@ bool onGridLine(int x, int y) {
 }
 
 TEST(AztecReferenceGrid, DataModuleOrderCoversEveryDataModuleOnce) {
-    // Up to 11 layers the drawn test symbols fix the order independently.
-    for (int layers = 1; layers <= 11; ++layers) {
-        const auto expected = test::dataModules({false, layers});
-        const auto order = fullRangeDataModules(layers);
-        ASSERT_EQ(order.size(), expected.size()) << layers;
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            ASSERT_EQ(std::make_pair(order[k].x, order[k].y), expected[k]) << layers << " layers, module " << k;
+    // Up to 11 layers (and for compact symbols) the drawn test symbols fix the order independently.
+    for (const bool compact : {false, true}) {
+        for (int layers = 1; layers <= (compact ? 4 : 11); ++layers) {
+            const auto expected = test::dataModules({compact, layers});
+            const auto order = dataModules(layers, compact);
+            ASSERT_EQ(order.size(), expected.size()) << layers;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                ASSERT_EQ(std::make_pair(order[k].x, order[k].y), expected[k])
+                    << (compact ? "compact " : "full ") << layers << " layers, module " << k;
+            }
         }
     }
+    EXPECT_TRUE(dataModules(5, true).empty());
     // Beyond, every module off the grid and outside the core is read exactly once, 8 (16 + 4 i)
     // bits per layer i, and the outermost layer reaches the edge.
     for (int layers = 12; layers <= 32; ++layers) {
         const int radius = fullRangeRadius(layers);
-        const auto order = fullRangeDataModules(layers);
+        const auto order = dataModules(layers, false);
         std::set<std::pair<int, int>> seen;
         for (const ModulePoint m : order) {
             EXPECT_LE(std::max(std::abs(m.x), std::abs(m.y)), radius);
@@ -52,7 +56,7 @@ TEST(AztecReferenceGrid, DataModuleOrderCoversEveryDataModuleOnce) {
     }
     EXPECT_EQ(fullRangeRadius(12), 33);  // 67 x 67: the grid line at 32 runs through layer 12
     EXPECT_EQ(fullRangeRadius(32), 75);  // 151 x 151
-    EXPECT_TRUE(fullRangeDataModules(33).empty());
+    EXPECT_TRUE(dataModules(33, false).empty());
 }
 
 // A 22-layer symbol whose modules shrink away from the centre in both directions (5 pixels at the
@@ -152,8 +156,8 @@ TEST(AztecReferenceGrid, CrossingsAreReanchoredRingByRingSoErrorDoesNotAccumulat
     // Every data module inside the anchored crossings then reads right. Beyond the outermost ones the
     // outer cells are extrapolated, and this distortion (not a perspective) bends away from them, so
     // a module or two in the far corners may be misread, for the error correction to repair.
-    const std::vector<std::uint8_t> bits = sampleThroughGrid(picture.image(), grid, DistortedSymbol::kLayers);
-    const auto order = fullRangeDataModules(DistortedSymbol::kLayers);
+    const std::vector<std::uint8_t> bits = sampleThroughGrid(picture.image(), grid, DistortedSymbol::kLayers, false);
+    const auto order = dataModules(DistortedSymbol::kLayers, false);
     ASSERT_EQ(bits.size(), order.size());
     int wrongInside = 0;
     int wrongBeyond = 0;
