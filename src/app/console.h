@@ -3,7 +3,7 @@
 // optional output text file run one recognition and deliver its text.
 
 #include "app/app_state.h"
-#include "app/decoder_table.h"
+#include "app/symbology.h"
 
 namespace plexore {
 
@@ -11,10 +11,11 @@ namespace plexore {
 // Returns 1 when the command line was handled (help, an error message or a recognition), 0 when it
 // is no console request and the window front end should start. Writes to standard output only.
 int runConsole(const char* commandLine, AppState& state);
-// The same with the decoders given (tests run it with stand-ins).
-int runConsole(const char* commandLine, AppState& state, const DecoderTable& decoders);
+// The same with the symbologies given (tests run it with stand-in decoders).
+int runConsole(const char* commandLine, AppState& state, SymbologyTable symbologies);
 
-// The symbology of a mode switch: "-a", "-d", "-p", compared case-sensitively; None for any other word.
+// The symbology of a mode switch of the standard table ("-a", "-d", "-p", compared case-sensitively);
+// None for any other word.
 SymbologyMode modeFromSwitch(const char* word);
 
 }  // namespace plexore
