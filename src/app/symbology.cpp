@@ -45,7 +45,7 @@ SymbologyTable standardSymbologies() {
 const Symbology* symbologyForMode(SymbologyTable table, SymbologyMode mode) {
     for (const Symbology& row : table) {
         if (row.mode == mode) {
-            return row.decode ? &row : nullptr;
+            return &row;
         }
     }
     return nullptr;

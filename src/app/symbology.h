@@ -32,8 +32,7 @@ using SymbologyTable = std::span<const Symbology>;
 // Aztec Code, Data Matrix and PDF417, in the order of the window's Code menu.
 SymbologyTable standardSymbologies();
 
-// The row of `mode`, of a console switch, or of a menu command; null when no row has it (a row
-// without a decoder counts as absent for the mode, so the driver calls nothing).
+// The row of `mode`, of a console switch, or of a menu command; null when no row has it.
 const Symbology* symbologyForMode(SymbologyTable table, SymbologyMode mode);
 const Symbology* symbologyForSwitch(SymbologyTable table, const char* word);
 const Symbology* symbologyForMenuCommand(SymbologyTable table, int command);
