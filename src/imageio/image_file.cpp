@@ -1,5 +1,7 @@
 #include "imageio/image_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -29,13 +31,12 @@ LoadStatus readWholeFile(const char* path, std::size_t maxBytes, std::vector<std
         return LoadStatus::CannotOpen;
     }
     LoadStatus status = LoadStatus::Loaded;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-    }
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        status = LoadStatus::CannotOpen;  // a directory or a stream without a length
-    } else if (static_cast<unsigned long>(size) > maxBytes) {
+    struct stat information {};
+    const bool regular = fstat(fileno(file), &information) == 0 && S_ISREG(information.st_mode);
+    const long long size = regular ? static_cast<long long>(information.st_size) : -1;
+    if (size < 0) {
+        status = LoadStatus::CannotOpen;  // a directory, or a stream without a length
+    } else if (static_cast<unsigned long long>(size) > maxBytes) {
         status = LoadStatus::TooLarge;
     } else {
         bytes.resize(static_cast<std::size_t>(size));

@@ -121,12 +121,10 @@ struct Layout {
 
 // The strip or tile size and its bounds, as the former loader worked them out.
 bool readLayout(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint16_t bitsPerSample,
-                std::uint16_t samples, Layout& layout) {
-    std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation);
-    // The picture comes back bottom-up from the library; bottom-first files were turned once more.
-    layout.flipRows = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_RIGHTBOT ||
-                      orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_LEFTBOT;
+                std::uint16_t samples, std::uint16_t orientation, Layout& layout) {
+    // Strips come back in the order the library turned them to; bottom-first files are placed from
+    // the bottom, as the other loader places them.
+    layout.flipRows = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT;
     layout.tiled = TIFFIsTiled(tiff) != 0;
     layout.tileWidth = width;
     if (layout.tiled) {
@@ -225,7 +223,11 @@ LoadStatus readTiff(Bytes file, const PixelAllocator& allocate, const LoadLimits
     }
     TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tiff, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    if (!isReadVariant(photometric, bitsPerSample, samples, sampleFormat)) {
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation);
+    // Files stored column by column (orientations 5 to 8) come out transposed from the other loader.
+    if (!isReadVariant(photometric, bitsPerSample, samples, sampleFormat) ||
+        orientation > ORIENTATION_BOTLEFT) {
         return LoadStatus::NotSupported;
     }
     const LoadStatus size = checkSize(width, height, limits);
@@ -235,7 +237,7 @@ LoadStatus readTiff(Bytes file, const PixelAllocator& allocate, const LoadLimits
     char message[1024];
     Layout layout;
     if (TIFFRGBAImageOK(tiff, message) == 0 ||
-        !readLayout(tiff, width, height, bitsPerSample, samples, layout)) {
+        !readLayout(tiff, width, height, bitsPerSample, samples, orientation, layout)) {
         return LoadStatus::Damaged;
     }
     std::uint8_t* pixels = allocate(static_cast<int>(width), static_cast<int>(height));
