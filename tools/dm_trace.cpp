@@ -1,7 +1,8 @@
 // Developer tool, not part of the product: shows what the Data Matrix locator sees in one image.
 // Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners), the
 // detection the locating stages hand on (size, corners, module matrix) and the codeword stage's
-// outcome, for one threshold. Build by hand after building plexore_datamatrix:
+// outcome, for one threshold; with -x also the elongated finder where the classic one fails and the
+// second sampling. Build by hand after building plexore_datamatrix:
 //   g++ -std=c++20 -O2 -Isrc tools/dm_trace.cpp build/src/libplexore_datamatrix.a \
 //       build/src/libplexore_ecc.a build/src/libplexore_imaging.a $(pkg-config --cflags --libs opencv4) \
 //       -o /tmp/dm_trace
@@ -134,6 +135,25 @@ int trace(ScanImage picture, const DecoderOptions& options) {
     }
     const SymbolCodewordsResult decoded = decodeSymbolCodewords(detection, options);
     std::printf("codewords: %s, %zu text bytes\n", toString(decoded.status), decoded.text.size());
+    if (options.extendedReach) {
+        // The extended reach's second sampling, through timing edges parallel to the solid edges.
+        TimingEdges parallel;
+        DataArea parallelArea;
+        DmDetection second;
+        status = parallelTimingEdges(edges, picture, parallel);
+        if (status == DmStatus::Ok) {
+            status = findInnerCorners(picture, parallel, counts, parallelArea);
+        }
+        if (status == DmStatus::Ok) {
+            status = sampleSymbol(picture, parallelArea, counts, second);
+        }
+        std::printf("second sampling: %s", toString(status));
+        if (status == DmStatus::Ok) {
+            const SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
+            std::printf(", codewords %s, %zu text bytes", toString(again.status), again.text.size());
+        }
+        std::printf("\n");
+    }
     return 0;
 }
 
