@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "imaging/image_prep.h"
 
@@ -261,23 +262,86 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     return true;
 }
 
+namespace {
+
+bool strictlyInside(const Region& inner, const Region& outer) noexcept {
+    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin && inner.yMax < outer.yMax;
+}
+
+// The enclosing region of `inner` among `candidates` (indices in increasing order): the deepest, ties
+// keeping the lowest index; -1 for none.
+template <typename Candidates>
+int deepestEnclosing(const Region* table, const Region& inner, const Candidates& candidates) noexcept {
+    int best = -1;
+    for (const int j : candidates) {
+        if (strictlyInside(inner, table[j]) && (best < 0 || table[j].depth > table[best].depth)) {
+            best = j;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 void RegionFinder::workOutNesting() noexcept {
-    for (int i = 1; i < regionCount; ++i) {
-        Region& inner = regionTable[i];
-        int best = -1;
-        // Only earlier regions are candidates: seeds come row by row, so an enclosing contour is
-        // normally found before what it encloses. Ties on depth keep the lowest index.
-        for (int j = 0; j < i; ++j) {
-            const Region& outer = regionTable[j];
-            const bool strictlyInside = outer.xMin < inner.xMin && inner.xMax < outer.xMax &&
-                                        outer.yMin < inner.yMin && inner.yMax < outer.yMax;
-            if (strictlyInside && (best < 0 || outer.depth > regionTable[best].depth)) {
-                best = j;
+    // Only earlier regions are candidates: seeds come row by row, so an enclosing contour is normally
+    // found before what it encloses. Ties on depth keep the lowest index.
+    //
+    // A busy picture has thousands of regions, and testing every earlier one made this the most costly
+    // step of a whole recognition. An enclosing box holds the inner box's top-left corner strictly
+    // inside it, so each region that can enclose anything (at least three pixels wide and high) is
+    // listed, in index order, in every cell of a coarse grid that its interior touches, and a region
+    // tests only the list of its top-left corner's cell. Same parents and depths as testing all.
+    constexpr int kCellShift = 5;  // 32 x 32 pixel cells
+    const int x0 = fillX0_;
+    const int y0 = fillY0_;
+    const int columns = ((fillX1_ - x0) >> kCellShift) + 1;
+    const int rows = ((fillY1_ - y0) >> kCellShift) + 1;
+    const Region* table = regionTable.get();
+    const auto cellOf = [&](int x, int y) noexcept {
+        const int column = std::clamp((x - x0) >> kCellShift, 0, columns - 1);
+        const int row = std::clamp((y - y0) >> kCellShift, 0, rows - 1);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+    };
+    try {
+        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        for (int i = 0; i < regionCount; ++i) {
+            Region& inner = regionTable[i];
+            const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);
+            if (best >= 0) {
+                inner.parent = best;
+                inner.depth = table[best].depth + 1;
+            }
+            if (inner.xMax - inner.xMin >= 2 && inner.yMax - inner.yMin >= 2) {
+                // Corners strictly inside this box: x in xMin+1..xMax-1, y in yMin+1..yMax-1.
+                const std::size_t first = cellOf(inner.xMin + 1, inner.yMin + 1);
+                const std::size_t last = cellOf(inner.xMax - 1, inner.yMax - 1);
+                const std::size_t width = last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
+                for (std::size_t rowStart = first; rowStart <= last; rowStart += static_cast<std::size_t>(columns)) {
+                    for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
+                        cells[cell].push_back(i);
+                    }
+                }
             }
         }
-        if (best >= 0) {
-            inner.parent = best;
-            inner.depth = regionTable[best].depth + 1;
+    } catch (const std::bad_alloc&) {
+        // Without room for the grid, every earlier region is tested.
+        for (int i = 0; i < regionCount; ++i) {
+            regionTable[i].parent = -1;
+            regionTable[i].depth = 0;
+        }
+        for (int i = 1; i < regionCount; ++i) {
+            Region& inner = regionTable[i];
+            int best = -1;
+            for (int j = 0; j < i; ++j) {
+                if (strictlyInside(inner, table[j]) && (best < 0 || table[j].depth > table[best].depth)) {
+                    best = j;
+                }
+            }
+            if (best >= 0) {
+                inner.parent = best;
+                inner.depth = table[best].depth + 1;
+            }
         }
     }
 }
