@@ -77,7 +77,13 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
         static_cast<std::size_t>(fillX1_ - fillX0_ + 1) * static_cast<std::size_t>(fillY1_ - fillY0_ + 1);
     workPoints_.reset(allocatePoints(capacity));
     fillStack_.reset(allocatePoints(kFillStackCapacity));
-    if (!workPoints_ || !fillStack_) {
+    bool poolRoom = true;
+    try {
+        pointPools_.reserve(pointPools_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        poolRoom = false;
+    }
+    if (!workPoints_ || !fillStack_ || !poolRoom) {
         releaseWorkStorage();
         return 3;
     }
@@ -102,6 +108,7 @@ int RegionFinder::collectRegions(int seedX1, int seedY1, int options) noexcept {
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
         for (int x = nextSeed(row, fillX0_, seedX1); x <= seedX1; x = nextSeed(row, x + 1, seedX1)) {
             workCount_ = 0;
+            regionPoints_ = workPoints_.get() + poolUsed_;
             collectPoint(x, y);
             growRegion(PointI{x, y});
             if (!storeRegion(largestPointsOnly)) {
@@ -153,7 +160,7 @@ void RegionFinder::collectPoint(int x, int y) noexcept {
     // Collected pixels are overwritten so that none is collected twice; a marker of 1 itself would
     // make the overwrite a no-op, so that marker is overwritten with 2 instead.
     workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] = collectedValue();
-    workPoints_[workCount_++] = PointI{x, y};
+    regionPoints_[workCount_++] = PointI{x, y};
 }
 
 int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
@@ -172,7 +179,7 @@ int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
         if (neighbour == marker_) {
             neighbour = overwrite;
             const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
-            workPoints_[workCount_++] = p;
+            regionPoints_[workCount_++] = p;
             collected[count++] = p;
         }
     }
@@ -224,27 +231,26 @@ void RegionFinder::growRegion(PointI seed) noexcept {
 
 bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     // The box spans every collected point, also those beyond the stored 65535.
-    PointI low = workPoints_[0];
-    PointI high = workPoints_[0];
+    const PointI* collected = regionPoints_;
+    PointI low = collected[0];
+    PointI high = collected[0];
     for (int k = 1; k < workCount_; ++k) {
-        low.x = std::min(low.x, workPoints_[k].x);
-        low.y = std::min(low.y, workPoints_[k].y);
-        high.x = std::max(high.x, workPoints_[k].x);
-        high.y = std::max(high.y, workPoints_[k].y);
+        low.x = std::min(low.x, collected[k].x);
+        low.y = std::min(low.y, collected[k].y);
+        high.x = std::max(high.x, collected[k].x);
+        high.y = std::max(high.y, collected[k].y);
     }
     const int stored = std::min(workCount_, kMaxStoredPoints);
     // Asked for the largest region's points only, a region gets its list when it has more points than
-    // every region before it, and the list it replaces is let go.
+    // every region before it. A region's list is where the fill collected it in the work list, which
+    // the finder keeps until the regions are released: no copy per region, and a region without a
+    // list leaves its room to the next one.
     const bool keepsPoints = !largestPointsOnly || largest_ < 0 || stored > regionTable[largest_].pointCount;
     PointI* points = nullptr;
     if (keepsPoints) {
-        points = new (std::nothrow) PointI[stored];
-        if (points == nullptr) {
-            return false;
-        }
-        std::copy(workPoints_.get(), workPoints_.get() + stored, points);
+        points = regionPoints_;
+        poolUsed_ += static_cast<std::size_t>(workCount_);
         if (largestPointsOnly && largest_ >= 0) {
-            delete[] regionTable[largest_].points;
             regionTable[largest_].points = nullptr;
         }
         largest_ = regionCount;
@@ -347,7 +353,13 @@ void RegionFinder::workOutNesting() noexcept {
 }
 
 void RegionFinder::releaseWorkStorage() noexcept {
+    // The work list holds the regions' points: it goes to the pools unless no region kept a list.
+    if (workPoints_ && poolUsed_ > 0) {
+        pointPools_.push_back(std::move(workPoints_));  // room reserved by scan: cannot throw
+    }
     workPoints_.reset();
+    poolUsed_ = 0;
+    regionPoints_ = nullptr;
     fillStack_.reset();
     workCount_ = 0;
     releaseScanImage(workImage_);
@@ -356,10 +368,10 @@ void RegionFinder::releaseWorkStorage() noexcept {
 
 void RegionFinder::releaseRegions() noexcept {
     for (int i = 0; i < regionCount; ++i) {
-        delete[] regionTable[i].points;
         regionTable[i] = Region{};
     }
     regionCount = 0;
+    pointPools_.clear();
 }
 
 void RegionFinder::deepestRegion(int& depth, int& index, int& count) const noexcept {
