@@ -59,11 +59,11 @@ const std::vector<Frame>& frames() {
     return loaded;
 }
 
-// Processor time of this thread: on a machine shared with other work, wall time mostly measures the
-// others.
-double threadCpuMs() {
+// Processor time of the process (the image library's worker threads included): on a machine shared
+// with other work, wall time mostly measures the others.
+double processCpuMs() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -74,13 +74,12 @@ void BM_Frames(benchmark::State& state) {
         return;
     }
     const auto mode = static_cast<SymbologyMode>(state.range(0));
-    AppState app;
     std::vector<double> fastest(all.size(), std::numeric_limits<double>::infinity());
     for (auto _ : state) {
         for (std::size_t i = 0; i < all.size(); ++i) {
-            const double start = threadCpuMs();
-            benchmark::DoNotOptimize(recognizeWithMode(all[i].image, mode, app));
-            fastest[i] = std::min(fastest[i], threadCpuMs() - start);
+            const double start = processCpuMs();
+            benchmark::DoNotOptimize(recognizeWithMode(all[i].image, mode));
+            fastest[i] = std::min(fastest[i], processCpuMs() - start);
         }
     }
     std::vector<double> sorted = fastest;
@@ -103,9 +102,8 @@ void BM_Frame(benchmark::State& state, const std::string& name, SymbologyMode mo
         state.SkipWithError("frame not read");
         return;
     }
-    AppState app;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recognizeWithMode(image, mode, app));
+        benchmark::DoNotOptimize(recognizeWithMode(image, mode));
     }
 }
 
