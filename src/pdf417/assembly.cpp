@@ -4,7 +4,7 @@
 
 #include "pdf417/ecc929.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 constexpr std::int32_t kTerminator = -200;
@@ -47,4 +47,4 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     return corrections;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -7,7 +7,7 @@
 #include "pdf417/codeword_matrix.h"
 #include "pdf417/high_level.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // Lays the data columns out row by row (unread cells as 0), corrects the sequence over GF(929)
 // with as many check codewords as the length descriptor leaves (fewer than 2 fails: the descriptor
@@ -18,4 +18,4 @@ namespace plexore {
 int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, HighLevelDecoder& decoder,
                        std::vector<std::int32_t>& sequence, char* text, int capacity);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -5,7 +5,7 @@
 #include "pdf417/line_tools.h"
 #include "pdf417/pdf417_decoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -157,4 +157,4 @@ bool Pdf417Decoder::boundaryPoint(int j, int k, PointD& point) const {
     return true;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -8,7 +8,7 @@
 
 #include "pdf417/pdf417_decoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 int decodePdf417(ScanImage picture, int, int, int, int, PointI corners[4], char* text) noexcept {
     // The search rectangle is not used: the whole picture is scanned. Corners are not reported.
@@ -48,4 +48,4 @@ DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect, const Decod
     return result;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -196,4 +196,4 @@ int rsDecode929(std::int32_t* c, int n, int k) {
     return static_cast<int>(roots.size());
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // Corrects the n codewords of `codewords` in place, the last k of them being check codewords
 // (generator 3, roots 3^1 .. 3^k). Returns the number of corrected codewords (0 when the sequence
@@ -11,4 +11,4 @@ namespace plexore {
 // errors cannot be located. Unread codewords count as plain errors (no erasures).
 int rsDecode929(std::int32_t* codewords, int n, int k);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

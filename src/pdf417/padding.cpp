@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 ScanImage padScanImage(ScanImage& source) {
     ScanImageGuard releaseSource(source);
@@ -34,4 +34,4 @@ ScanImage padScanImage(ScanImage& source) {
     return padded;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

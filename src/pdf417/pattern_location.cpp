@@ -5,7 +5,7 @@
 #include "pdf417/line_tools.h"
 #include "pdf417/pdf417_decoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -188,4 +188,4 @@ void Pdf417Decoder::followEnd(Line2D lead, Line2D trail, PointI from, PointI fro
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -1,6 +1,6 @@
 #include "pdf417/patterns.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance) {
     return false;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -3,7 +3,7 @@
 
 #include "pdf417/run_list.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 inline constexpr double kScanTolerance = 0.49;   // horizontal search
 inline constexpr double kFollowTolerance = 0.3;  // following a found pattern along its edges
@@ -23,4 +23,4 @@ enum class PatternKind : int { Start = 0, Stop = 1 };
 // inside the list are tried).
 bool containsPattern(const RunList& runs, PatternKind kind, double tolerance);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -3,7 +3,7 @@
 #include "pdf417/assembly.h"
 #include "pdf417/padding.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 Pdf417Decoder::~Pdf417Decoder() {
     releaseScanImage(padded_);
@@ -52,4 +52,4 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn) {
     return readCodewordMatrix(linesPerColumn);
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -16,7 +16,7 @@
 #include "pdf417/run_list.h"
 #include "pdf417/second_chance.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // A start or stop pattern crossed by a horizontal scan line.
 struct PatternHit {
@@ -119,4 +119,4 @@ class Pdf417Decoder {
     std::vector<std::int32_t> sequence_;
 };
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

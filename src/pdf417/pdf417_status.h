@@ -1,7 +1,7 @@
 #pragma once
 // Results of decodePdf417 and of its stages.
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 enum class Pdf417Status : int {
     Ok = 0,
@@ -23,4 +23,4 @@ enum class Pdf417Status : int {
 
 const char* toString(Pdf417Status status);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

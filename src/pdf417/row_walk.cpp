@@ -7,7 +7,7 @@
 #include "pdf417/line_tools.h"
 #include "pdf417/pdf417_decoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -191,4 +191,4 @@ Pdf417Status Pdf417Decoder::checkLimits() {
     return Pdf417Status::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -7,7 +7,7 @@
 #include "imaging/scan_image.h"
 #include "pdf417/rs929_test_encoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 // Places a sequence of rows * columns codewords into the data columns of a matrix.
@@ -108,4 +108,4 @@ TEST(AssembleAndCorrect, TextMustFitTheCallersBuffer) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

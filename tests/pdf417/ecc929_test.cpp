@@ -6,7 +6,7 @@
 
 #include "pdf417/rs929_test_encoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 using testing::rsEncode929;
@@ -126,4 +126,4 @@ TEST(RsDecode929, TooManyErrorsNeverYieldAWrongCleanClaim) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

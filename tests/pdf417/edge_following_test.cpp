@@ -6,7 +6,7 @@
 #include "pdf417/pdf417_decoder.h"
 #include "pdf417/symbol_renderer.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 // A 10-row symbol of 3-pixel modules: its rows cover picture rows 12 .. 101, the horizontal scans
@@ -36,4 +36,4 @@ TEST(EdgeFollowing, BridgesGapsOfNineLinesButNotTen) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

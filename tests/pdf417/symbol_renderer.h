@@ -11,7 +11,9 @@
 #include "pdf417/codeword_patterns_table.h"
 #include "pdf417/rs929_test_encoder.h"
 
-namespace plexore::testing {
+namespace plexore::pdf417::testing {
+
+using plexore::testing::rsEncode929;
 
 struct SymbolLayout {
     int rows = 3;
@@ -139,4 +141,4 @@ inline ScanImage turn(const ScanImage& src, double degrees, int margin) {
     return img;
 }
 
-}  // namespace plexore::testing
+}  // namespace plexore::pdf417::testing
