@@ -23,7 +23,8 @@ int decodePdf417(ScanImage picture, int, int, int, int, PointI corners[4], char*
     }
     try {
         auto decoder = std::make_unique<Pdf417Decoder>();
-        return static_cast<int>(decoder->decode(picture, text));
+        auto detection = std::make_unique<Pdf417Detection>();
+        return static_cast<int>(decoder->decode(picture, text, *detection));
     } catch (...) {  // out of memory
         return static_cast<int>(Pdf417Status::Uncorrectable);
     }

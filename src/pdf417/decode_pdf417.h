@@ -15,7 +15,7 @@ int decodePdf417(ScanImage picture, int x0, int y0, int x1, int y1, PointI corne
 // The same decoding as a value: status, corners and the text bytes with their length (NUL bytes
 // included), plus content and symbol information where the decoder reads it.
 DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect,
-                                  const DecoderOptions& options = {}) noexcept;
+                                 const DecoderOptions& options = {}) noexcept;
 
 }  // namespace plexore::pdf417
 

@@ -1,15 +1,18 @@
 // Finding the start and stop patterns: horizontal scans for hits, a line pair voted through the
 // hits of each pattern, and the patterns followed along those lines to both ends of the symbol.
 #include <cmath>
+#include <vector>
 
+#include "pdf417/detection.h"
 #include "pdf417/line_tools.h"
-#include "pdf417/pdf417_decoder.h"
+#include "pdf417/patterns.h"
 
 namespace plexore::pdf417 {
 
 namespace {
 
 constexpr double kEdgeVoteDistance = 3.5;
+constexpr int kMaxHits = 100;
 constexpr int kMaxConsecutiveMisses = 10;  // gaps of up to 9 lines are bridged
 
 PointD toPointD(PointI p) {
@@ -20,16 +23,58 @@ double distanceBetween(PointI a, PointI b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
 
+// A start or stop pattern crossed by a horizontal scan line.
+struct PatternHit {
+    PatternKind kind = PatternKind::Start;
+    std::int32_t leadX = 0;   // first pixel of the first bar
+    std::int32_t leadY = 0;   // the scan row
+    std::int32_t trailX = 0;  // last pixel of the last element
+    std::int32_t trailY = 0;  // the scan row
+};
+
+// The accepted pair of hits of one pattern kind and its extremes along the edges.
+struct EdgeFit {
+    PointI e1, r1;  // lead and trail point at the earlier-found extreme (end B side)
+    PointI e2, r2;  // lead and trail point at the later-found extreme (end A side)
+};
+
+// The working state of one location: the picture, the run list it scans into and the hits.
+class PatternLocator {
+  public:
+    PatternLocator(const ScanImage& padded, RunList& runs) : padded_(padded), runs_(runs) {}
+    Pdf417Status locate(int scanStep, PatternEdges& edges);
+
+  private:
+    void collectHits(int scanStep);
+    void collectRowHits(int y);
+    int hitCount(PatternKind kind) const;
+    bool fitEdges(PatternKind kind, EdgeFit& fit) const;
+    int votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const;
+    void followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA, EndCorner& endB);
+    void followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction, PatternKind kind,
+                   int scanStep, EndCorner& corner);
+    bool insidePicture(PointD p) const;
+
+    const ScanImage& padded_;
+    RunList& runs_;
+    std::vector<PatternHit> hits_;
+};
+
 }  // namespace
 
-Pdf417Status Pdf417Decoder::locatePatternEdges(int scanStep, int linesPerColumn) {
-    if (scanStep < 1 || scanStep > padded_.height / 2 || scanStep > padded_.width / 2 || linesPerColumn < 1 ||
+Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scanStep, int linesPerColumn,
+                                PatternEdges& edges) {
+    edges.fill(EndCorner{});
+    if (scanStep < 1 || scanStep > padded.height / 2 || scanStep > padded.width / 2 || linesPerColumn < 1 ||
         linesPerColumn > 50) {
         return Pdf417Status::BadScanParameters;
     }
-    hits_.clear();
+    PatternLocator locator(padded, runs);
+    return locator.locate(scanStep, edges);
+}
+
+Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges) {
     collectHits(scanStep);
-    endCorners_.fill(EndCorner{});
     if (hitCount(PatternKind::Start) < 2 || hitCount(PatternKind::Stop) < 2) {
         return Pdf417Status::TooFewPatternHits;
     }
@@ -41,10 +86,10 @@ Pdf417Status Pdf417Decoder::locatePatternEdges(int scanStep, int linesPerColumn)
     if (!fitEdges(PatternKind::Stop, stopFit)) {
         return Pdf417Status::NoStopEdges;
     }
-    followEdges(startFit, PatternKind::Start, scanStep, endCorners_[0], endCorners_[1]);
-    followEdges(stopFit, PatternKind::Stop, scanStep, endCorners_[2], endCorners_[3]);
+    followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
+    followEdges(stopFit, PatternKind::Stop, scanStep, edges[2], edges[3]);
     for (int i = 0; i < 4; ++i) {
-        const EndCorner& c = endCorners_[i];
+        const EndCorner& c = edges[i];
         if (c.leadX == -1 || c.leadY == -1 || c.trailX == -1 || c.trailY == -1) {
             return i < 2 ? Pdf417Status::NoStartEdges : Pdf417Status::NoStopEdges;
         }
@@ -52,13 +97,13 @@ Pdf417Status Pdf417Decoder::locatePatternEdges(int scanStep, int linesPerColumn)
     return Pdf417Status::Ok;
 }
 
-void Pdf417Decoder::collectHits(int scanStep) {
+void PatternLocator::collectHits(int scanStep) {
     for (int y = scanStep / 2; y < padded_.height; y += scanStep) {
         collectRowHits(y);
     }
 }
 
-void Pdf417Decoder::collectRowHits(int y) {
+void PatternLocator::collectRowHits(int y) {
     collectRowRuns(padded_, runs_, y);
     // Start hits of the row first, then its stop hits; once the list is full later hits are dropped.
     for (PatternKind kind : {PatternKind::Start, PatternKind::Stop}) {
@@ -79,7 +124,7 @@ void Pdf417Decoder::collectRowHits(int y) {
     }
 }
 
-int Pdf417Decoder::hitCount(PatternKind kind) const {
+int PatternLocator::hitCount(PatternKind kind) const {
     int count = 0;
     for (const PatternHit& h : hits_) {
         count += h.kind == kind ? 1 : 0;
@@ -89,7 +134,7 @@ int Pdf417Decoder::hitCount(PatternKind kind) const {
 
 // Votes for the edge lines through p and q: every other hit of the kind close to both lines
 // counts, and widens the extremes when it lies beyond them.
-int Pdf417Decoder::votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const {
+int PatternLocator::votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const {
     const Line2D lead = lineThroughPoints(makePointD(p.leadX, p.leadY), makePointD(q.leadX, q.leadY));
     const Line2D trail = lineThroughPoints(makePointD(p.trailX, p.trailY), makePointD(q.trailX, q.trailY));
     fit.e1 = {p.leadX, p.leadY};
@@ -124,7 +169,7 @@ int Pdf417Decoder::votePair(const PatternHit& p, const PatternHit& q, PatternKin
 }
 
 // The first pair, in list order, that more than half the hits of the kind vote for.
-bool Pdf417Decoder::fitEdges(PatternKind kind, EdgeFit& fit) const {
+bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
     const int needed = hitCount(kind) / 2;
     for (std::size_t a = 0; a < hits_.size(); ++a) {
         if (hits_[a].kind != kind) {
@@ -142,8 +187,8 @@ bool Pdf417Decoder::fitEdges(PatternKind kind, EdgeFit& fit) const {
     return false;
 }
 
-void Pdf417Decoder::followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA,
-                                EndCorner& endB) {
+void PatternLocator::followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA,
+                                 EndCorner& endB) {
     const Line2D lead = lineThroughPoints(toPointD(fit.e1), toPointD(fit.e2));
     const Line2D trail = lineThroughPoints(toPointD(fit.r1), toPointD(fit.r2));
     const double major1 = majorOf(lead, toPointD(fit.e1));
@@ -153,14 +198,14 @@ void Pdf417Decoder::followEdges(const EdgeFit& fit, PatternKind kind, int scanSt
     followEnd(lead, trail, fit.e1, fit.r1, major2 >= major1 ? -1 : 1, kind, scanStep, endB);
 }
 
-bool Pdf417Decoder::insidePicture(PointD p) const {
+bool PatternLocator::insidePicture(PointD p) const {
     return p.x >= 1 && p.x <= padded_.width - 2 && p.y >= 1 && p.y <= padded_.height - 2;
 }
 
 // Steps one pixel at a time along the leading edge, scanning across the pattern on each step, and
 // keeps the last place where the pattern was still seen.
-void Pdf417Decoder::followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction,
-                              PatternKind kind, int scanStep, EndCorner& corner) {
+void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction,
+                               PatternKind kind, int scanStep, EndCorner& corner) {
     corner = {from.x, from.y, fromTrail.x, fromTrail.y};
     const double origin = majorOf(lead, makePointD(from.x, from.y));
     int misses = 0;

@@ -14,7 +14,7 @@ void Pdf417Decoder::setPaddedImage(ScanImage padded) {
     padded_ = padded;
 }
 
-Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text) {
+Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detection& detection) {
     const bool usable = picture.data != nullptr && picture.format == 1 && picture.width > 0 &&
                         picture.height > 0 && picture.stride >= picture.width;
     if (!usable) {
@@ -26,30 +26,49 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text) {
     if (padded_.data == nullptr) {
         return Pdf417Status::Uncorrectable;  // out of memory
     }
-    const Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn);
+    const Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection);
     if (status != Pdf417Status::Ok) {
         return status;
     }
-    const int corrected =
-        assembleAndCorrect(matrix_, rowCount_, dataColumns_, highLevel_, sequence_, text, kTextCapacity);
+    const int corrected = assembleAndCorrect(detection.matrix, detection.rows, detection.dataColumns,
+                                             highLevel_, sequence_, text, kTextCapacity);
     if (corrected >= 0) {
         return Pdf417Status::Ok;
     }
     return corrected == -2 ? Pdf417Status::HighLevelFailed : Pdf417Status::Uncorrectable;
 }
 
-Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn) {
+Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection) {
+    detection = Pdf417Detection{};
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
     }
     if (!store_.widths) {
         store_.allocate();
     }
-    const Pdf417Status status = locatePatternEdges(scanStep, linesPerColumn);
+    Pdf417Status status = locatePatternEdges(padded_, runs_, scanStep, linesPerColumn, detection.edges);
     if (status != Pdf417Status::Ok) {
         return status;
     }
-    return readCodewordMatrix(linesPerColumn);
+    BorderLines lines;
+    if (!makeBorderLines(detection.edges, lines)) {
+        return Pdf417Status::DegenerateStartLine;
+    }
+    status = findColumnBoundaries(padded_, detection.edges, lines, linesPerColumn, detection.columns);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    RowWalk walk;
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    status = checkLimits(walk, detection.columns.boundaryCount, detection);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
+    return Pdf417Status::Ok;
 }
 
 }  // namespace plexore::pdf417

@@ -27,11 +27,12 @@ TEST(EdgeFollowing, BridgesGapsOfNineLinesButNotTen) {
         }
         auto decoder = std::make_unique<Pdf417Decoder>();
         decoder->setPaddedImage(padScanImage(picture));
-        decoder->readSymbol(Pdf417Decoder::kScanStep, Pdf417Decoder::kLinesPerColumn);
-        const EndCorner& startTop = decoder->endCorners()[0];
+        Pdf417Detection detection;
+        decoder->readSymbol(Pdf417Decoder::kScanStep, Pdf417Decoder::kLinesPerColumn, detection);
+        const EndCorner& startTop = detection.edges[0];
         EXPECT_EQ(startTop.leadY, c.topLeadY) << "gap " << c.gap;
         EXPECT_EQ(startTop.leadX, s.quiet * s.module + 10) << "gap " << c.gap;  // padded columns
-        EXPECT_EQ(decoder->endCorners()[1].leadY, 12) << "gap " << c.gap;       // the other end
+        EXPECT_EQ(detection.edges[1].leadY, 12) << "gap " << c.gap;             // the other end
     }
 }
 
