@@ -18,4 +18,16 @@ namespace plexore::pdf417 {
 int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, HighLevelDecoder& decoder,
                        std::vector<std::int32_t>& sequence, char* text, int capacity);
 
+// Check codewords kept unused to confirm a correction by level: none can be spared from 2, one from
+// 4, two from 8 and more.
+int checkReserve(int checkCodewords);
+
+// The same with the error correction the symbol declares: 2^(level + 1) check codewords (level 0..8
+// from the row indicators), unread cells passed as erasures, up to 2 * errors + erasures <=
+// check codewords - checkReserve(...) corrected. After correction the length descriptor must
+// count exactly the codewords before the check codewords. Returns as assembleAndCorrect, with no
+// limit of 5.
+int correctByLevel(const CodewordMatrix& matrix, int rowCount, int dataColumns, int ecLevel,
+                   HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text, int capacity);
+
 }  // namespace plexore::pdf417
