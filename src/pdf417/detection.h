@@ -53,15 +53,19 @@ struct Pdf417Detection {
     PatternEdges edges{};
     ColumnLayout columns;
     CodewordMatrix matrix{};
-    int rows = 0;         // 3..90 once the limits are checked
-    int dataColumns = 0;  // 1..30
-    int ecLevel = -1;     // 0..8, from the first left row indicator that gives one
+    int rows = 0;          // 3..90 once the limits are checked
+    int dataColumns = 0;   // 1..30
+    int ecLevel = -1;      // 0..8, from the first left row indicator that gives one
+    bool compact = false;  // an end bar in place of the stop pattern, no right row indicator
+    int firstRow = 0;      // symbol row of the walk's first row (rows above it were cut off)
 };
 
 // Finds the start and stop patterns on horizontal scans every `scanStep` rows of the padded picture
-// and follows both to the symbol's ends. `runs` is working space.
+// and follows both to the symbol's ends. `runs` is working space. With `compactAllowed`, a start
+// pattern without a stop pattern is taken for a compact symbol when end bars line up after it:
+// *compact is then true and the stop edges are the end bar's.
 Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scanStep, int linesPerColumn,
-                                PatternEdges& edges);
+                                PatternEdges& edges, bool compactAllowed = false, bool* compact = nullptr);
 
 // False when the start pattern's two ends meet in one point (no line to walk along).
 bool makeBorderLines(const PatternEdges& edges, BorderLines& lines);

@@ -41,8 +41,9 @@ struct EdgeFit {
 // The working state of one location: the picture, the run list it scans into and the hits.
 class PatternLocator {
   public:
-    PatternLocator(const ScanImage& padded, RunList& runs) : padded_(padded), runs_(runs) {}
-    Pdf417Status locate(int scanStep, PatternEdges& edges);
+    PatternLocator(const ScanImage& padded, RunList& runs, bool compactAllowed)
+        : padded_(padded), runs_(runs), compactAllowed_(compactAllowed) {}
+    Pdf417Status locate(int scanStep, PatternEdges& edges, bool& compact);
 
   private:
     void collectHits(int scanStep);
@@ -54,28 +55,59 @@ class PatternLocator {
     void followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction, PatternKind kind,
                    int scanStep, EndCorner& corner);
     bool insidePicture(PointD p) const;
+    Pdf417Status locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges);
+    void collectCompactEnd(int i, int leadX, int trailX, int y);
+    const std::vector<PatternHit>& hitsOf(PatternKind kind) const {
+        return kind == PatternKind::CompactEnd ? endBars_ : hits_;
+    }
 
     const ScanImage& padded_;
     RunList& runs_;
+    bool compactAllowed_;
     std::vector<PatternHit> hits_;
+    std::vector<PatternHit> endBars_;  // compact end bars, kept apart so the classic hits stay as they are
 };
+
+bool containsDarkRun(const RunList& runs) {
+    for (int i = 0; i < runs.runCount; ++i) {
+        if (runs.runDark[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
 Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scanStep, int linesPerColumn,
-                                PatternEdges& edges) {
+                                PatternEdges& edges, bool compactAllowed, bool* compact) {
     edges.fill(EndCorner{});
+    bool foundCompact = false;
+    if (compact != nullptr) {
+        *compact = false;
+    }
     if (scanStep < 1 || scanStep > padded.height / 2 || scanStep > padded.width / 2 || linesPerColumn < 1 ||
         linesPerColumn > 50) {
         return Pdf417Status::BadScanParameters;
     }
-    PatternLocator locator(padded, runs);
-    return locator.locate(scanStep, edges);
+    PatternLocator locator(padded, runs, compactAllowed);
+    const Pdf417Status status = locator.locate(scanStep, edges, foundCompact);
+    if (compact != nullptr) {
+        *compact = foundCompact;
+    }
+    return status;
 }
 
-Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges) {
+Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges, bool& compact) {
     collectHits(scanStep);
-    if (hitCount(PatternKind::Start) < 2 || hitCount(PatternKind::Stop) < 2) {
+    compact = false;
+    const bool enoughStarts = hitCount(PatternKind::Start) >= 2;
+    if (!enoughStarts || hitCount(PatternKind::Stop) < 2) {
+        EdgeFit startFit;
+        if (compactAllowed_ && enoughStarts && fitEdges(PatternKind::Start, startFit)) {
+            compact = true;
+            return locateCompactEnd(startFit, scanStep, edges);
+        }
         return Pdf417Status::TooFewPatternHits;
     }
     EdgeFit startFit;
@@ -84,6 +116,10 @@ Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges) {
     }
     EdgeFit stopFit;
     if (!fitEdges(PatternKind::Stop, stopFit)) {
+        if (compactAllowed_) {
+            compact = true;
+            return locateCompactEnd(startFit, scanStep, edges);
+        }
         return Pdf417Status::NoStopEdges;
     }
     followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
@@ -120,13 +156,16 @@ void PatternLocator::collectRowHits(int y) {
             if (match && static_cast<int>(hits_.size()) < kMaxHits) {
                 hits_.push_back({kind, leadX, y, trailX, y});
             }
+            if (match && compactAllowed_ && kind == PatternKind::Start) {
+                collectCompactEnd(i + 8, leadX, trailX, y);
+            }
         }
     }
 }
 
 int PatternLocator::hitCount(PatternKind kind) const {
     int count = 0;
-    for (const PatternHit& h : hits_) {
+    for (const PatternHit& h : hitsOf(kind)) {
         count += h.kind == kind ? 1 : 0;
     }
     return count;
@@ -143,7 +182,7 @@ int PatternLocator::votePair(const PatternHit& p, const PatternHit& q, PatternKi
     fit.r2 = {q.trailX, q.trailY};
     double span = distanceBetween(fit.e1, fit.e2);
     int votes = 2;
-    for (const PatternHit& s : hits_) {
+    for (const PatternHit& s : hitsOf(kind)) {
         if (s.kind != kind || &s == &p || &s == &q) {
             continue;
         }
@@ -171,15 +210,16 @@ int PatternLocator::votePair(const PatternHit& p, const PatternHit& q, PatternKi
 // The first pair, in list order, that more than half the hits of the kind vote for.
 bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
     const int needed = hitCount(kind) / 2;
-    for (std::size_t a = 0; a < hits_.size(); ++a) {
-        if (hits_[a].kind != kind) {
+    const std::vector<PatternHit>& hits = hitsOf(kind);
+    for (std::size_t a = 0; a < hits.size(); ++a) {
+        if (hits[a].kind != kind) {
             continue;
         }
-        for (std::size_t b = a + 1; b < hits_.size(); ++b) {
-            if (hits_[b].kind != kind) {
+        for (std::size_t b = a + 1; b < hits.size(); ++b) {
+            if (hits[b].kind != kind) {
                 continue;
             }
-            if (votePair(hits_[a], hits_[b], kind, fit) > needed) {
+            if (votePair(hits[a], hits[b], kind, fit) > needed) {
                 return true;
             }
         }
@@ -222,7 +262,8 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
         bool present = false;
         if (hasQ) {
             scanAlongLine(padded_, runs_, p.x, p.y, q.x, q.y, across);
-            present = containsPattern(runs_, kind, kFollowTolerance);
+            present = kind == PatternKind::CompactEnd ? containsDarkRun(runs_)
+                                                      : containsPattern(runs_, kind, kFollowTolerance);
         }
         if (present) {
             corner = {roundNearest(p.x), roundNearest(p.y), roundNearest(q.x), roundNearest(q.y)};
@@ -231,6 +272,32 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
             return;
         }
     }
+}
+
+void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
+    const double module = (trailX - leadX + 1) / 17.0;
+    int barX = 0;
+    const int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
+    if (bar >= 0 && static_cast<int>(endBars_.size()) < kMaxHits) {
+        endBars_.push_back({PatternKind::CompactEnd, barX, y, barX + runs_.runWidth[bar] - 1, y});
+    }
+}
+
+// A compact symbol: the end bars found after the start hits take the stop pattern's place.
+Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges) {
+    EdgeFit endFit;
+    if (hitCount(PatternKind::CompactEnd) < 2 || !fitEdges(PatternKind::CompactEnd, endFit)) {
+        return Pdf417Status::NoStopEdges;
+    }
+    followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
+    followEdges(endFit, PatternKind::CompactEnd, scanStep, edges[2], edges[3]);
+    for (int i = 0; i < 4; ++i) {
+        const EndCorner& c = edges[i];
+        if (c.leadX == -1 || c.leadY == -1 || c.trailX == -1 || c.trailY == -1) {
+            return i < 2 ? Pdf417Status::NoStartEdges : Pdf417Status::NoStopEdges;
+        }
+    }
+    return Pdf417Status::Ok;
 }
 
 }  // namespace plexore::pdf417

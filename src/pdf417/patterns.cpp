@@ -52,4 +52,35 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance) {
     return false;
 }
 
+int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX) {
+    if (module <= 0.0) {
+        return -1;
+    }
+    int position = x;
+    for (int r = i; r < runs.runCount; position += runs.runWidth[r], ++r) {
+        if (runs.runDark[r] != 0 || r == i) {
+            continue;
+        }
+        const bool last = r == runs.runCount - 1;
+        if (!last && runs.runWidth[r] < 6.5 * module) {
+            continue;
+        }
+        const int bar = r - 1;
+        const int between = bar - i;
+        const int codewords = between / 8;
+        if (between % 8 != 0 || codewords < 2 || codewords > 31) {
+            return -1;
+        }
+        const int width = runs.runWidth[bar];
+        const int start = position - width;
+        const double span = (start - x) / (17.0 * codewords * module);
+        if (width < 0.4 * module || width > 2.5 * module || span < 0.8 || span > 1.2) {
+            return -1;
+        }
+        barX = start;
+        return bar;
+    }
+    return -1;
+}
+
 }  // namespace plexore::pdf417

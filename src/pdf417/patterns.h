@@ -17,10 +17,18 @@ bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int
 // Runs i .. i+8 against the stop pattern 7,1,1,3,1,1,1,2,1 modules; as isStartPattern.
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
 
-enum class PatternKind : int { Start = 0, Stop = 1 };
+// CompactEnd: the single bar that ends every row of a compact symbol, in place of the stop pattern.
+enum class PatternKind : int { Start = 0, Stop = 1, CompactEnd = 2 };
 
 // Whether some dark run of the list starts the pattern (only dark runs with the whole pattern
 // inside the list are tried).
 bool containsPattern(const RunList& runs, PatternKind kind, double tolerance);
+
+// The end bar of a compact symbol after a start pattern of module size `module` whose last run is
+// i - 1: the dark run before the first light run of at least 6.5 modules (or before the last run
+// of the list, light, where the row leaves the picture), when the runs between come in whole
+// codewords (8 runs each, 2 to 31 of them, 17 modules each within a fifth) and the bar is 0.4 to
+// 2.5 modules wide. Returns its run index and its first pixel (`x` is where run i starts), or -1.
+int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX);
 
 }  // namespace plexore::pdf417

@@ -2,6 +2,7 @@
 
 #include "pdf417/assembly.h"
 #include "pdf417/padding.h"
+#include "pdf417/row_indicators.h"
 
 namespace plexore::pdf417 {
 
@@ -14,7 +15,8 @@ void Pdf417Decoder::setPaddedImage(ScanImage padded) {
     padded_ = padded;
 }
 
-Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detection& detection) {
+Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detection& detection,
+                                   bool extended) {
     const bool usable = picture.data != nullptr && picture.format == 1 && picture.width > 0 &&
                         picture.height > 0 && picture.stride >= picture.width;
     if (!usable) {
@@ -26,19 +28,23 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     if (padded_.data == nullptr) {
         return Pdf417Status::Uncorrectable;  // out of memory
     }
-    const Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection);
+    const Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
     if (status != Pdf417Status::Ok) {
         return status;
     }
-    const int corrected = assembleAndCorrect(detection.matrix, detection.rows, detection.dataColumns,
-                                             highLevel_, sequence_, text, kTextCapacity);
+    const int corrected = extended
+                              ? correctByLevel(detection.matrix, detection.rows, detection.dataColumns,
+                                               detection.ecLevel, highLevel_, sequence_, text, kTextCapacity)
+                              : assembleAndCorrect(detection.matrix, detection.rows, detection.dataColumns,
+                                                   highLevel_, sequence_, text, kTextCapacity);
     if (corrected >= 0) {
         return Pdf417Status::Ok;
     }
     return corrected == -2 ? Pdf417Status::HighLevelFailed : Pdf417Status::Uncorrectable;
 }
 
-Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection) {
+Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
+                                       bool extended) {
     detection = Pdf417Detection{};
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
@@ -46,7 +52,8 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
     if (!store_.widths) {
         store_.allocate();
     }
-    Pdf417Status status = locatePatternEdges(padded_, runs_, scanStep, linesPerColumn, detection.edges);
+    Pdf417Status status = locatePatternEdges(padded_, runs_, scanStep, linesPerColumn, detection.edges,
+                                             extended, &detection.compact);
     if (status != Pdf417Status::Ok) {
         return status;
     }
@@ -63,12 +70,29 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
     if (status != Pdf417Status::Ok) {
         return status;
     }
+    if (extended) {
+        return readExtendedSize(walk, detection);
+    }
     status = checkLimits(walk, detection.columns.boundaryCount, detection);
     if (status != Pdf417Status::Ok) {
         return status;
     }
     giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
     return Pdf417Status::Ok;
+}
+
+// The walked rows get their second chance before the row indicators place them in the symbol.
+Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& detection) {
+    const int boundaries = detection.columns.boundaryCount;
+    const int dataColumns = detection.compact ? boundaries : boundaries - 1;
+    if (dataColumns < 1 || dataColumns > kMaxDataColumns) {
+        return Pdf417Status::DataColumnsOutOfRange;
+    }
+    if (walk.lastRow < 1 || walk.lastRow >= kMaxRows) {
+        return Pdf417Status::RowCountOutOfRange;
+    }
+    giveSecondChance(walk.matrix, walk.lastRow + 1, dataColumns, store_);
+    return readRowIndicators(walk, dataColumns, detection.compact, detection);
 }
 
 }  // namespace plexore::pdf417

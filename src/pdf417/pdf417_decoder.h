@@ -21,18 +21,23 @@ class Pdf417Decoder {
     static constexpr int kLinesPerColumn = 15;
 
     // Decodes the picture (which it takes over and releases) into `text` (kTextCapacity bytes);
-    // `detection` holds what was located and read, as far as the decoding came.
+    // `detection` holds what was located and read, as far as the decoding came. With `extended`,
+    // compact symbols and symbols cut at the top or bottom are read too, the size comes from a
+    // majority of the row indicators and correction goes by the symbol's level (see correctByLevel).
     // May throw std::bad_alloc; the entry function turns that into Uncorrectable.
-    Pdf417Status decode(ScanImage& picture, char* text, Pdf417Detection& detection);
+    Pdf417Status decode(ScanImage& picture, char* text, Pdf417Detection& detection, bool extended = false);
 
     // Locates the patterns and reads the codeword matrix of an already padded picture.
-    Pdf417Status readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection);
+    Pdf417Status readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
+                            bool extended = false);
 
     // Takes over a padded picture (tests and the entry use it).
     void setPaddedImage(ScanImage padded);
     ~Pdf417Decoder();
 
   private:
+    Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
+
     ScanImage padded_;
     RunList runs_;
     PatternStore store_;
