@@ -35,15 +35,20 @@ int decodePdf417(ScanImage picture, int, int, int, int, PointI corners[4], char*
 namespace {
 
 // The symbol's corners in the picture handed in, going round from row 0 at the start pattern:
-// the start and stop patterns' outer edges at end A, then at end B. Padding columns come off.
+// the start and stop patterns' outer edges at end A, then at end B. Padding columns come off, and
+// a half turn is undone (the padded picture has 2 * kPadColumns columns and kPadRows rows more).
 void cornersOf(const Pdf417Detection& d, const ScanImage& picture, std::array<PointI, 4>& corners) {
     const PointI points[4] = {{d.edges[0].leadX, d.edges[0].leadY},
                               {d.edges[2].trailX, d.edges[2].trailY},
                               {d.edges[3].trailX, d.edges[3].trailY},
                               {d.edges[1].leadX, d.edges[1].leadY}};
     for (int i = 0; i < 4; ++i) {
-        corners[i] = PointI{std::clamp(points[i].x - kPadColumns, 0, std::max(picture.width - 1, 0)),
-                            std::clamp(points[i].y, 0, std::max(picture.height - 1, 0))};
+        PointI p = points[i];
+        if (d.turned) {
+            p = PointI{picture.width + 2 * kPadColumns - 1 - p.x, picture.height + kPadRows - 1 - p.y};
+        }
+        corners[i] = PointI{std::clamp(p.x - kPadColumns, 0, std::max(picture.width - 1, 0)),
+                            std::clamp(p.y, 0, std::max(picture.height - 1, 0))};
     }
 }
 

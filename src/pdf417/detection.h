@@ -58,6 +58,7 @@ struct Pdf417Detection {
     int ecLevel = -1;      // 0..8, from the first left row indicator that gives one
     bool compact = false;  // an end bar in place of the stop pattern, no right row indicator
     int firstRow = 0;      // symbol row of the walk's first row (rows above it were cut off)
+    bool turned = false;   // read from the padded picture turned half a turn
 };
 
 // Finds the start and stop patterns on horizontal scans every `scanStep` rows of the padded picture

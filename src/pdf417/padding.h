@@ -14,4 +14,7 @@ inline constexpr int kPadRows = 20;     // light rows added after the last row
 // when the source is unusable or memory runs out.
 ScanImage padScanImage(ScanImage& source);
 
+// Turns a picture half a turn in place: pixel (x, y) goes to (width - 1 - x, height - 1 - y).
+void turnHalf(ScanImage& picture);
+
 }  // namespace plexore::pdf417

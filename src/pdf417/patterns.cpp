@@ -6,6 +6,7 @@ namespace {
 
 constexpr int kStartModules[8] = {8, 1, 1, 1, 1, 1, 1, 3};
 constexpr int kStopModules[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+constexpr int kTurnedStartModules[8] = {3, 1, 1, 1, 1, 1, 1, 8};
 
 bool matchesModules(const RunList& runs, int i, const int* modules, int count, double tolerance, int leadX,
                     int* trailX) {
@@ -31,6 +32,10 @@ bool matchesModules(const RunList& runs, int i, const int* modules, int count, d
 
 bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {
     return matchesModules(runs, i, kStartModules, 8, tolerance, leadX, trailX);
+}
+
+bool isTurnedStartPattern(const RunList& runs, int i, double tolerance) {
+    return matchesModules(runs, i, kTurnedStartModules, 8, tolerance, 0, nullptr);
 }
 
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {

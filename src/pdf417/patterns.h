@@ -14,6 +14,10 @@ inline constexpr double kFollowTolerance = 0.3;  // following a found pattern al
 // pattern for a pattern whose first pixel lies at leadX. Needs i + 7 < runCount.
 bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
 
+// Runs i .. i+7 against the start pattern read from right to left, 3,1,1,1,1,1,1,8 modules, as a
+// symbol turned half a turn shows it; as isStartPattern.
+bool isTurnedStartPattern(const RunList& runs, int i, double tolerance);
+
 // Runs i .. i+8 against the stop pattern 7,1,1,3,1,1,1,2,1 modules; as isStartPattern.
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
 

@@ -2,6 +2,7 @@
 
 #include "pdf417/assembly.h"
 #include "pdf417/padding.h"
+#include "pdf417/patterns.h"
 #include "pdf417/row_indicators.h"
 
 namespace plexore::pdf417 {
@@ -28,7 +29,14 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     if (padded_.data == nullptr) {
         return Pdf417Status::Uncorrectable;  // out of memory
     }
-    const Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
+    Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
+    if (extended && (status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges) &&
+        turnedStartRows() >= 2) {
+        // Start patterns read backwards: the symbol stands on its head. Read it turned back.
+        turnHalf(padded_);
+        status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
+        detection.turned = true;
+    }
     if (status != Pdf417Status::Ok) {
         return status;
     }
@@ -79,6 +87,22 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
     }
     giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
     return Pdf417Status::Ok;
+}
+
+// Scan rows (every kScanStep) that cross a start pattern read backwards.
+int Pdf417Decoder::turnedStartRows() {
+    int rows = 0;
+    for (int y = kScanStep / 2; y < padded_.height; y += kScanStep) {
+        collectRowRuns(padded_, runs_, y);
+        for (int i = 0; i + 7 < runs_.runCount; ++i) {
+            // Backwards, the pattern begins with its 3-module space.
+            if (runs_.runDark[i] == 0 && isTurnedStartPattern(runs_, i, kScanTolerance)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 // The walked rows get their second chance before the row indicators place them in the symbol.

@@ -22,7 +22,8 @@ class Pdf417Decoder {
 
     // Decodes the picture (which it takes over and releases) into `text` (kTextCapacity bytes);
     // `detection` holds what was located and read, as far as the decoding came. With `extended`,
-    // compact symbols and symbols cut at the top or bottom are read too, the size comes from a
+    // compact symbols, symbols cut at the top or bottom and symbols turned half a
+    // turn (start pattern on the right) are read too, the size comes from a
     // majority of the row indicators and correction goes by the symbol's level (see correctByLevel).
     // May throw std::bad_alloc; the entry function turns that into Uncorrectable.
     Pdf417Status decode(ScanImage& picture, char* text, Pdf417Detection& detection, bool extended = false);
@@ -37,6 +38,7 @@ class Pdf417Decoder {
 
   private:
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
+    int turnedStartRows();
 
     ScanImage padded_;
     RunList runs_;
