@@ -24,6 +24,13 @@ struct EndCorner {
     std::int32_t trailY = -1;
 };
 
+// How the rows of a located symbol end on the right.
+enum class SymbolEnd : int {
+    StopPattern = 0,  // the stop pattern, after the right row indicator
+    EndBar = 1,       // a compact symbol's one-module bar, no right row indicator
+    Cut = 2,          // whole codewords up to the picture's edge: stop pattern or end bar cut off
+};
+
 // The start and stop patterns followed to both ends of the symbol: start A, start B, stop A, stop B
 // (end A is where the walk begins).
 using PatternEdges = std::array<EndCorner, 4>;
@@ -53,20 +60,22 @@ struct Pdf417Detection {
     PatternEdges edges{};
     ColumnLayout columns;
     CodewordMatrix matrix{};
-    int rows = 0;          // 3..90 once the limits are checked
-    int dataColumns = 0;   // 1..30
-    int ecLevel = -1;      // 0..8, from the first left row indicator that gives one
-    bool compact = false;  // an end bar in place of the stop pattern, no right row indicator
+    int rows = 0;         // 3..90 once the limits are checked
+    int dataColumns = 0;  // 1..30
+    int ecLevel = -1;     // 0..8, from the first left row indicator that gives one
+    SymbolEnd end = SymbolEnd::StopPattern;
+    bool compact = false;  // no right row indicator (an end bar, or a cut end whose indicators say so)
     int firstRow = 0;      // symbol row of the walk's first row (rows above it were cut off)
     bool turned = false;   // read from the padded picture turned half a turn
 };
 
 // Finds the start and stop patterns on horizontal scans every `scanStep` rows of the padded picture
-// and follows both to the symbol's ends. `runs` is working space. With `compactAllowed`, a start
-// pattern without a stop pattern is taken for a compact symbol when end bars line up after it:
-// *compact is then true and the stop edges are the end bar's.
+// and follows both to the symbol's ends. `runs` is working space. With `extended`, a start pattern
+// without a stop pattern is taken for a compact symbol when end bars line up after it, or for a
+// symbol cut off at its end when whole codewords run to the picture's edge: *end says which, and
+// the stop edges are then the end bar's, or the cut end's, placed square to the start pattern.
 Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scanStep, int linesPerColumn,
-                                PatternEdges& edges, bool compactAllowed = false, bool* compact = nullptr);
+                                PatternEdges& edges, bool extended = false, SymbolEnd* end = nullptr);
 
 // False when the start pattern's two ends meet in one point (no line to walk along).
 bool makeBorderLines(const PatternEdges& edges, BorderLines& lines);

@@ -43,7 +43,7 @@ class PatternLocator {
   public:
     PatternLocator(const ScanImage& padded, RunList& runs, bool compactAllowed)
         : padded_(padded), runs_(runs), compactAllowed_(compactAllowed) {}
-    Pdf417Status locate(int scanStep, PatternEdges& edges, bool& compact);
+    Pdf417Status locate(int scanStep, PatternEdges& edges, SymbolEnd& end);
 
   private:
     void collectHits(int scanStep);
@@ -55,17 +55,21 @@ class PatternLocator {
     void followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction, PatternKind kind,
                    int scanStep, EndCorner& corner);
     bool insidePicture(PointD p) const;
-    Pdf417Status locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges);
+    Pdf417Status locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges, SymbolEnd& end);
     void collectCompactEnd(int i, int leadX, int trailX, int y);
     const std::vector<PatternHit>& hitsOf(PatternKind kind) const {
-        return kind == PatternKind::CompactEnd ? endBars_ : hits_;
+        return kind == PatternKind::CompactEnd       ? endBars_
+               : kind == PatternKind::CompactOpenEnd ? openEnds_
+                                                     : hits_;
     }
+    bool projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges) const;
 
     const ScanImage& padded_;
     RunList& runs_;
     bool compactAllowed_;
     std::vector<PatternHit> hits_;
-    std::vector<PatternHit> endBars_;  // compact end bars, kept apart so the classic hits stay as they are
+    std::vector<PatternHit> endBars_;   // compact end bars, kept apart so the classic hits stay as they are
+    std::vector<PatternHit> openEnds_;  // whole codewords up to the picture's edge
 };
 
 bool containsDarkRun(const RunList& runs) {
@@ -80,33 +84,32 @@ bool containsDarkRun(const RunList& runs) {
 }  // namespace
 
 Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scanStep, int linesPerColumn,
-                                PatternEdges& edges, bool compactAllowed, bool* compact) {
+                                PatternEdges& edges, bool extended, SymbolEnd* end) {
     edges.fill(EndCorner{});
-    bool foundCompact = false;
-    if (compact != nullptr) {
-        *compact = false;
+    SymbolEnd found = SymbolEnd::StopPattern;
+    if (end != nullptr) {
+        *end = found;
     }
     if (scanStep < 1 || scanStep > padded.height / 2 || scanStep > padded.width / 2 || linesPerColumn < 1 ||
         linesPerColumn > 50) {
         return Pdf417Status::BadScanParameters;
     }
-    PatternLocator locator(padded, runs, compactAllowed);
-    const Pdf417Status status = locator.locate(scanStep, edges, foundCompact);
-    if (compact != nullptr) {
-        *compact = foundCompact;
+    PatternLocator locator(padded, runs, extended);
+    const Pdf417Status status = locator.locate(scanStep, edges, found);
+    if (end != nullptr) {
+        *end = found;
     }
     return status;
 }
 
-Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges, bool& compact) {
+Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges, SymbolEnd& end) {
     collectHits(scanStep);
-    compact = false;
+    end = SymbolEnd::StopPattern;
     const bool enoughStarts = hitCount(PatternKind::Start) >= 2;
     if (!enoughStarts || hitCount(PatternKind::Stop) < 2) {
         EdgeFit startFit;
         if (compactAllowed_ && enoughStarts && fitEdges(PatternKind::Start, startFit)) {
-            compact = true;
-            return locateCompactEnd(startFit, scanStep, edges);
+            return locateCompactEnd(startFit, scanStep, edges, end);
         }
         return Pdf417Status::TooFewPatternHits;
     }
@@ -117,8 +120,7 @@ Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges, bool& com
     EdgeFit stopFit;
     if (!fitEdges(PatternKind::Stop, stopFit)) {
         if (compactAllowed_) {
-            compact = true;
-            return locateCompactEnd(startFit, scanStep, edges);
+            return locateCompactEnd(startFit, scanStep, edges, end);
         }
         return Pdf417Status::NoStopEdges;
     }
@@ -281,16 +283,29 @@ void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
     if (bar >= 0 && static_cast<int>(endBars_.size()) < kMaxHits) {
         endBars_.push_back({PatternKind::CompactEnd, barX, y, barX + runs_.runWidth[bar] - 1, y});
     }
+    const int end = bar >= 0 ? -1 : findCompactOpenEnd(runs_, i, trailX + 1, module);
+    if (end >= 0 && static_cast<int>(openEnds_.size()) < kMaxHits) {
+        openEnds_.push_back({PatternKind::CompactOpenEnd, end, y, end, y});
+    }
 }
 
-// A compact symbol: the end bars found after the start hits take the stop pattern's place.
-Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges) {
+// No stop pattern: the end bars found after the start hits take its place, or else the ends of
+// whole codewords at the picture's edge.
+Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges,
+                                              SymbolEnd& end) {
     EdgeFit endFit;
-    if (hitCount(PatternKind::CompactEnd) < 2 || !fitEdges(PatternKind::CompactEnd, endFit)) {
+    const bool bars = hitCount(PatternKind::CompactEnd) >= 2 && fitEdges(PatternKind::CompactEnd, endFit);
+    if (!bars &&
+        (hitCount(PatternKind::CompactOpenEnd) < 2 || !fitEdges(PatternKind::CompactOpenEnd, endFit))) {
         return Pdf417Status::NoStopEdges;
     }
+    end = bars ? SymbolEnd::EndBar : SymbolEnd::Cut;
     followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
-    followEdges(endFit, PatternKind::CompactEnd, scanStep, edges[2], edges[3]);
+    if (bars) {
+        followEdges(endFit, PatternKind::CompactEnd, scanStep, edges[2], edges[3]);
+    } else if (!projectOpenEnds(endFit, edges)) {
+        return Pdf417Status::NoStopEdges;
+    }
     for (int i = 0; i < 4; ++i) {
         const EndCorner& c = edges[i];
         if (c.leadX == -1 || c.leadY == -1 || c.trailX == -1 || c.trailY == -1) {
@@ -298,6 +313,28 @@ Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanS
         }
     }
     return Pdf417Status::Ok;
+}
+
+// Without a bar there is nothing to follow: the end line's ends are where the perpendiculars to the
+// start pattern's trailing edge at ends A and B meet it.
+bool PatternLocator::projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges) const {
+    if (edges[0].trailX == -1 || edges[1].trailX == -1 ||
+        (edges[0].trailX == edges[1].trailX && edges[0].trailY == edges[1].trailY)) {
+        return false;
+    }
+    const Line2D trail = lineThroughPoints(makePointD(edges[0].trailX, edges[0].trailY),
+                                           makePointD(edges[1].trailX, edges[1].trailY));
+    const Line2D end = lineThroughPoints(toPointD(endFit.e1), toPointD(endFit.e2));
+    for (int k = 0; k < 2; ++k) {
+        const Line2D across =
+            perpendicularAt(trail, majorOf(trail, makePointD(edges[k].trailX, edges[k].trailY)));
+        PointD p;
+        if (intersectLines(across, end, p.x, p.y) != 0 || !isFinitePoint(p) || !insidePicture(p)) {
+            return false;
+        }
+        edges[2 + k] = {roundNearest(p.x), roundNearest(p.y), roundNearest(p.x), roundNearest(p.y)};
+    }
+    return true;
 }
 
 }  // namespace plexore::pdf417

@@ -88,4 +88,33 @@ int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX) 
     return -1;
 }
 
+int findCompactOpenEnd(const RunList& runs, int i, int x, double module) {
+    if (module <= 0.0) {
+        return -1;
+    }
+    int position = x;
+    for (int r = i; r < runs.runCount; position += runs.runWidth[r], ++r) {
+        if (runs.runDark[r] != 0 || r == i) {
+            continue;
+        }
+        const bool last = r == runs.runCount - 1;
+        if (!last && runs.runWidth[r] < 6.5 * module) {
+            continue;
+        }
+        const int between = r - i + 1;  // the codewords' runs, the last space included
+        const int codewords = between / 8;
+        if (between % 8 != 0 || codewords < 2 || codewords > 31) {
+            return -1;
+        }
+        const int end = x + static_cast<int>(17.0 * codewords * module + 0.5);
+        // The last space is 1 to 6 modules wide: it starts that far before the end.
+        if (end - position < 0.5 * module || end - position > 6.5 * module ||
+            position + runs.runWidth[r] < end) {
+            return -1;
+        }
+        return end;
+    }
+    return -1;
+}
+
 }  // namespace plexore::pdf417

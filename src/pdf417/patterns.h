@@ -21,8 +21,9 @@ bool isTurnedStartPattern(const RunList& runs, int i, double tolerance);
 // Runs i .. i+8 against the stop pattern 7,1,1,3,1,1,1,2,1 modules; as isStartPattern.
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
 
-// CompactEnd: the single bar that ends every row of a compact symbol, in place of the stop pattern.
-enum class PatternKind : int { Start = 0, Stop = 1, CompactEnd = 2 };
+// CompactEnd: the single bar that ends every row of a compact symbol, in place of the stop pattern;
+// CompactOpenEnd: where the rows of a compact symbol cut off just before that bar end.
+enum class PatternKind : int { Start = 0, Stop = 1, CompactEnd = 2, CompactOpenEnd = 3 };
 
 // Whether some dark run of the list starts the pattern (only dark runs with the whole pattern
 // inside the list are tried).
@@ -34,5 +35,11 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance);
 // codewords (8 runs each, 2 to 31 of them, 17 modules each within a fifth) and the bar is 0.4 to
 // 2.5 modules wide. Returns its run index and its first pixel (`x` is where run i starts), or -1.
 int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX);
+
+// The end of a compact symbol whose end bar is missing (the picture cut it off): the runs from i on
+// are whole codewords whose last space runs into the first light run of at least 6.5 modules, or
+// into the last run of the list. Returns the end estimated from the codeword count (17 modules
+// each from `x`), where that light run must lie, or -1.
+int findCompactOpenEnd(const RunList& runs, int i, int x, double module);
 
 }  // namespace plexore::pdf417

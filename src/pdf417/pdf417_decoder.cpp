@@ -61,7 +61,7 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
         store_.allocate();
     }
     Pdf417Status status = locatePatternEdges(padded_, runs_, scanStep, linesPerColumn, detection.edges,
-                                             extended, &detection.compact);
+                                             extended, &detection.end);
     if (status != Pdf417Status::Ok) {
         return status;
     }
@@ -105,18 +105,32 @@ int Pdf417Decoder::turnedStartRows() {
     return rows;
 }
 
-// The walked rows get their second chance before the row indicators place them in the symbol.
+// A cut end leaves open whether the last column read is data or the right row indicator, and how
+// many columns lie beyond the picture: the indicators decide. The walked rows get their second
+// chance before the indicators place them.
 Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& detection) {
-    const int boundaries = detection.columns.boundaryCount;
-    const int dataColumns = detection.compact ? boundaries : boundaries - 1;
-    if (dataColumns < 1 || dataColumns > kMaxDataColumns) {
-        return Pdf417Status::DataColumnsOutOfRange;
-    }
     if (walk.lastRow < 1 || walk.lastRow >= kMaxRows) {
         return Pdf417Status::RowCountOutOfRange;
     }
-    giveSecondChance(walk.matrix, walk.lastRow + 1, dataColumns, store_);
-    return readRowIndicators(walk, dataColumns, detection.compact, detection);
+    const int boundaries = detection.columns.boundaryCount;
+    const bool cut = detection.end == SymbolEnd::Cut;
+    detection.compact = detection.end == SymbolEnd::EndBar;
+    Pdf417Status status = Pdf417Status::DataColumnsOutOfRange;
+    for (const bool withoutRight : {detection.end != SymbolEnd::StopPattern, false}) {
+        const int seen = withoutRight ? boundaries : boundaries - 1;
+        if (seen < 1 || seen > kMaxDataColumns) {
+            continue;
+        }
+        status = readRowIndicators(walk, seen, withoutRight, detection, cut && withoutRight);
+        if (status == Pdf417Status::Ok) {
+            giveSecondChance(walk.matrix, walk.lastRow + 1, seen, store_);
+            return readRowIndicators(walk, seen, withoutRight, detection, cut && withoutRight);
+        }
+        if (!cut) {
+            break;
+        }
+    }
+    return status;
 }
 
 }  // namespace plexore::pdf417

@@ -35,12 +35,13 @@ struct Tally {
 
 }  // namespace
 
-Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compact,
-                               Pdf417Detection& detection) {
+Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compact, Pdf417Detection& detection,
+                               bool columnsMayBeCut) {
     const int walked = walk.lastRow + 1;
     if (walk.lastRow < 0 || walked > kMaxRows || dataColumns < 1 || dataColumns > kMaxDataColumns) {
         return Pdf417Status::RowCountOutOfRange;
     }
+    detection.matrix = walk.matrix;  // as walked, until the rows are placed
     std::array<Tally<30>, 3> parts;
     Tally<kGroupOffsets> offsets;
     for (int w = 0; w < walked; ++w) {
@@ -75,13 +76,12 @@ Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compac
     if (rows < 3) {
         return Pdf417Status::TooFewRows;
     }
-    if (columnsPart + 1 != dataColumns) {
+    if (columnsPart + 1 != dataColumns && !(columnsMayBeCut && columnsPart + 1 > dataColumns)) {
         return Pdf417Status::DataColumnsOutOfRange;
     }
     detection.rows = rows;
-    detection.dataColumns = dataColumns;
+    detection.dataColumns = columnsPart + 1;
     detection.ecLevel = levelPart / 3;
-    detection.compact = compact;
     detection.firstRow = firstRow;
     detection.matrix.clear();
     for (int w = 0; w < walked; ++w) {

@@ -10,8 +10,9 @@ namespace plexore::pdf417 {
 // left one of each row, and the right one unless `compact`), together with the row group the walk
 // started in, and places the walked rows at their symbol rows in `detection.matrix`: rows cut off
 // at the top or bottom stay unread (-1). `dataColumns` is what the column boundaries gave; the
-// indicators must agree with it. Each majority must outnumber all other readings of its part.
-Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compact,
-                               Pdf417Detection& detection);
+// indicators must agree with it, or, with `columnsMayBeCut`, may count more columns (those past the
+// picture's edge stay unread). Each majority must outnumber all other readings of its part.
+Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compact, Pdf417Detection& detection,
+                               bool columnsMayBeCut = false);
 
 }  // namespace plexore::pdf417

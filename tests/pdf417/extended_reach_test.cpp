@@ -115,6 +115,39 @@ TEST(ExtendedReach, RecoversRowsCutOffWithinTheLevel) {
     releaseScanImage(picture);
 }
 
+// Cut off at the right: the stop pattern alone, or with the right row indicator and the last one or
+// two data columns (12 or 24 codewords: level 4 carries them as erasures, level 1 does not); a
+// compact symbol's end bar. The last
+// column read is the right row indicator or data as the indicators say; the columns past the cut
+// are erasures.
+TEST(ExtendedReach, ReadsSymbolsCutOffAtTheRight) {
+    const struct {
+        SymbolLayout s;
+        int columnsKept;  // columns of 17 modules after the start pattern
+        bool reads;
+    } cases[] = {
+        {{12, 5, 4, 3, 3, 4}, 6, true},  {{12, 5, 4, 3, 3, 4}, 5, true},       {{12, 5, 4, 3, 3, 4}, 4, true},
+        {{12, 5, 1, 3, 3, 4}, 4, false}, {{12, 5, 4, 3, 3, 4, true}, 6, true},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        ScanImage whole = render(c.s, text);
+        const int width = (c.s.quiet + 17 * (1 + c.columnsKept)) * c.s.module;
+        ScanImage cut = testing::keepColumns(whole, width);
+        EXPECT_NE(decodeWith(cut, false).status, 0) << c.columnsKept;
+        const DecodedSymbol d = decodeWith(cut, true);
+        if (c.reads) {
+            EXPECT_EQ(d.status, 0) << c.columnsKept << " level " << c.s.eccLevel;
+            EXPECT_EQ(textOf(d), text) << c.columnsKept;
+            EXPECT_EQ(d.symbol.columns, c.s.columns);
+        } else {
+            EXPECT_NE(d.status, 0) << c.columnsKept << " level " << c.s.eccLevel;
+        }
+        releaseScanImage(whole);
+        releaseScanImage(cut);
+    }
+}
+
 // Level 5 carries 64 check codewords: 25 wrong codewords are beyond the classic 5 corrections but
 // within the level's budget (2 * 25 <= 62).
 TEST(ExtendedReach, CorrectsByTheSymbolsLevel) {

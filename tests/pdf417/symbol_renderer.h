@@ -161,4 +161,17 @@ inline ScanImage cutRows(const ScanImage& src, const SymbolLayout& s, int top, i
     return img;
 }
 
+// A copy of the picture's first `width` columns: a symbol cut off at the right.
+inline ScanImage keepColumns(const ScanImage& src, int width) {
+    ScanImage img = src;
+    img.width = width;
+    img.stride = (width + 3) / 4 * 4;
+    img.data = allocatePixels(static_cast<std::size_t>(img.stride) * img.height);
+    for (int y = 0; y < src.height; ++y) {
+        std::memcpy(img.data + static_cast<std::size_t>(y) * img.stride,
+                    src.data + static_cast<std::size_t>(y) * src.stride, static_cast<std::size_t>(width));
+    }
+    return img;
+}
+
 }  // namespace plexore::pdf417::testing
