@@ -62,9 +62,10 @@ struct Pdf417Detection {
     CodewordMatrix matrix{};
     int rows = 0;         // 3..90 once the limits are checked
     int dataColumns = 0;  // 1..30
-    int ecLevel = -1;     // 0..8, from the first left row indicator that gives one
+    // 0..8: the first left row indicator that gives one; with the extended reach, the indicators' majority.
+    int ecLevel = -1;
     SymbolEnd end = SymbolEnd::StopPattern;
-    bool compact = false;  // no right row indicator (an end bar, or a cut end whose indicators say so)
+    bool compact = false;  // a compact symbol: an end bar in place of the stop pattern
     int firstRow = 0;      // symbol row of the walk's first row (rows above it were cut off)
     bool turned = false;   // read from the padded picture turned half a turn
 };

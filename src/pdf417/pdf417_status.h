@@ -17,7 +17,8 @@ enum class Pdf417Status : int {
     TooFewRows = 12,             // fewer than 3 rows
     DataColumnsOutOfRange = 13,  // data columns outside 1..30
     StopLineUnsolvable = 14,     // the walk cannot place its point on the stop line
-    Uncorrectable = -1,          // uncorrectable, more than 5 corrections, or out of memory
+    Uncorrectable = -1,          // uncorrectable, too many corrections, or out of memory
+                                 // (more than 5; with the extended reach, beyond the level's budget)
     HighLevelFailed = -2,        // the data codewords do not decode into a text
 };
 

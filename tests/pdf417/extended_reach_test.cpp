@@ -222,7 +222,7 @@ TEST(ExtendedReach, NeverDeliversAWrongText) {
                            3,
                            2,
                            trial % 3 == 0};
-            while ((2 << s.eccLevel) >= s.rows * s.columns - 1) {
+            while (s.eccLevel > 0 && (2 << s.eccLevel) >= s.rows * s.columns - 1) {
                 --s.eccLevel;  // room for the length descriptor and some data
             }
             ScanImage clean = render(s, text);
