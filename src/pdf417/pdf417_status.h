@@ -25,3 +25,9 @@ enum class Pdf417Status : int {
 const char* toString(Pdf417Status status);
 
 }  // namespace plexore::pdf417
+
+namespace plexore {
+// The symbology table names the status from the enclosing namespace.
+using pdf417::Pdf417Status;
+using pdf417::toString;
+}  // namespace plexore
