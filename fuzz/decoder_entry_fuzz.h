@@ -1,18 +1,24 @@
 #pragma once
-// Runs one decoder entry on a picture built from the fuzz input and checks what the entry promises:
-// it never fails loudly, and a success leaves a text terminated inside its kTextCapacity bytes.
+// Runs one decoder on a picture built from the fuzz input and checks what its entries promise: they
+// never fail loudly, a classic success leaves a text terminated inside its kTextCapacity bytes, and the
+// extended reach never contradicts the classic reading of the same picture (it only goes further
+// where the classic one fails, so a classic success must come back as the same success).
 
 #include <cstddef>
 #include <cstdint>
 
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore::fuzz {
 
 using DecoderEntryFunction = int (*)(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4],
                                      char* text) noexcept;
+using DecoderValueFunction = DecodedSymbol (*)(ScanImage picture, SearchRect rect,
+                                               const DecoderOptions& options) noexcept;
 
-void fuzzDecoderEntry(DecoderEntryFunction decoder, const std::uint8_t* data, std::size_t size);
+void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder, const std::uint8_t* data,
+                      std::size_t size);
 
 }  // namespace plexore::fuzz

@@ -1,9 +1,10 @@
-// The datamatrix decoder entry on arbitrary binary pictures (format: picture_from_bytes.h).
+// The datamatrix decoder entries, classic and with the extended reach, on arbitrary binary pictures
+// (format: picture_from_bytes.h).
 
 #include "datamatrix/decode_datamatrix.h"
 #include "decoder_entry_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plexore::fuzz::fuzzDecoderEntry(&plexore::decodeDataMatrix, data, size);
+    plexore::fuzz::fuzzDecoderEntry(&plexore::decodeDataMatrix, &plexore::decodeDataMatrixSymbol, data, size);
     return 0;
 }

@@ -57,6 +57,7 @@ FuzzPicture pictureFromBytes(const std::uint8_t* data, std::size_t size) {
     picture.stride = (picture.width + 3) / 4 * 4;
     picture.format = 1;
     result.rect = SearchRect{0, 0, picture.width - 1, picture.height - 1};
+    result.extendedReach = (flags & 4) != 0;
     if ((flags & 2) != 0) {
         const std::uint16_t x0 = bytes.takeU16();
         const std::uint16_t y0 = bytes.takeU16();
