@@ -1,6 +1,7 @@
 // Turns an image file into a seed input for the fuzz targets:
 //   fuzz_seed_maker picture IMAGE OUT MAXSIDE   decoder targets: binarised at 128, rows reversed as the
 //                                               driver hands them over, 8 pixels per byte
+//   fuzz_seed_maker extended IMAGE OUT MAXSIDE  the same, decoded with the extended reach
 //   fuzz_seed_maker colour IMAGE OUT MODE       recognizer target: colour pixels, at most 160 per side
 // The image is first scaled down with area averaging until its longer side is at most MAXSIDE
 // (picture) or 160 (colour).
@@ -32,10 +33,11 @@ void putU16(std::vector<std::uint8_t>& out, int value) {
     out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 
-std::vector<std::uint8_t> pictureSeed(const cv::Mat& colour, int maxSide) {
+std::vector<std::uint8_t> pictureSeed(const cv::Mat& colour, int maxSide, bool extendedReach) {
     cv::Mat grey;
     cv::cvtColor(fitInside(colour, maxSide), grey, cv::COLOR_BGR2GRAY);
-    std::vector<std::uint8_t> out{1};  // packed pixels, whole picture
+    // Packed pixels, whole picture, and the reach (picture_from_bytes.h).
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(extendedReach ? 1 | 4 : 1)};
     putU16(out, grey.cols - 1);
     putU16(out, grey.rows - 1);
     std::vector<std::uint8_t> bits((static_cast<std::size_t>(grey.cols) * grey.rows + 7) / 8, 0);
@@ -65,7 +67,7 @@ std::vector<std::uint8_t> colourSeed(const cv::Mat& colour, int mode) {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s picture|colour IMAGE OUT MAXSIDE|MODE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s picture|extended|colour IMAGE OUT MAXSIDE|MODE\n", argv[0]);
         return 2;
     }
     const std::string kind = argv[1];
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int number = std::atoi(argv[4]);
-    const std::vector<std::uint8_t> seed = kind == "colour" ? colourSeed(image, number) : pictureSeed(image, number);
+    const std::vector<std::uint8_t> seed =
+        kind == "colour" ? colourSeed(image, number) : pictureSeed(image, number, kind == "extended");
     std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(seed.data()),
                                                    static_cast<std::streamsize>(seed.size()));
     return 0;
