@@ -1,15 +1,18 @@
-// The recognition on small colour images: every classic attempt, the decoder the mode selects.
+// The whole recognition on small colour images: every classic attempt, then the extended attempts
+// when none succeeded, with the decoder the mode selects.
 //
 // Input: byte 0 the symbology (folded into the three modes), byte 1 width - 1, byte 2 height - 1
 // (each up to kMaxSide), then blue-green-red pixels row by row; missing pixels are white.
 //
-// Checked: one record per classic attempt, each ended by its decoder, and the chosen one is the last
-// success.
+// Checked: one record per classic attempt, each ended by its decoder; after a classic success nothing
+// else runs and the last classic success stands; otherwise the extended attempts (with the extended
+// reach) run until the first success, which stands.
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "app/recognition.h"
 #include "fuzz_bytes.h"
@@ -30,21 +33,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(image.ptr(y), bytes.rest(), count);
         bytes.skip(count);
     }
+    plexore::AttemptPlan plan;
+    plan.extendedOn = true;
     const plexore::Recognition recognition =
-        plexore::recognize(image, plexore::symbologyForMode(plexore::standardSymbologies(), mode));
-    if (recognition.attempts.size() != plexore::classicAttempts().size()) {
+        plexore::recognize(image, plexore::symbologyForMode(plexore::standardSymbologies(), mode), plan);
+    const std::size_t classicCount = plexore::classicAttempts().size();
+    const std::vector<plexore::AttemptRecord>& records = recognition.attempts;
+    if (records.size() < classicCount) {
         std::abort();
     }
     int lastSuccess = -1;
-    for (std::size_t i = 0; i < recognition.attempts.size(); ++i) {
-        if (recognition.attempts[i].end != plexore::AttemptEnd::Decoded) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].end != plexore::AttemptEnd::Decoded) {
             std::abort();
         }
-        if (recognition.attempts[i].ok()) {
+        if (i < classicCount && records[i].ok()) {
             lastSuccess = static_cast<int>(i);
         }
     }
-    if (recognition.chosen != lastSuccess) {
+    if (lastSuccess >= 0) {
+        if (records.size() != classicCount || recognition.chosen != lastSuccess) {
+            std::abort();  // an extended attempt ran after a classic success
+        }
+        return 0;
+    }
+    for (std::size_t i = classicCount; i < records.size(); ++i) {
+        if (!records[i].attempt.decoder.extendedReach || (records[i].ok() && i + 1 != records.size())) {
+            std::abort();  // a classic reach in the extended list, or attempts after the first success
+        }
+    }
+    const int expected = records.size() > classicCount && records.back().ok() ? static_cast<int>(records.size()) - 1 : -1;
+    if (recognition.chosen != expected) {
         std::abort();
     }
     return 0;

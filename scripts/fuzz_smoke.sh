@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer), replays the
 # kept regression inputs, then runs every target briefly from its seeds: about two minutes in all
 # ($PLEXORE_FUZZ_SECONDS per target, 12 by default). Any crash, leak, sanitizer report or slow input
-# fails the run; the offending input lands in the build directory's artifacts/ folder.
+# fails the run; the offending input lands in the build directory's artifacts/ folder. The seeds
+# reach the extended paths from the start: the decoder seeds named ext-* run with the extended reach,
+# and the recognizer runs its extended attempts on every picture no classic attempt reads.
 # Build directory: build-fuzz (or $PLEXORE_FUZZ_BUILD_DIR).
 set -euo pipefail
 
