@@ -1,8 +1,6 @@
 // Developer tool, not part of the product: shows what the Data Matrix locator sees in one image.
 // Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners) and the
-// sampled module matrix, for one threshold. Build by hand after building plexore_datamatrix:
-//   g++ -std=c++20 -O2 -Isrc tools/dm_trace.cpp build-datamatrix/src/libplexore_datamatrix.a \
-//       build-datamatrix/src/libplexore_imaging.a $(pkg-config --cflags --libs opencv4) -o /tmp/dm_trace
+// sampled module matrix, for one threshold. Built with -DPLEXORE_BUILD_TOOLS=ON.
 // Usage: dm_trace IMAGE [THRESHOLD]
 
 #include <cstdio>
