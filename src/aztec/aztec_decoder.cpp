@@ -63,8 +63,12 @@ AztecStatus AztecDecoder::decodeSymbol(int x0, int y0, int x1, int y1) noexcept 
     if (status != AztecStatus::Ok) {
         return status;
     }
-    status = correctAztecCodewords(bits, bitCount, message.layers, message.dataCodewords, text);
-    textLength = status == AztecStatus::Ok ? static_cast<int>(std::strlen(text)) : 0;
+    status = correctAztecCodewords(bits, bitCount, message.layers, message.dataCodewords, text, &textLength,
+                                   &content);
+    if (status != AztecStatus::Ok) {
+        textLength = 0;
+        content = ContentInfo{};
+    }
     return status;
 }
 

@@ -38,7 +38,8 @@ class AztecDecoder {
     std::uint8_t bits[kAztecBitCapacity] = {};  // one bit per cell, innermost layer first
     int bitCount = 0;
     char text[kTextCapacity] = {};
-    int textLength = 0;
+    int textLength = 0;   // zero bytes inside the text included
+    ContentInfo content;  // the text's content features
     PointI corners[4];  // the symbol's outer corners, corner 0 where the first ring side starts
     RegionFinder regions;
     int bullseyeRegion = -1;

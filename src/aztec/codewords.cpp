@@ -98,7 +98,7 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 }
 
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text) noexcept {
+                                  char* text, int* textLength, ContentInfo* content) noexcept {
     if (text == nullptr)
         return AztecStatus::TextFailed;
     text[0] = '\0';
@@ -115,7 +115,7 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
         return AztecStatus::DataUncorrectable;
     if (width == 6 && exceedsSixBitCorrectionShare(corrected, count))
         return AztecStatus::DataUncorrectable;
-    return decodeAztecText(dataCodewords, width, codewords.data(), text);
+    return aztec::decodeAztecText(dataCodewords, width, codewords.data(), text, textLength, content);
 }
 
 }  // namespace plexore

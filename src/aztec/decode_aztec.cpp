@@ -30,15 +30,19 @@ int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corner
 DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
     (void)options;  // no reach beyond the classic decoding yet
     DecodedSymbol result;
+    std::unique_ptr<AztecDecoder> decoder(new (std::nothrow) AztecDecoder(picture));
+    if (!decoder) {
+        releaseScanImage(picture);
+        result.status = static_cast<int>(AztecStatus::NoBullseye);
+        return result;
+    }
+    result.status = static_cast<int>(decoder->run(rect.x0, rect.y0, rect.x1, rect.y1));
+    if (!result.ok())
+        return result;
     try {
-        std::vector<char> text(kTextCapacity, '\0');
-        PointI corners[4];
-        result.status = decodeAztec(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
-        if (result.ok()) {
-            std::copy(corners, corners + 4, result.corners.begin());
-            const std::size_t length = std::strlen(text.data());
-            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-        }
+        std::copy(decoder->corners, decoder->corners + 4, result.corners.begin());
+        result.bytes.assign(decoder->text, decoder->text + decoder->textLength);
+        result.content = decoder->content;
     } catch (...) {  // out of memory while building the value
         result.status = -1;
         result.bytes.clear();
