@@ -90,6 +90,8 @@ DmStatus DataMatrixDecoder::decodeModules(int columns, int rows) {
     const std::size_t length = std::min(result.text.size(), text_.size() - 1);
     std::memcpy(text_.data(), result.text.data(), length);
     text_[length] = '\0';
+    textLength_ = static_cast<int>(length);
+    content_ = result.content;
     return DmStatus::Ok;
 }
 

@@ -10,6 +10,7 @@
 #include "imaging/region_finder.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore {
 
@@ -34,6 +35,9 @@ class DataMatrixDecoder {
 
     const std::array<PointI, 4>& corners() const noexcept { return corners_; }
     const char* text() const noexcept { return text_.data(); }
+    // The message's length (zero bytes inside it included) and content features.
+    int textLength() const noexcept { return textLength_; }
+    const ContentInfo& content() const noexcept { return content_; }
 
   private:
     bool clipToPicture(SearchRect& rect) const noexcept;
@@ -46,6 +50,8 @@ class DataMatrixDecoder {
     int sampledStart_ = 0;  // offset of the first sampled module in sampled_
     std::array<PointI, 4> corners_{};
     std::array<char, kTextCapacity> text_{};
+    int textLength_ = 0;
+    ContentInfo content_;
 };
 
 }  // namespace plexore

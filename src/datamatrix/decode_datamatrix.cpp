@@ -37,18 +37,20 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
 
 DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
     (void)options;  // no reach beyond the classic decoding yet
+    // Releases the picture should the decoder never get to adopt it.
+    ScanImageGuard guard(picture);
     DecodedSymbol result;
     try {
-        std::vector<char> text(kTextCapacity, '\0');
-        PointI corners[4];
-        result.status = decodeDataMatrix(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        auto decoder = std::make_unique<DataMatrixDecoder>();
+        decoder->adoptPicture(picture);
+        result.status = static_cast<int>(decoder->detectAndDecode(rect));
         if (result.ok()) {
-            std::copy(corners, corners + 4, result.corners.begin());
-            const std::size_t length = std::strlen(text.data());
-            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+            result.corners = decoder->corners();
+            result.bytes.assign(decoder->text(), decoder->text() + decoder->textLength());
+            result.content = decoder->content();
         }
-    } catch (...) {  // out of memory while building the value
-        result.status = -1;
+    } catch (...) {  // out of memory
+        result.status = static_cast<int>(DmStatus::Exception);
         result.bytes.clear();
     }
     return result;
