@@ -31,18 +31,20 @@ int decodePdf417(ScanImage picture, int, int, int, int, PointI corners[4], char*
 
 DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
     (void)options;  // no reach beyond the classic decoding yet
+    (void)rect;     // the whole picture is scanned; corners are not reported
+    ScanImageGuard releasePicture(picture);
     DecodedSymbol result;
     try {
+        auto decoder = std::make_unique<Pdf417Decoder>();
         std::vector<char> text(kTextCapacity, '\0');
-        PointI corners[4];
-        result.status = decodePdf417(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        result.status = static_cast<int>(decoder->decode(picture, text.data()));
         if (result.ok()) {
-            std::copy(corners, corners + 4, result.corners.begin());
-            const std::size_t length = std::strlen(text.data());
-            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+            const pdf417::HighLevelDecoder& highLevel = decoder->highLevel();
+            result.bytes.assign(highLevel.text(), highLevel.text() + highLevel.textLength());
+            result.content = highLevel.content();
         }
-    } catch (...) {  // out of memory while building the value
-        result.status = -1;
+    } catch (...) {  // out of memory
+        result.status = static_cast<int>(Pdf417Status::Uncorrectable);
         result.bytes.clear();
     }
     return result;

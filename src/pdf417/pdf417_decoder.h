@@ -61,6 +61,8 @@ class Pdf417Decoder {
     int dataColumns() const { return dataColumns_; }
     int eccLevel() const { return eccLevel_; }
     const std::array<EndCorner, 4>& endCorners() const { return endCorners_; }
+    // The text of a successful decode with its length (zero bytes included) and content features.
+    const pdf417::HighLevelDecoder& highLevel() const { return highLevel_; }
     // Takes over a padded picture (tests and the entry use it).
     void setPaddedImage(ScanImage padded);
     ~Pdf417Decoder();
@@ -115,7 +117,7 @@ class Pdf417Decoder {
     int dataColumns_ = 0;
     int eccLevel_ = -1;
 
-    HighLevelDecoder highLevel_;
+    pdf417::HighLevelDecoder highLevel_;
     std::vector<std::int32_t> sequence_;
 };
 

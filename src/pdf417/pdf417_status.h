@@ -19,6 +19,7 @@ enum class Pdf417Status : int {
     StopLineUnsolvable = 14,     // the walk cannot place its point on the stop line
     Uncorrectable = -1,          // uncorrectable, more than 5 corrections, or out of memory
     HighLevelFailed = -2,        // the data codewords do not decode into a text
+    ConversionFailed = -3,       // an ECI names a character set the data cannot be converted from
 };
 
 const char* toString(Pdf417Status status);
