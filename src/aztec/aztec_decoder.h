@@ -40,7 +40,7 @@ class AztecDecoder {
     char text[kTextCapacity] = {};
     int textLength = 0;   // zero bytes inside the text included
     ContentInfo content;  // the text's content features
-    PointI corners[4];  // the symbol's outer corners, corner 0 where the first ring side starts
+    PointI corners[4];    // the symbol's outer corners, corner 0 where the first ring side starts
     RegionFinder regions;
     int bullseyeRegion = -1;
     int bullseyeDepth = 0;

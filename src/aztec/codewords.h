@@ -43,6 +43,7 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 // `content` where given). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
 // without a codeword width, or dataCodewords outside 1..J), or the text decoder's failure.
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text, int* textLength = nullptr, ContentInfo* content = nullptr) noexcept;
+                                  char* text, int* textLength = nullptr,
+                                  ContentInfo* content = nullptr) noexcept;
 
 }  // namespace plexore

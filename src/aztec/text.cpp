@@ -385,8 +385,7 @@ void AztecTextDecoder::chooseNextWidth() {
             state_.symbolWidth = 4;
             break;
         case AztecRun::Characters:
-            state_.symbolWidth =
-                (state_.currentMode == AztecMode::Digit && state_.pendingShift == 0) ? 4 : 5;
+            state_.symbolWidth = (state_.currentMode == AztecMode::Digit && state_.pendingShift == 0) ? 4 : 5;
             break;
     }
 }

@@ -16,12 +16,12 @@ enum class AztecMode : int { Upper = 0, Lower = 1, Mixed = 2, Punct = 3, Digit =
 
 // What the bits being assembled are.
 enum class AztecRun : int {
-    Characters,  // a character of the mode in force
-    ByteCount5,  // the 5-bit count after B/S
-    ByteCount11, // the 11-bit count after a 5-bit count of 0
-    Bytes,       // bytes of a byte run
-    FlagCount,   // the 3-bit count after FLG(n)
-    FlagDigits,  // the 4-bit digits of an ECI designator
+    Characters,   // a character of the mode in force
+    ByteCount5,   // the 5-bit count after B/S
+    ByteCount11,  // the 11-bit count after a 5-bit count of 0
+    Bytes,        // bytes of a byte run
+    FlagCount,    // the 3-bit count after FLG(n)
+    FlagDigits,   // the 4-bit digits of an ECI designator
 };
 
 // Decoding state of one text; lives for one decode call.
@@ -82,7 +82,7 @@ class AztecTextDecoder {
 
 // Convenience wrapper: one AztecTextDecoder over (n, width, codewords) into `text`; the length (zero
 // bytes included) and the content features go to `length` and `content` where given.
-AztecStatus decodeAztecText(int n, int width, const std::int32_t* codewords, char* text, int* length = nullptr,
-                            ContentInfo* content = nullptr) noexcept;
+AztecStatus decodeAztecText(int n, int width, const std::int32_t* codewords, char* text,
+                            int* length = nullptr, ContentInfo* content = nullptr) noexcept;
 
 }  // namespace plexore::aztec

@@ -97,7 +97,8 @@ RenderedMessage MessageBuilder::render(std::size_t limit) const {
 
 // Consecutive data under one ECI is converted as one run: a character may span pieces (a byte run
 // inside text, a byte shift between text codewords).
-bool MessageBuilder::renderConverted(const std::vector<Piece>& pieces, std::size_t first, std::string& out) const {
+bool MessageBuilder::renderConverted(const std::vector<Piece>& pieces, std::size_t first,
+                                     std::string& out) const {
     std::size_t i = first;
     while (i < pieces.size()) {
         const Piece& piece = pieces[i];

@@ -28,8 +28,9 @@ class MessageDecoder {
             message_.literal("\x1E\x04");
         content::RenderedMessage rendered = message_.render(kTextCapacity - 1);
         if (rendered.status != content::RenderStatus::Ok) {
-            message.status = rendered.status == content::RenderStatus::ConversionFailed ? MessageStatus::ConversionFailed
-                                                                                        : MessageStatus::Rejected;
+            message.status = rendered.status == content::RenderStatus::ConversionFailed
+                                 ? MessageStatus::ConversionFailed
+                                 : MessageStatus::Rejected;
             return message;
         }
         message.bytes = std::move(rendered.bytes);
@@ -180,7 +181,8 @@ class MessageDecoder {
                 return StepEnd::Rejected;
             designator = (c1 - 128) * 254 + (cw_[pos_++] - 1) + 127;
         } else if (c1 >= 192 && c1 <= 253) {
-            if (count_ - pos_ < 2 || cw_[pos_] < 1 || cw_[pos_] > 254 || cw_[pos_ + 1] < 1 || cw_[pos_ + 1] > 254)
+            if (count_ - pos_ < 2 || cw_[pos_] < 1 || cw_[pos_] > 254 || cw_[pos_ + 1] < 1 ||
+                cw_[pos_ + 1] > 254)
                 return StepEnd::Rejected;
             designator = (c1 - 192) * 64516 + (cw_[pos_] - 1) * 254 + (cw_[pos_ + 1] - 1) + 16383;
             pos_ += 2;

@@ -12,8 +12,9 @@ constexpr int kMaxCorrections = 5;
 constexpr int kMinCheckCodewords = 2;
 }  // namespace
 
-int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, pdf417::HighLevelDecoder& decoder,
-                       std::vector<std::int32_t>& sequence, char* text, int capacity) {
+int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
+                       pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
+                       int capacity) {
     if (rowCount < 0 || rowCount > kMaxRows || dataColumns < 0 || dataColumns > kMaxDataColumns) {
         return -1;
     }

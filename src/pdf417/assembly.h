@@ -16,7 +16,8 @@ namespace plexore {
 // (0..5); -1 when correction fails or needs more than 5 corrections; -2 when the codewords do not
 // decode into a text, or the text does not fit `text` (it is never cut short); -3 when an ECI names
 // a character set the data cannot be converted from.
-int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, pdf417::HighLevelDecoder& decoder,
-                       std::vector<std::int32_t>& sequence, char* text, int capacity);
+int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
+                       pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
+                       int capacity);
 
 }  // namespace plexore

@@ -286,8 +286,9 @@ HighLevelStatus HighLevelDecoder::readMacroBlock(const std::int32_t* codewords, 
         }
         if (designator == 1) {
             // The segment count, at most five digits: one group.
-            if (end - (j + 2) < 1 || end - (j + 2) > 2 || !numericGroupDigits(codewords + j + 2, end - (j + 2), digits) ||
-                digits.empty() || digits.size() > 5) {
+            if (end - (j + 2) < 1 || end - (j + 2) > 2 ||
+                !numericGroupDigits(codewords + j + 2, end - (j + 2), digits) || digits.empty() ||
+                digits.size() > 5) {
                 return HighLevelStatus::MalformedControl;
             }
             content_.appendCount = std::stoi(digits);

@@ -54,7 +54,9 @@ struct FeatureSymbol {
 
 TEST(ContentFeatures, EncodedSymbolsReadExactly) {
     const std::string zhe = "\xD0\x96x";  // U+0416 and x: ECI 7 (ISO-8859-5) in the symbol
-    const std::string gs1 = "0109504000059101" "10ABC";
+    const std::string gs1 =
+        "0109504000059101"
+        "10ABC";
     const FeatureSymbol symbols[] = {
         {"aztec-eci7.png", Kind::Aztec, zhe, true, false, false, -1, -1, ""},
         {"aztec-structapp.png", Kind::Aztec, "HELLO", false, false, false, 1, 3, "ID42"},
@@ -65,7 +67,11 @@ TEST(ContentFeatures, EncodedSymbolsReadExactly) {
         {"dm-structapp.png", Kind::DataMatrix, "HELLO", false, false, false, 1, 3, "258"},
         {"dm-gs1.png", Kind::DataMatrix, gs1, false, true, false, -1, -1, ""},
         {"dm-init.png", Kind::DataMatrix, "INIT1", false, false, true, -1, -1, ""},
-        {"dm-macro05.png", Kind::DataMatrix, "[)>\x1E" "05\x1D" "ABC\x1E\x04", false, false, false, -1, -1, ""},
+        {"dm-macro05.png", Kind::DataMatrix,
+         "[)>\x1E"
+         "05\x1D"
+         "ABC\x1E\x04",
+         false, false, false, -1, -1, ""},
         {"dm-nul.png", Kind::DataMatrix, std::string("x\0y", 3), false, false, false, -1, -1, ""},
         {"pdf417-eci7.png", Kind::Pdf417, zhe, true, false, false, -1, -1, ""},
         // File id 123456 as the codewords 123 and 456.

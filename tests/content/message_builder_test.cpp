@@ -14,10 +14,10 @@ TEST(Charset, EciDesignatorsNameTheirSets) {
         int designator;
         const char* name;  // nullptr: no set to convert from
     };
-    const Case cases[] = {{0, "CP437"},         {1, "ISO-8859-1"}, {3, "ISO-8859-1"}, {7, "ISO-8859-5"},
-                          {14, nullptr},         {19, nullptr},     {20, "SHIFT_JIS"}, {25, "UTF-16BE"},
-                          {26, "UTF-8"},         {35, "UTF-32LE"},  {36, nullptr},     {170, nullptr},
-                          {899, nullptr},        {-1, nullptr},     {810900, nullptr}};
+    const Case cases[] = {{0, "CP437"},   {1, "ISO-8859-1"}, {3, "ISO-8859-1"}, {7, "ISO-8859-5"},
+                          {14, nullptr},  {19, nullptr},     {20, "SHIFT_JIS"}, {25, "UTF-16BE"},
+                          {26, "UTF-8"},  {35, "UTF-32LE"},  {36, nullptr},     {170, nullptr},
+                          {899, nullptr}, {-1, nullptr},     {810900, nullptr}};
     for (const Case& c : cases) {
         const char* name = eciCharset(c.designator);
         if (c.name == nullptr) {
@@ -49,10 +49,10 @@ TEST(Charset, ConvertsOrRefuses) {
         {"SHIFT_JIS", "\x82\xA0", true, "\xE3\x81\x82"},  // HIRAGANA LETTER A
         {"UTF-16BE", std::string("\0A\x04\x16", 4), true, "A\xD0\x96"},
         {"UTF-8", std::string("a\0b", 3), true, std::string("a\0b", 3)},
-        {"UTF-8", "\xC3", false, ""},                 // a character cut off
-        {"UTF-8", "\xFF", false, ""},                 // never valid
+        {"UTF-8", "\xC3", false, ""},                   // a character cut off
+        {"UTF-8", "\xFF", false, ""},                   // never valid
         {"UTF-16BE", std::string("\0", 1), false, ""},  // half a unit
-        {"ISO-8859-3", "\xA5", false, ""},            // unassigned in the set
+        {"ISO-8859-3", "\xA5", false, ""},              // unassigned in the set
         {"NO-SUCH-SET", "A", false, ""},
         {nullptr, "A", false, ""},
     };
@@ -91,7 +91,9 @@ TEST(MessageBuilder, LeadingFnc1MarksGs1) {
     message.data("10");
     const RenderedMessage rendered = message.render(3999);
     EXPECT_TRUE(rendered.gs1);
-    EXPECT_EQ(rendered.bytes, "01\x1D" "10");
+    EXPECT_EQ(rendered.bytes,
+              "01\x1D"
+              "10");
 
     // An ECI before it is no data: the FNC1 still leads.
     MessageBuilder withEci;

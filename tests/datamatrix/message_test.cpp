@@ -163,7 +163,12 @@ std::vector<std::uint8_t> high(int byte) {
 TEST(DataMatrixMessageTest, ContentFeatures) {
     const std::vector<FeatureCase> cases = {
         {"LeadingFnc1MarksGs1", {232, 66, 67}, MessageStatus::Ok, "AB", gs1()},
-        {"LaterFnc1IsGroupSeparator", {66, 232, 67}, MessageStatus::Ok, "A\x1D" "B", {}},
+        {"LaterFnc1IsGroupSeparator",
+         {66, 232, 67},
+         MessageStatus::Ok,
+         "A\x1D"
+         "B",
+         {}},
         {"C40Fnc1Leading", std::vector<std::uint8_t>{230} + pair(1, 27, 14), MessageStatus::Ok, "A", gs1()},
         {"C40Fnc1Later", std::vector<std::uint8_t>{230} + pair(14, 1, 27), MessageStatus::Ok, "A\x1D", {}},
         // ECI 7 is ISO-8859-5: B6 is CYRILLIC CAPITAL LETTER ZHE.
@@ -173,8 +178,11 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
         {"DefaultBeforeFirstEci", high(0xE9) + std::vector<std::uint8_t>{241, 27} + high(0xC3) + high(0xA9),
          MessageStatus::Ok, "\xC3\xA9\xC3\xA9", eci()},
         {"EciKeepsZeroBytes", {241, 4, 1, 66}, MessageStatus::Ok, std::string("\0A", 2), eci()},
-        {"EciInvalidBytesForTheSet", std::vector<std::uint8_t>{241, 27} + high(0xC3), MessageStatus::ConversionFailed,
-         "", {}},
+        {"EciInvalidBytesForTheSet",
+         std::vector<std::uint8_t>{241, 27} + high(0xC3),
+         MessageStatus::ConversionFailed,
+         "",
+         {}},
         // 899 (binary) = 127 + 3 * 254 + 10: two codewords 131, 11; 16383 is the first of three.
         {"EciTwoCodewordsNoCharacterSet", {241, 131, 11, 66}, MessageStatus::ConversionFailed, "", {}},
         {"EciThreeCodewordsNoCharacterSet", {241, 192, 1, 1, 66}, MessageStatus::ConversionFailed, "", {}},
@@ -183,21 +191,39 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
         {"EciSecondCodewordOutOfRange", {241, 131, 255, 66}, MessageStatus::Rejected, "", {}},
         // Position 2 (high nibble 1) of 3 symbols (low nibble 17 - 3), file id 1, 2.
         {"StructuredAppend", {233, 0x1E, 1, 2, 66}, MessageStatus::Ok, "A", appended(1, 3, "258")},
-        {"StructuredAppendThenGs1", {233, 0x0F, 9, 9, 232, 66}, MessageStatus::Ok, "A",
+        {"StructuredAppendThenGs1",
+         {233, 0x0F, 9, 9, 232, 66},
+         MessageStatus::Ok,
+         "A",
          [] {
              ContentInfo c = appended(0, 2, "2313");
              c.gs1 = true;
              return c;
          }()},
         // As an encoder writes it: "HELL" in EDIFACT, the last O in ASCII without an unlatch, a pad.
-        {"StructuredAppendThenEdifactEndingInAscii", {233, 0x1E, 1, 2, 240, 32, 83, 12, 80, 129}, MessageStatus::Ok,
-         "HELLO", appended(1, 3, "258")},
+        {"StructuredAppendThenEdifactEndingInAscii",
+         {233, 0x1E, 1, 2, 240, 32, 83, 12, 80, 129},
+         MessageStatus::Ok,
+         "HELLO",
+         appended(1, 3, "258")},
         {"StructuredAppendPositionBeyondCount", {233, 0xFF, 1, 2, 66}, MessageStatus::Rejected, "", {}},
         {"StructuredAppendFileIdZero", {233, 0x1E, 0, 2, 66}, MessageStatus::Rejected, "", {}},
         {"StructuredAppendCutShort", {233, 0x1E, 1}, MessageStatus::Rejected, "", {}},
         {"ReaderProgramming", {234, 66}, MessageStatus::Ok, "A", readerInit()},
-        {"Macro05", {236, 66, 129, 70}, MessageStatus::Ok, "[)>\x1E" "05\x1D" "A\x1E\x04", {}},
-        {"Macro06", {237, 66}, MessageStatus::Ok, "[)>\x1E" "06\x1D" "A\x1E\x04", {}},
+        {"Macro05",
+         {236, 66, 129, 70},
+         MessageStatus::Ok,
+         "[)>\x1E"
+         "05\x1D"
+         "A\x1E\x04",
+         {}},
+        {"Macro06",
+         {237, 66},
+         MessageStatus::Ok,
+         "[)>\x1E"
+         "06\x1D"
+         "A\x1E\x04",
+         {}},
     };
     for (const FeatureCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,8 +119,11 @@ TEST(HighLevelDecoder, ContentFeatures) {
         // ECI 7 (ISO-8859-5): byte B6 is CYRILLIC CAPITAL LETTER ZHE; bytes are no longer hex.
         {"EciBytesAsUtf8", {5, 927, 7, 901, 0xB6}, HighLevelStatus::Ok, "\xD0\x96", eci()},
         {"EciKeepsTheSubMode", {5, 810, 927, 26, 1}, HighLevelStatus::Ok, "aab", eci()},
-        {"DefaultBeforeFirstEci", {7, 901, 0xE9, 927, 26, 900, 1}, HighLevelStatus::Ok, "\xC3\xA9"
-                                                                                            "AB",
+        {"DefaultBeforeFirstEci",
+         {7, 901, 0xE9, 927, 26, 900, 1},
+         HighLevelStatus::Ok,
+         "\xC3\xA9"
+         "AB",
          eci()},
         {"EciKeepsNumericFrames", {5, 927, 3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r", eci()},
         {"EciCarriesZeroBytes", {6, 927, 3, 913, 0, 1}, HighLevelStatus::Ok, std::string("\0AB", 3), eci()},
@@ -136,13 +139,25 @@ TEST(HighLevelDecoder, ContentFeatures) {
         {"ReaderInitialisation", {3, 921, 1}, HighLevelStatus::Ok, "AB", readerInit()},
         // Segment index 1 as "1" + "00001" = 100001 = 111 * 900 + 101; file id 017 053; segment count
         // "1" + "4" = 14; the terminator.
-        {"MacroBlockWithCount", {11, 1, 928, 111, 101, 17, 53, 923, 1, 14, 922}, HighLevelStatus::Ok, "AB",
+        {"MacroBlockWithCount",
+         {11, 1, 928, 111, 101, 17, 53, 923, 1, 14, 922},
+         HighLevelStatus::Ok,
+         "AB",
          macro(1, 4, "017053")},
-        {"MacroBlockLastSegmentGivesTheCount", {7, 1, 928, 111, 102, 5, 922}, HighLevelStatus::Ok, "AB",
+        {"MacroBlockLastSegmentGivesTheCount",
+         {7, 1, 928, 111, 102, 5, 922},
+         HighLevelStatus::Ok,
+         "AB",
          macro(2, 3, "005")},
-        {"MacroBlockSkipsOtherFields", {13, 1, 928, 111, 100, 7, 923, 0, 1, 2, 923, 1, 12}, HighLevelStatus::Ok,
-         "AB", macro(0, 2, "007")},
-        {"MacroBlockAfterBytesEndsTheSegment", {8, 901, 65, 66, 928, 111, 100, 922}, HighLevelStatus::Ok, "4142",
+        {"MacroBlockSkipsOtherFields",
+         {13, 1, 928, 111, 100, 7, 923, 0, 1, 2, 923, 1, 12},
+         HighLevelStatus::Ok,
+         "AB",
+         macro(0, 2, "007")},
+        {"MacroBlockAfterBytesEndsTheSegment",
+         {8, 901, 65, 66, 928, 111, 100, 922},
+         HighLevelStatus::Ok,
+         "4142",
          macro(0, 1, "")},
         {"MacroBlockIndexNotNumeric", {5, 1, 928, 1, 0}, HighLevelStatus::MalformedControl, "", {}},
         {"MacroBlockCutShort", {3, 1, 928}, HighLevelStatus::MalformedControl, "", {}},
@@ -151,7 +166,8 @@ TEST(HighLevelDecoder, ContentFeatures) {
     for (const FeatureCase& c : cases) {
         SCOPED_TRACE(c.name);
         HighLevelDecoder decoder;
-        EXPECT_EQ(decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size())), c.status);
+        EXPECT_EQ(decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size())),
+                  c.status);
         EXPECT_EQ(std::string(decoder.text(), decoder.textLength()), c.text);
         EXPECT_EQ(decoder.content().eci, c.content.eci);
         EXPECT_EQ(decoder.content().gs1, c.content.gs1);
