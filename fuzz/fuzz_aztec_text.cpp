@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto text = std::make_unique<char[]>(plexore::kTextCapacity);
     plexore::aztec::AztecTextDecoder decoder;
-    const plexore::AztecStatus status = decoder.decode(n, width, codewords.data(), text.get());
+    const plexore::aztec::AztecStatus status = decoder.decode(n, width, codewords.data(), text.get());
     const int length = decoder.textLength();
     if (length < 0 || length >= plexore::kTextCapacity || text[length] != '\0') {
         std::abort();
     }
     const plexore::ContentInfo& content = decoder.content();
-    if (status != plexore::AztecStatus::Ok && (length != 0 || content.eci || content.gs1 ||
+    if (status != plexore::aztec::AztecStatus::Ok && (length != 0 || content.eci || content.gs1 ||
                                                content.appendIndex != -1 || !content.appendId.empty())) {
         std::abort();
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Outcome of one Aztec decoding attempt. The numbers are fixed: callers and logs compare them.
 
-namespace plexore {
+namespace plexore::aztec {
 
 enum class AztecStatus : int {
     Ok = 0,
@@ -22,4 +22,4 @@ enum class AztecStatus : int {
 // for a value outside the table.
 const char* toString(AztecStatus status) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -9,11 +9,9 @@
 #include "aztec/aztec_symbol_packer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
-using aztec::AztecTextDecoder;
-using aztec::decodeAztecText;
 using test::byteSym;
 using test::count11;
 using test::digit;
@@ -354,4 +352,4 @@ TEST(AztecTextTest, ArbitraryCodewordsStayInsideTheTextBuffer) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec
