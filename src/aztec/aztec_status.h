@@ -23,3 +23,9 @@ enum class AztecStatus : int {
 const char* toString(AztecStatus status) noexcept;
 
 }  // namespace plexore::aztec
+
+namespace plexore {
+// The symbology table names the status from the enclosing namespace.
+using aztec::AztecStatus;
+using aztec::toString;
+}  // namespace plexore
