@@ -60,12 +60,12 @@ void printHelp(SymbologyTable symbologies) {
     writeOut("    /? - help;\n");
     writeOut("    [mode] [Graphic file] - recognition, result to console;\n");
     writeOut("    [mode] [Graphic file] [Text file] - recognition, result to file;\n");
-    std::vector<const Symbology*> listed;
-    for (const Symbology& row : symbologies) {
+    std::vector<const SymbologyRow*> listed;
+    for (const SymbologyRow& row : symbologies) {
         listed.push_back(&row);
     }
     std::stable_sort(listed.begin(), listed.end(),
-                     [](const Symbology* a, const Symbology* b) { return a->helpPosition < b->helpPosition; });
+                     [](const SymbologyRow* a, const SymbologyRow* b) { return a->helpPosition < b->helpPosition; });
     std::string modes = "Modes:";
     for (std::size_t i = 0; i < listed.size(); ++i) {
         modes += (i == 0 ? " " : ", ");
@@ -86,7 +86,7 @@ bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
 }
 
 int runRecognition(const Words& words, AppState& state, SymbologyTable symbologies) {
-    const Symbology* symbology = symbologyForSwitch(symbologies, words.slots[0].data());
+    const SymbologyRow* symbology = symbologyForSwitch(symbologies, words.slots[0].data());
     state.mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
     Recognition recognition;
     {
@@ -121,7 +121,7 @@ int runRecognition(const Words& words, AppState& state, SymbologyTable symbologi
 }  // namespace
 
 SymbologyMode modeFromSwitch(const char* word) {
-    const Symbology* symbology = symbologyForSwitch(standardSymbologies(), word);
+    const SymbologyRow* symbology = symbologyForSwitch(standardSymbologies(), word);
     return symbology != nullptr ? symbology->mode : SymbologyMode::None;
 }
 

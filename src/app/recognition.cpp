@@ -56,7 +56,7 @@ bool samePixels(const cv::Mat& a, const cv::Mat& b) {
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
 struct Decoded {
     cv::Mat binary;
-    const Symbology* symbology = nullptr;
+    const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
 };
@@ -80,7 +80,7 @@ class AttemptRunner {
     AttemptRunner(const cv::Mat& grey, bool reuse, Recognition& recognition)
         : grey_(grey), reuse_(reuse), recognition_(recognition) {}
 
-    const AttemptRecord& run(const Attempt& attempt, const Symbology* symbology) {
+    const AttemptRecord& run(const Attempt& attempt, const SymbologyRow* symbology) {
         AttemptRecord record;
         record.attempt = attempt;
         if (symbology == nullptr || !symbology->decode) {
@@ -129,7 +129,7 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const cv::Mat& binary, const Symbology* symbology, const DecoderOptions& options) const {
+    const Decoded* findSame(const cv::Mat& binary, const SymbologyRow* symbology, const DecoderOptions& options) const {
         for (const Decoded& earlier : history_) {
             if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
                 samePixels(earlier.binary, binary)) {
@@ -161,7 +161,7 @@ const DecodedSymbol* Recognition::result() const {
     return found() ? &attempts[static_cast<std::size_t>(chosen)].symbol : nullptr;
 }
 
-Recognition recognize(const cv::Mat& source, const Symbology* symbology, const AttemptPlan& attempts) {
+Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts) {
     return recognize(source, [symbology] { return symbology; }, attempts, {});
 }
 

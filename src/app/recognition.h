@@ -74,11 +74,11 @@ struct Recognition {
 // Recognises `source` (three-channel 8-bit, blue-green-red; left unchanged) with `symbology`'s decoder
 // (null: nothing is decoded, every attempt ends NoDecoder). An unusable source (empty, another type)
 // gives no attempts; an out-of-memory failure of the image library drops the remaining attempts.
-Recognition recognize(const cv::Mat& source, const Symbology* symbology, const AttemptPlan& attempts = {});
+Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.
-using SymbologyPick = std::function<const Symbology*()>;
+using SymbologyPick = std::function<const SymbologyRow*()>;
 using AttemptListener = std::function<void(const AttemptRecord&)>;
 Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt);

@@ -103,16 +103,16 @@ void prepareConsoleState(AppState& state, const char* previousText, std::int32_t
 }
 
 // The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
-std::vector<Symbology> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
+std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
     const SymbologyTable standard = standardSymbologies();
-    std::vector<Symbology> table(standard.begin(), standard.end());
+    std::vector<SymbologyRow> table(standard.begin(), standard.end());
     table[0].decode = std::move(aztec);
     table[1].decode = std::move(dataMatrix);
     table[2].decode = std::move(pdf417);
     return table;
 }
 
-std::vector<Symbology> aztecOnly(ScriptedDecoder& decoder) {
+std::vector<SymbologyRow> aztecOnly(ScriptedDecoder& decoder) {
     return tableWith(decoder.entry());
 }
 
@@ -233,7 +233,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder aztec;
         ScriptedDecoder dataMatrix;
         ScriptedDecoder pdf417;
-        const std::vector<Symbology> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
+        const std::vector<SymbologyRow> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
@@ -253,7 +253,7 @@ TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
-    const std::vector<Symbology> decoders = tableWith(failingDecoder([&] {
+    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
                                                           ++aztecCalls;
                                                           state.mode = SymbologyMode::DataMatrix;  // as a menu change would
                                                       }),
@@ -321,7 +321,7 @@ TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
-    const std::vector<Symbology> decoders = tableWith(failingDecoder([&] {
+    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
                                                           ++aztecCalls;
                                                           state.mode = SymbologyMode::DataMatrix;
                                                       }),
@@ -346,7 +346,7 @@ TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
     for (const Case& c : cases) {
         AppState state;
         prepareConsoleState(state, "", 0);
-        const std::vector<Symbology> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
+        const std::vector<SymbologyRow> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
             releaseScanImage(picture);
             DecodedSymbol symbol;
             symbol.status = 0;
@@ -396,7 +396,7 @@ std::vector<double> thresholdsOf(const Recognition& recognition) {
 
 TEST(Recognize, RecordsEveryClassicAttemptAndChoosesTheLastSuccess) {
     ScriptedDecoder decoder({{3, "junk", false}, {0, "second", false}, {9, "", false}});
-    const std::vector<Symbology> table = aztecOnly(decoder);
+    const std::vector<SymbologyRow> table = aztecOnly(decoder);
     const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 6, 200));
     const Recognition recognition = recognize(image, &table[0]);
     ASSERT_EQ(recognition.attempts.size(), 3u);
@@ -422,7 +422,7 @@ TEST(Recognize, RecordsEveryClassicAttemptAndChoosesTheLastSuccess) {
 TEST(Recognize, IdenticalPicturesRepeatTheEarlierOutcomeUnlessReuseIsOff) {
     for (const bool reuse : {true, false}) {
         ScriptedDecoder decoder({{0, "one", false}, {0, "two", false}, {0, "three", false}});
-        const std::vector<Symbology> table = aztecOnly(decoder);
+        const std::vector<SymbologyRow> table = aztecOnly(decoder);
         AttemptPlan plan;
         plan.reuseSamePicture = reuse;
         const Recognition recognition = recognize(imageWithDarkSquare(8, 8, 1, 1, 3), &table[0], plan);
@@ -457,7 +457,7 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
     };
     for (const Case& c : cases) {
         ScriptedDecoder decoder(c.script);
-        const std::vector<Symbology> table = aztecOnly(decoder);
+        const std::vector<SymbologyRow> table = aztecOnly(decoder);
         AttemptPlan plan;
         plan.extended = extended;
         plan.extendedOn = c.on;
@@ -483,7 +483,7 @@ TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
     EXPECT_EQ(none.result(), nullptr);
 
     ScriptedDecoder decoder({{0, "x", true}, {0, "x", true}, {0, "x", true}});
-    const std::vector<Symbology> table = aztecOnly(decoder);
+    const std::vector<SymbologyRow> table = aztecOnly(decoder);
     const Recognition failing = recognize(image, &table[0]);
     ASSERT_EQ(failing.attempts.size(), 3u);
     EXPECT_EQ(failing.attempts[0].end, AttemptEnd::Failed);
