@@ -45,7 +45,8 @@ PLEXORE_API int channelsOf(PixelFormat format);
 class ImageView {
   public:
     ImageView() = default;
-    ImageView(const std::uint8_t* data, int width, int height, int rowStride, PixelFormat format = PixelFormat::Grey)
+    ImageView(const std::uint8_t* data, int width, int height, int rowStride,
+              PixelFormat format = PixelFormat::Grey)
         : data_(data), width_(width), height_(height), rowStride_(rowStride), format_(format) {}
 
     const std::uint8_t* data() const { return data_; }

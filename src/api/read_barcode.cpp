@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <new>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -129,7 +128,8 @@ ImageError checkView(const ImageView& image) {
     return ImageError::None;
 }
 
-Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology, const ReadOptions& options) {
+Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+                   const ReadOptions& options) {
     const ImageError error = checkView(image);
     if (error != ImageError::None) {
         return detail::ResultAccess::invalid(symbology, error);

@@ -12,6 +12,7 @@ ImageError checkView(const ImageView& image);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
-Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology, const ReadOptions& options);
+Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+                   const ReadOptions& options);
 
 }  // namespace plexore

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 #include "plexore/plexore.h"
 
@@ -73,13 +72,15 @@ std::string asString(const std::vector<std::uint8_t>& bytes) {
 }
 
 TEST(ReadBarcode, ReadsEverySampleFromEveryPixelLayout) {
-    const std::vector<Layout> layouts = {{PixelFormat::Grey, 0}, {PixelFormat::Grey, 3}, {PixelFormat::BGR, 0},
-                                         {PixelFormat::BGR, 5},  {PixelFormat::RGB, 0},  {PixelFormat::RGB, 1}};
+    const std::vector<Layout> layouts = {{PixelFormat::Grey, 0}, {PixelFormat::Grey, 3},
+                                         {PixelFormat::BGR, 0},  {PixelFormat::BGR, 5},
+                                         {PixelFormat::RGB, 0},  {PixelFormat::RGB, 1}};
     for (const Sample& sample : kSamples) {
         const cv::Mat bgr = loadBgr(sample.file);
         for (const Layout& layout : layouts) {
-            SCOPED_TRACE(std::string(sample.file) + " format " + std::to_string(static_cast<int>(layout.format)) +
-                         " padding " + std::to_string(layout.padding));
+            SCOPED_TRACE(std::string(sample.file) + " format " +
+                         std::to_string(static_cast<int>(layout.format)) + " padding " +
+                         std::to_string(layout.padding));
             const cv::Mat image = inLayout(bgr, layout);
             const Result result = readBarcode(viewOf(image, layout.format), sample.symbology);
             ASSERT_TRUE(result.valid());
@@ -153,7 +154,8 @@ TEST(ReadBarcode, WrongSymbologyOrBlankPictureReadsNothingAndSaysHowEachAttemptE
 
 TEST(ReadBarcode, ExtendedAttemptsRunOnlyWhenAskedAndOnlyAfterClassicFailures) {
     const cv::Mat blank(40, 50, CV_8UC1, cv::Scalar(255));
-    const Result classic = readBarcode(viewOf(blank, PixelFormat::Grey), Symbology::Aztec, ReadOptions{false});
+    const Result classic =
+        readBarcode(viewOf(blank, PixelFormat::Grey), Symbology::Aztec, ReadOptions{false});
     const Result extended = readBarcode(viewOf(blank, PixelFormat::Grey), Symbology::Aztec);
     ASSERT_EQ(classic.attempts().size(), 3U);
     ASSERT_GE(extended.attempts().size(), 3U);
@@ -228,7 +230,8 @@ TEST(ReadBarcode, UnreadableViewsGiveAnErrorAndNoAttempt) {
     }
     // The smallest readable views: one pixel of each layout.
     for (const PixelFormat format : {PixelFormat::Grey, PixelFormat::BGR, PixelFormat::RGB}) {
-        const Result result = readBarcode(ImageView(data, 1, 1, channelsOf(format), format), Symbology::Aztec);
+        const Result result =
+            readBarcode(ImageView(data, 1, 1, channelsOf(format), format), Symbology::Aztec);
         EXPECT_EQ(result.error(), ImageError::None);
         EXPECT_FALSE(result.valid());
     }
