@@ -85,9 +85,9 @@ bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
     return true;
 }
 
-int runRecognition(const Words& words, AppState& state, SymbologyTable symbologies) {
+int runRecognition(const Words& words, SymbologyTable symbologies) {
+    // An unknown switch still loads and "recognises" the image, with no decoder.
     const SymbologyRow* symbology = symbologyForSwitch(symbologies, words.slots[0].data());
-    state.mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
     Recognition recognition;
     {
         const cv::Mat image = loadColourImage(words.slots[1].data());
@@ -95,7 +95,6 @@ int runRecognition(const Words& words, AppState& state, SymbologyTable symbologi
             writeOut("Error graphic file!");
             return 1;
         }
-        state.consoleMode = true;
         recognition = recognize(image, symbology);
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
@@ -120,16 +119,11 @@ int runRecognition(const Words& words, AppState& state, SymbologyTable symbologi
 
 }  // namespace
 
-SymbologyMode modeFromSwitch(const char* word) {
-    const SymbologyRow* symbology = symbologyForSwitch(standardSymbologies(), word);
-    return symbology != nullptr ? symbology->mode : SymbologyMode::None;
+int runConsole(const char* commandLine) {
+    return runConsole(commandLine, standardSymbologies());
 }
 
-int runConsole(const char* commandLine, AppState& state) {
-    return runConsole(commandLine, state, standardSymbologies());
-}
-
-int runConsole(const char* commandLine, AppState& state, SymbologyTable symbologies) {
+int runConsole(const char* commandLine, SymbologyTable symbologies) {
     if (commandLine == nullptr) {
         return 0;
     }
@@ -144,7 +138,7 @@ int runConsole(const char* commandLine, AppState& state, SymbologyTable symbolog
             handled = 1;
         }
     } else {
-        handled = runRecognition(words, state, symbologies);
+        handled = runRecognition(words, symbologies);
     }
     std::fflush(stdout);
     return handled;

@@ -2,7 +2,6 @@
 // The console front end: "/?" prints the help; a mode switch (-a, -d, -p), an image file and an
 // optional output text file run one recognition and deliver its text.
 
-#include "app/app_state.h"
 #include "app/symbology.h"
 
 namespace plexore {
@@ -10,12 +9,8 @@ namespace plexore {
 // Words are separated by spaces only; a word holds at most 99 characters and at most three are read.
 // Returns 1 when the command line was handled (help, an error message or a recognition), 0 when it
 // is no console request and the window front end should start. Writes to standard output only.
-int runConsole(const char* commandLine, AppState& state);
+int runConsole(const char* commandLine);
 // The same with the symbologies given (tests run it with stand-in decoders).
-int runConsole(const char* commandLine, AppState& state, SymbologyTable symbologies);
-
-// The symbology of a mode switch of the standard table ("-a", "-d", "-p", compared case-sensitively);
-// None for any other word.
-SymbologyMode modeFromSwitch(const char* word);
+int runConsole(const char* commandLine, SymbologyTable symbologies);
 
 }  // namespace plexore

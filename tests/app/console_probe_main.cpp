@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/console.h"
 #include "app/symbology.h"
 
@@ -57,6 +56,5 @@ int main(int argc, char** argv) {
     withNul.consoleSwitch = "-n";
     withNul.decode = readsFixedText(std::string("a\0b", 3));
     table.push_back(withNul);
-    plexore::AppState state;
-    return plexore::runConsole(argv[1], state, table) > 0 ? 0 : 3;
+    return plexore::runConsole(argv[1], table) > 0 ? 0 : 3;
 }
