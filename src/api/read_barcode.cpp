@@ -140,6 +140,29 @@ Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology sy
     return detail::ResultAccess::from(recognition, symbology, image.height());
 }
 
+Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
+    const Symbology symbology =
+        row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
+    return readWithRow(image, row, symbology, options);
+}
+
+std::optional<Symbology> publicSymbology(SymbologyMode mode) {
+    switch (mode) {
+        case SymbologyMode::Aztec:
+            return Symbology::Aztec;
+        case SymbologyMode::DataMatrix:
+            return Symbology::DataMatrix;
+        case SymbologyMode::Pdf417:
+            return Symbology::Pdf417;
+        default:
+            return std::nullopt;
+    }
+}
+
+ImageView bgrView(const cv::Mat& image) {
+    return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::BGR);
+}
+
 Result readBarcode(const ImageView& image, Symbology symbology, const ReadOptions& options) {
     const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
     return readWithRow(image, row, symbology, options);

@@ -13,4 +13,11 @@ int runConsole(const char* commandLine);
 // The same with the symbologies given (tests run it with stand-in decoders).
 int runConsole(const char* commandLine, SymbologyTable symbologies);
 
+// The console for the process arguments: the classic command line above, and besides it "--help",
+// "--version", "--json MODE FILE..." (one JSON line per file) and a recognition whose paths hold
+// spaces or are longer than 99 characters when each comes as an argument of its own. Returns the
+// process's exit code, or -1 when the arguments are no console request and the window should start.
+int runConsoleArguments(int argc, const char* const* argv);
+int runConsoleArguments(int argc, const char* const* argv, SymbologyTable symbologies);
+
 }  // namespace plexore
