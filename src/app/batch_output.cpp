@@ -38,7 +38,7 @@ void writeLine(const std::string& line) {
 
 }  // namespace
 
-std::string jsonLine(const std::string& file, SymbologyRow symbology, const Result* result) {
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result) {
     static const std::vector<std::uint8_t> kNoBytes;
     const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
     // Keys in this order; the Python batch writes the same lines.
@@ -66,7 +66,7 @@ std::string jsonLine(const std::string& file, SymbologyRow symbology, const Resu
 int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies) {
     const SymbologyRow* row =
         arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
-    const std::optional<SymbologyRow> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
+    const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);
         return 2;

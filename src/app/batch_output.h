@@ -17,6 +17,6 @@ namespace plexore {
 int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies);
 
 // One line of the batch output, without its newline. `result` null: the file is no picture.
-std::string jsonLine(const std::string& file, SymbologyRow symbology, const Result* result);
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result);
 
 }  // namespace plexore
