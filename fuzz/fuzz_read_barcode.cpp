@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t copied = std::min(pixels.size(), bytes.remaining());
     std::memcpy(pixels.data(), bytes.rest(), copied);
 
-    const plexore::ImageView view(nullData ? nullptr : pixels.data(), negativeWidth ? -width : width, height, stride,
-                                  format);
-    const plexore::ImageError expected = nullData        ? plexore::ImageError::NullData
-                                         : negativeWidth ? plexore::ImageError::BadSize
+    const plexore::ImageView view(nullData ? nullptr : pixels.data(), negativeWidth ? -width : width, height,
+                                  stride, format);
+    const plexore::ImageError expected = nullData          ? plexore::ImageError::NullData
+                                         : negativeWidth   ? plexore::ImageError::BadSize
                                          : formatBits == 3 ? plexore::ImageError::UnknownFormat
-                                         : shortStride   ? plexore::ImageError::StrideTooSmall
-                                                         : plexore::ImageError::None;
+                                         : shortStride     ? plexore::ImageError::StrideTooSmall
+                                                           : plexore::ImageError::None;
     const plexore::Result result = plexore::readBarcode(view, symbology, plexore::ReadOptions{!classicOnly});
     if (result.error() != expected || result.symbology() != symbology) {
         std::abort();

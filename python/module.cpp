@@ -20,8 +20,8 @@ plexore::Symbology symbologyFrom(const py::object& value) {
     }
     if (py::isinstance<py::str>(value)) {
         const std::string name = value.cast<std::string>();
-        for (const auto symbology : {plexore::Symbology::Aztec, plexore::Symbology::DataMatrix,
-                                     plexore::Symbology::Pdf417}) {
+        for (const auto symbology :
+             {plexore::Symbology::Aztec, plexore::Symbology::DataMatrix, plexore::Symbology::Pdf417}) {
             if (name == plexore::toString(symbology)) {
                 return symbology;
             }
@@ -61,8 +61,9 @@ py::object readBarcode(const py::array& image, const py::object& symbologyValue,
     if (rows.shape(0) > INT32_MAX || rows.shape(1) > INT32_MAX || rows.strides(0) > INT32_MAX) {
         throw py::value_error("image is too large");
     }
-    const plexore::ImageView view(static_cast<const std::uint8_t*>(rows.data()), static_cast<int>(rows.shape(1)),
-                                  static_cast<int>(rows.shape(0)), static_cast<int>(rows.strides(0)), format);
+    const plexore::ImageView view(static_cast<const std::uint8_t*>(rows.data()),
+                                  static_cast<int>(rows.shape(1)), static_cast<int>(rows.shape(0)),
+                                  static_cast<int>(rows.strides(0)), format);
     plexore::Result result;
     {
         py::gil_scoped_release unlocked;
@@ -139,10 +140,11 @@ PYBIND11_MODULE(_plexore, module) {
                    std::to_string(r.bytes().size()) + " bytes>";
         });
 
-    module.def("read_barcode", &readBarcode, py::arg("image"), py::arg("symbology"), py::kw_only(),
-               py::arg("rgb") = false, py::arg("extended") = true,
-               "Reads one symbol of `symbology` (plexore.Symbology or 'aztec', 'datamatrix', 'pdf417') from a\n"
-               "uint8 array: HxW grey or HxWx3 blue-green-red as cv2.imread gives (rgb=True: red-green-blue).\n"
-               "Returns a Result, or None when no symbol was read. extended=False reads exactly as the\n"
-               "console's classic command line. Raises ValueError for an empty or unusable array.");
+    module.def(
+        "read_barcode", &readBarcode, py::arg("image"), py::arg("symbology"), py::kw_only(),
+        py::arg("rgb") = false, py::arg("extended") = true,
+        "Reads one symbol of `symbology` (plexore.Symbology or 'aztec', 'datamatrix', 'pdf417') from a\n"
+        "uint8 array: HxW grey or HxWx3 blue-green-red as cv2.imread gives (rgb=True: red-green-blue).\n"
+        "Returns a Result, or None when no symbol was read. extended=False reads exactly as the\n"
+        "console's classic command line. Raises ValueError for an empty or unusable array.");
 }
