@@ -191,7 +191,7 @@ void MainWindow::openImageFile() {
         state_.successFrames = 0;
         drawSuccessText(image);
     }
-    preview_.showPreview(image);
+    preview_.showPicture(image);
 }
 
 void MainWindow::switchToCameraMode() {
