@@ -64,7 +64,9 @@ MainWindow::MainWindow(AppState& state, WindowSystem& windowSystem, const TextTa
       recognize_(services.recognize),
       preview_(windowSystem),
       camera_(state, preview_, std::move(services.openCamera), std::move(services.recognize),
-              services.framePause) {}
+              services.framePause) {
+    camera_.setNoCameraText(texts_.lookupText("NOCAMERA"));
+}
 
 MainWindow::~MainWindow() {
     shutDown();

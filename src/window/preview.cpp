@@ -84,6 +84,12 @@ cv::Mat fitKeepingAspect(const cv::Mat& picture, cv::Size box) {
     return canvas;
 }
 
+cv::Mat noCameraPicture(const std::string& text) {
+    cv::Mat picture(480, 640, CV_8UC3, cv::Scalar::all(0));
+    drawSimplexText(picture, text.c_str(), cv::Point(24, 250), 1.0, cv::Scalar::all(255));
+    return picture;
+}
+
 void PreviewDisplay::showPicture(const cv::Mat& picture) {
     const std::optional<PixelSize> size = previewSize(previewRect());
     if (!size || picture.empty() || picture.type() != CV_8UC3) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <string>
 
 #include "winsys/window_system.h"
 
@@ -23,6 +24,9 @@ Bitmap24 makePreviewBitmap(const cv::Mat& picture);
 // `picture` scaled by area averaging to the largest size inside `box` with its own aspect ratio, centred
 // on a black `box`-sized picture (three-channel 8-bit). Empty for an empty box or picture.
 cv::Mat fitKeepingAspect(const cv::Mat& picture, cv::Size box);
+
+// A black 640 x 480 picture that says `text` in white across its middle, for a camera that cannot be opened.
+cv::Mat noCameraPicture(const std::string& text);
 
 // Writes "Recognition Ok!!!" in red near the top left, scaled to the picture's width.
 void drawSuccessText(cv::Mat& picture);
