@@ -269,10 +269,12 @@ constexpr ExtendedAttempt global128(Gate gate) {
 }
 
 // Measured on the real photos: local thresholds first, then upscaling (the largest lever), then
-// polarity and mirror. Everything is gated: a camera frame without a symbol shows no evidence and
-// is too large for the size gate, so it pays nothing.
+// polarity and mirror. Only Otsu runs on every picture (about a sixth of the classic cost on a
+// camera frame); the rest is gated, so a frame without a symbol, which shows no evidence and is too
+// large for the size gate, pays for nothing else, while a large photo whose Otsu attempt gets some
+// way into a symbol still gets the costly attempts.
 constexpr std::array kAztecAttempts{
-    attempt(B::Otsu, 1, Gate::SmallOrEvidence),
+    attempt(B::Otsu, 1, Gate::Always),
     attempt(B::AdaptiveMean, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
@@ -283,7 +285,7 @@ constexpr std::array kAztecAttempts{
 // Data Matrix also gains from quarter turns (its corner search is not fully symmetric). Mirrored
 // last: a mirrored picture of a damaged symbol is the likeliest source of a wrong text.
 constexpr std::array kDataMatrixAttempts{
-    attempt(B::Otsu, 1, Gate::SmallOrEvidence),
+    attempt(B::Otsu, 1, Gate::Always),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
     attempt(B::AdaptiveMean, 1, Gate::SmallOrEvidence),
