@@ -154,6 +154,39 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     return evidence;
 }
 
+cv::Point sourcePoint(cv::Point binaryPoint, const ExtendedAttempt& attempt, cv::Size greySize) {
+    const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
+    // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
+    // (x + 0.5) / scale - 0.5.
+    const double scale = std::max(1, attempt.scale);
+    const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
+    const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
+    const double lastX = greySize.width - 1;
+    const double lastY = greySize.height - 1;
+    double sx = x;
+    double sy = y;
+    switch (quarterTurns) {
+        case 1:  // clockwise: the left column became the top row
+            sx = y;
+            sy = lastY - x;
+            break;
+        case 2:
+            sx = lastX - x;
+            sy = lastY - y;
+            break;
+        case 3:
+            sx = lastX - y;
+            sy = x;
+            break;
+        default:
+            break;
+    }
+    if (attempt.mirrored) {
+        sx = lastX - sx;
+    }
+    return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
+}
+
 int adaptiveBlockSize(cv::Size size) {
     const int block = std::max(size.width, size.height) / 8;
     return std::max(3, block | 1);

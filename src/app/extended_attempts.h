@@ -54,6 +54,10 @@ struct ExtendedAttempt {
 // The binary picture (0 dark, 255 light, 8-bit one channel) that `attempt` makes from `grey`.
 cv::Mat prepareExtendedPicture(const cv::Mat& grey, const ExtendedAttempt& attempt);
 
+// Where a point of the attempt's binary picture (x right, y down) lies in the grey picture of
+// `greySize` it was made from: scaling, pad, turn and mirror undone, rounded to the nearest pixel.
+cv::Point sourcePoint(cv::Point binaryPoint, const ExtendedAttempt& attempt, cv::Size greySize);
+
 // Block size of the adaptive threshold for a picture: about 1/8 of its long side, odd, at least 3.
 int adaptiveBlockSize(cv::Size size);
 

@@ -73,6 +73,34 @@ TEST(ExtendedPicture, OrientationAndPolarityMoveTheDarkCorner) {
     }
 }
 
+TEST(ExtendedPicture, PointsOfTheBinaryPictureMapBackToTheGreyPicture) {
+    // A dark pixel at (x, y) of a 7 x 4 picture, through every transform: the binary picture's dark
+    // pixel (its centre, for scaled ones) maps back to (x, y).
+    cv::Mat grey(4, 7, CV_8UC1, cv::Scalar(230));
+    const cv::Point dark{5, 1};
+    grey.at<std::uint8_t>(dark) = 10;
+    for (int turns = 0; turns < 4; ++turns) {
+        for (bool mirrored : {false, true}) {
+            for (int scale : {1, 3}) {
+                ExtendedAttempt attempt = globalAttempt();
+                attempt.quarterTurns = turns;
+                attempt.mirrored = mirrored;
+                attempt.scale = scale;
+                attempt.pad = 2;
+                const std::vector<cv::Point> found = darkPixels(prepareExtendedPicture(grey, attempt));
+                ASSERT_FALSE(found.empty());
+                cv::Point centre{0, 0};
+                for (const cv::Point& p : found) {
+                    centre += p;
+                }
+                centre /= static_cast<int>(found.size());
+                EXPECT_EQ(sourcePoint(centre, attempt, grey.size()), dark)
+                    << turns << " turns, mirrored " << mirrored << ", scale " << scale;
+            }
+        }
+    }
+}
+
 TEST(ExtendedPicture, PadIsLightAndScalingKeepsTheSymbolWhereItWas) {
     cv::Mat grey(10, 10, CV_8UC1, cv::Scalar(230));
     grey(cv::Rect(0, 0, 4, 4)).setTo(10);  // a dark block touching the border
