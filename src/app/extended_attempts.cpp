@@ -301,14 +301,14 @@ constexpr ExtendedAttempt global128(Gate gate) {
     return attempt(B::Global, 1, gate);
 }
 
-// Measured on the real photos: local thresholds first, then upscaling (the largest lever), then
-// polarity and mirror. Only Otsu runs on every picture (about a sixth of the classic cost on a
-// camera frame); the rest is gated, so a frame without a symbol, which shows no evidence and is too
-// large for the size gate, pays for nothing else, while a large photo whose Otsu attempt gets some
-// way into a symbol still gets the costly attempts.
+// Measured on the real photos: Otsu first, then upscaling (the largest lever), then polarity and
+// mirror. Only Otsu runs on every picture (about a sixth of the classic cost on a camera frame); the
+// rest is gated, so a frame without a symbol, which shows no evidence and is too large for the size
+// gate, pays for nothing else, while a large photo whose Otsu attempt gets some way into a symbol
+// still gets the costly attempts. Aztec has no adaptive attempt: on a turned corpus symbol it gave a
+// miscorrected text, and it read no photo that another attempt did not.
 constexpr std::array kAztecAttempts{
     attempt(B::Otsu, 1, Gate::Always),
-    attempt(B::AdaptiveMean, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
     inverted(attempt(B::Otsu, 1, Gate::SmallOrEvidence)),

@@ -304,13 +304,13 @@ TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForOtsu) {
 
 TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation) {
     // A large Aztec photo: the classic attempts showed nothing, Otsu finds corners but fails; the
-    // adaptive, doubled and inverted attempts follow; neither the x3 (not tiny) nor the mirrored one
-    // (no evidence for that orientation) runs.
+    // doubled and inverted attempts follow; neither the x3 (not tiny) nor the mirrored one (no
+    // evidence for that orientation) runs.
     const cv::Mat photo(700, 700, CV_8UC1, cv::Scalar(200));
     ScriptedExtendedDecoder decoder{{static_cast<int>(AztecStatus::NoCorners)}, static_cast<int>(AztecStatus::NoBullseye), {}};
     const ExtendedOutcome outcome = runExtendedAttempts(photo, SymbologyMode::Aztec, 0, decoder.entry());
-    EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{{700, 700}, {700, 700}, {1400, 1400}, {700, 700}}));
-    EXPECT_EQ(outcome.attemptsRun, 4);
+    EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{{700, 700}, {1400, 1400}, {700, 700}}));
+    EXPECT_EQ(outcome.attemptsRun, 3);
 }
 
 TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
