@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Developer tool: runs aztec_probe --summary over the corpus's -a lines and prints the read rate per
 variant, wrong texts, and the failures of the lines that must read.
-Usage: tools/aztec_corpus.py BUILD_DIR [CORPUS_DIR]"""
+Usage: tools/aztec_corpus.py [--extended] BUILD_DIR [CORPUS_DIR]
+--extended reads with the decoder's extended reach (larger symbols, runes)."""
 import collections, os, subprocess, sys
 
-build = sys.argv[1]
-corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..', 'shared', 'corpus')
+args = sys.argv[1:]
+extended = ['--extended'] if args[:1] == ['--extended'] else []
+args = args[len(extended):]
+build = args[0]
+corpus = args[1] if len(args) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'shared', 'corpus')
 rows = [l.rstrip('\n').split('\t') for l in open(os.path.join(corpus, 'manifest.tsv'))][1:]
 rows = [r for r in rows if r[1] == '-a']
-out = subprocess.run([os.path.join(build, 'aztec_probe'), '--summary'] + [os.path.join(corpus, r[0]) for r in rows],
+out = subprocess.run([os.path.join(build, 'aztec_probe')] + extended + ['--summary'] + [os.path.join(corpus, r[0]) for r in rows],
                      capture_output=True, text=True, check=True).stdout.splitlines()
 got = {os.path.relpath(l.split('\t')[0], corpus): l.split('\t')[1:] for l in out}
 stats = collections.defaultdict(lambda: [0, 0])

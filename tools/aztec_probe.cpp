@@ -41,20 +41,21 @@ plexore::ScanImage binarise(const cv::Mat& grey, int threshold) {
 
 // Summary mode: one line per file, the text of the last successful threshold (as the recognition
 // driver keeps it) and each threshold's status.
-void summarise(const char* file, const cv::Mat& grey) {
+// With `extended`, the decoder reaches beyond the classic decoding (larger symbols, runes).
+void summarise(const char* file, const cv::Mat& grey, bool extended) {
     std::string text;
     std::string statuses;
     for (int threshold : {128, 80, 180}) {
-        plexore::PointI corners[4];
-        char buffer[plexore::kTextCapacity];
-        const int status = plexore::decodeAztec(binarise(grey, threshold), 0, 0, grey.cols - 1, grey.rows - 1,
-                                                corners, buffer);
-        statuses += std::to_string(status) + ",";
-        if (status == 0) {
+        plexore::DecoderOptions options;
+        options.extendedReach = extended;
+        const plexore::DecodedSymbol symbol = plexore::decodeAztecSymbol(
+            binarise(grey, threshold), {0, 0, grey.cols - 1, grey.rows - 1}, options);
+        statuses += std::to_string(symbol.status) + ",";
+        if (symbol.ok()) {
             text.clear();
             char hex[3];
-            for (const char* c = buffer; *c != 0; ++c) {
-                std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(*c));
+            for (const std::uint8_t c : symbol.bytes) {
+                std::snprintf(hex, sizeof hex, "%02x", c);
                 text += hex;
             }
         }
@@ -63,23 +64,27 @@ void summarise(const char* file, const cv::Mat& grey) {
 }
 
 void probe(const cv::Mat& grey, int threshold) {
-    auto decoder = std::make_unique<plexore::AztecDecoder>(binarise(grey, threshold));
-    const int x1 = grey.cols - 1;
-    const int y1 = grey.rows - 1;
-    plexore::AztecStatus status = decoder->run(0, 0, x1, y1);
-    std::printf("  t=%d run=%s", threshold, plexore::toString(status));
-    if (status != plexore::AztecStatus::NoBullseye) {
-        for (int compact = 0; compact < 2; ++compact) {
-            decoder->compactAttempt = compact != 0;
-            auto attempt = decoder->decodeSymbol(0, 0, x1, y1);
-            std::printf(" %s=%s", compact ? "compact" : "full", plexore::toString(attempt));
+    auto decoder = std::make_unique<plexore::aztec::AztecDecoder>(binarise(grey, threshold));
+    const plexore::aztec::AztecStatus status = decoder->findBullseye({0, 0, grey.cols - 1, grey.rows - 1});
+    std::printf("  t=%d bullseye=%s", threshold, plexore::aztec::toString(status));
+    std::string text;
+    if (status == plexore::aztec::AztecStatus::Ok) {
+        for (const bool compact : plexore::aztec::kCompactAttempts) {
+            plexore::aztec::AztecDetection detection;
+            auto attempt = decoder->detect(compact, detection);
+            if (attempt == plexore::aztec::AztecStatus::Ok) {
+                attempt = plexore::aztec::decodeDetection(detection, text);
+            }
+            std::printf(" %s=%s (L%d, %d data, %zu bits)", compact ? "compact" : "full",
+                        plexore::aztec::toString(attempt), detection.layers, detection.dataCodewords,
+                        detection.bits.size());
         }
     }
     std::printf("\n");
-    if (status == plexore::AztecStatus::Ok) {
+    if (!text.empty()) {
         std::printf("  text=");
-        for (int k = 0; k < decoder->textLength; ++k) {
-            std::printf("%02x", static_cast<unsigned char>(decoder->text[k]));
+        for (const char c : text) {
+            std::printf("%02x", static_cast<unsigned char>(c));
         }
         std::printf("\n");
     }
@@ -104,64 +109,65 @@ struct Sampled {
 Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
     Sampled sampled;
     const int scale = 3;
-    auto decoder = std::make_unique<plexore::AztecDecoder>(binarise(grey, 128));
+    auto decoder = std::make_unique<plexore::aztec::AztecDecoder>(binarise(grey, 128));
     const int x1 = grey.cols - 1;
     const int y1 = grey.rows - 1;
-    if (decoder->run(0, 0, x1, y1) == plexore::AztecStatus::NoBullseye) {
+    if (decoder->findBullseye({0, 0, x1, y1}) == plexore::aztec::AztecStatus::NoBullseye) {
         std::printf("no bullseye\n");
         return sampled;
     }
     cv::Mat view(grey.rows * scale, grey.cols * scale, CV_8UC3);
     for (int y = 0; y < grey.rows; ++y) {
         for (int x = 0; x < grey.cols; ++x) {
-            const unsigned char v = decoder->image.data[(grey.rows - 1 - y) * decoder->image.stride + x];
+            const unsigned char v = decoder->picture().data[(grey.rows - 1 - y) * decoder->picture().stride + x];
             const cv::Vec3b c = v == 0 ? cv::Vec3b(60, 60, 60) : v == 128 ? cv::Vec3b(200, 200, 255) : cv::Vec3b(255, 255, 255);
             view(cv::Rect(x * scale, y * scale, scale, scale)).setTo(cv::Scalar(c[0], c[1], c[2]));
         }
     }
     const int h = grey.rows;
-    plexore::FinderRing ring;
-    auto status = plexore::locateFinderRing(decoder->image, decoder->regions, plexore::SearchRect{0, 0, x1, y1},
-                                            decoder->centre, decoder->bullseyeRegion, decoder->bullseyeDepth,
-                                            compact, ring);
-    std::printf("finder: %s\n", plexore::toString(status));
-    if (status == plexore::AztecStatus::Ok) {
+    plexore::aztec::FinderRing ring;
+    const plexore::aztec::Bullseye& bullseye = decoder->bullseye();
+    auto status = plexore::aztec::locateFinderRing(decoder->picture(), decoder->edgeRegions(),
+                                                   decoder->searchRect(), bullseye.centre, bullseye.region,
+                                                   bullseye.depth, compact, ring);
+    std::printf("finder: %s\n", plexore::aztec::toString(status));
+    if (status == plexore::aztec::AztecStatus::Ok) {
         const int order[4] = {0, 2, 1, 3};
         for (int i = 0; i < 4; ++i) {
             drawLineSegment(view, ring.corners[order[i]], ring.corners[order[(i + 1) % 4]], h, scale, {255, 0, 0});
         }
-        plexore::ModeRingSquare square;
-        plexore::buildModeRingSquare(ring, compact, square);
+        plexore::aztec::ModeRingSquare square;
+        plexore::aztec::buildModeRingSquare(ring, compact, square);
         int darkCount[4];
-        status = plexore::readOrientation(decoder->image, ring, square, darkCount);
-        std::printf("orientation: %s counts %d %d %d %d\n", plexore::toString(status), darkCount[0], darkCount[1],
+        status = plexore::aztec::readOrientation(decoder->picture(), ring, square, darkCount);
+        std::printf("orientation: %s counts %d %d %d %d\n", plexore::aztec::toString(status), darkCount[0], darkCount[1],
                     darkCount[2], darkCount[3]);
-        plexore::ModeRing modeRing;
-        if (status == plexore::AztecStatus::Ok) {
-            status = plexore::readModeRing(decoder->image, ring, square, darkCount, compact, modeRing);
-            std::printf("mode ring: %s\n", plexore::toString(status));
+        plexore::aztec::ModeRing modeRing;
+        if (status == plexore::aztec::AztecStatus::Ok) {
+            status = plexore::aztec::readModeRing(decoder->picture(), ring, square, darkCount, compact, modeRing);
+            std::printf("mode ring: %s\n", plexore::aztec::toString(status));
         }
-        plexore::ModeMessage message;
-        if (status == plexore::AztecStatus::Ok) {
-            status = plexore::decodeModeMessage(modeRing.bits, compact, message);
-            std::printf("mode message: %s layers %d data %d\n", plexore::toString(status), message.layers,
+        plexore::aztec::ModeMessage message;
+        if (status == plexore::aztec::AztecStatus::Ok) {
+            status = plexore::aztec::decodeModeMessage(modeRing.bits, compact, message);
+            std::printf("mode message: %s layers %d data %d\n", plexore::aztec::toString(status), message.layers,
                         message.dataCodewords);
         }
-        plexore::LayerFrame frame;
-        if (status == plexore::AztecStatus::Ok && plexore::setUpLayerFrame(modeRing, square, compact, frame)) {
+        plexore::aztec::LayerFrame frame;
+        if (status == plexore::aztec::AztecStatus::Ok && plexore::aztec::setUpLayerFrame(modeRing, square, compact, frame)) {
             for (int j = 0; j < 4; ++j) {
                 const auto& st = modeRing.sides[j].strip;
                 drawLineSegment(view, st[0], st[2], h, scale, {0, 160, 0});
                 drawLineSegment(view, st[3], st[1], h, scale, {0, 160, 0});
             }
             plexore::RunTable runs;
-            plexore::StripGrids grids;
-            std::vector<std::uint8_t> bits(plexore::kAztecBitCapacity);
-            plexore::BitBuffer buffer{bits.data(), plexore::kAztecBitCapacity, 0};
+            plexore::aztec::StripGrids grids;
+            std::vector<std::uint8_t> bits(plexore::aztec::kAztecBitCapacity);
+            plexore::aztec::BitBuffer buffer{bits.data(), plexore::aztec::kAztecBitCapacity, 0};
             std::vector<int> layerEnd;
             const int layers = std::min(message.layers, 11);
             for (int i = 0; i < layers; ++i) {
-                if (!plexore::advanceLayer(decoder->image, runs, frame, i, message.layers, compact)) {
+                if (!plexore::aztec::advanceLayer(decoder->picture(), runs, frame, i, message.layers, compact)) {
                     std::printf("layer %d: degenerate\n", i);
                     break;
                 }
@@ -176,16 +182,16 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
                         drawLineSegment(view, a, b, h, scale, {255, 0, 255});
                     }
                 }
-                plexore::sampleLayer(decoder->image, frame, i, compact, grids, buffer);
+                plexore::aztec::sampleLayer(decoder->picture(), frame, i, compact, grids, buffer);
                 layerEnd.push_back(buffer.count);
-                plexore::finishLayer(frame);
+                plexore::aztec::finishLayer(frame);
             }
-            const int width = plexore::aztecCodewordWidth(message.layers);
-            std::vector<std::int32_t> codewords(plexore::kAztecCodewordCapacity);
-            const int count = plexore::assembleCodewords(bits.data(), buffer.count, width, codewords.data(),
-                                                         plexore::kAztecCodewordCapacity);
+            const int width = plexore::aztec::aztecCodewordWidth(message.layers);
+            std::vector<std::int32_t> codewords(plexore::aztec::kAztecCodewordCapacity);
+            const int count = plexore::aztec::assembleCodewords(bits.data(), buffer.count, width, codewords.data(),
+                                                         plexore::aztec::kAztecCodewordCapacity);
             std::vector<std::int32_t> corrected = codewords;
-            const int fixed = plexore::correctCodewordBlock(corrected.data(), count, message.dataCodewords, width);
+            const int fixed = plexore::aztec::correctCodewordBlock(corrected.data(), count, message.dataCodewords, width);
             std::printf("codewords %d, corrected %d\n", count, fixed);
             if (fixed > 0) {
                 // Map wrong codewords back to bit positions and layers.
@@ -242,8 +248,12 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const bool summary = argc > 1 && std::strcmp(argv[1], "--summary") == 0;
-    for (int i = summary ? 2 : 1; i < argc; ++i) {
+    int first = 1;
+    const bool extended = argc > first && std::strcmp(argv[first], "--extended") == 0;
+    first += extended ? 1 : 0;
+    const bool summary = argc > first && std::strcmp(argv[first], "--summary") == 0;
+    first += summary ? 1 : 0;
+    for (int i = first; i < argc; ++i) {
         const cv::Mat colour = cv::imread(argv[i], cv::IMREAD_COLOR);
         if (colour.empty()) {
             std::printf("%s: unreadable\n", argv[i]);
@@ -252,7 +262,7 @@ int main(int argc, char** argv) {
         cv::Mat grey;
         cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
         if (summary) {
-            summarise(argv[i], grey);
+            summarise(argv[i], grey, extended);
             continue;
         }
         std::printf("%s\n", argv[i]);

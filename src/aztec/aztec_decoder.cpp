@@ -1,117 +1,265 @@
 #include "aztec/aztec_decoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 
 #include "aztec/finder.h"
 #include "aztec/orientation.h"
 #include "imaging/image_prep.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
-AztecStatus AztecDecoder::run(int x0, int y0, int x1, int y1) noexcept {
-    if (image.data == nullptr || image.format != 1 || image.width < 1 || image.height < 1) {
+AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
+    AztecOutcome outcome;
+    outcome.status = findBullseye(rect);
+    if (outcome.status != AztecStatus::Ok) {
+        return outcome;
+    }
+    for (const bool compact : kCompactAttempts) {
+        AztecDetection detection;
+        outcome.status = detect(compact, detection);
+        if (outcome.status == AztecStatus::Ok) {
+            outcome.status = decodeDetection(detection, outcome.text);
+        }
+        // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
+        // symbol it failed on once more through its reference grid (compact symbols and full-range
+        // ones of 3 or 4 layers through the core's perspective map alone: they have no grid crossing).
+        // Not below 3 layers: 6-bit codewords with few check codewords turn a misread second reading
+        // into a "corrected" wrong text too easily.
+        if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers >= 3 &&
+            detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers)) {
+            AztecDetection again;
+            if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&
+                decodeDetection(again, outcome.text) == AztecStatus::Ok) {
+                outcome.status = AztecStatus::Ok;
+                detection = std::move(again);
+            }
+        }
+        if (outcome.status == AztecStatus::Ok) {
+            outcome.detection = std::move(detection);
+            return outcome;
+        }
+    }
+    outcome.text.clear();
+    return outcome;
+}
+
+AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
+    if (image_.data == nullptr || image_.format != 1 || image_.width < 1 || image_.height < 1) {
         return AztecStatus::NoBullseye;
     }
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, image.width - 1);
-    y1 = std::min(y1, image.height - 1);
-    if (x1 < x0 || y1 < y0) {
+    rect.x0 = std::max(rect.x0, 0);
+    rect.y0 = std::max(rect.y0, 0);
+    rect.x1 = std::min(rect.x1, image_.width - 1);
+    rect.y1 = std::min(rect.y1, image_.height - 1);
+    if (rect.x1 < rect.x0 || rect.y1 < rect.y0) {
         return AztecStatus::NoBullseye;
     }
-    markEdgePixels(image, x0, y0, x1, y1, 1);
-    regions.scan(image, x0, y0, x1, y1, 128, 1);
+    rect_ = rect;
+    markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, 1);
+    regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, 128, 1);
     int depth = 0;
     int index = -1;
     int count = 0;
-    regions.deepestRegion(depth, index, count);
+    regions_.deepestRegion(depth, index, count);
     // The bullseye's rings nest at least three contours deep, and only one symbol may be in view.
     if (depth < 3 || count != 1) {
         return AztecStatus::NoBullseye;
     }
-    bullseyeDepth = depth;
-    bullseyeRegion = index;
-    centre = regions.regionCentre(index);
-    compactAttempt = false;
-    if (decodeSymbol(x0, y0, x1, y1) == AztecStatus::Ok) {
-        return AztecStatus::Ok;
-    }
-    compactAttempt = true;
-    return decodeSymbol(x0, y0, x1, y1);
+    bullseye_ = Bullseye{index, depth, regions_.regionCentre(index)};
+    return AztecStatus::Ok;
 }
 
-AztecStatus AztecDecoder::decodeSymbol(int x0, int y0, int x1, int y1) noexcept {
+AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerReading reading) noexcept {
+    detection = AztecDetection{};
+    detection.compact = compact;
+    if (bullseye_.region < 0) {
+        return AztecStatus::NoBullseye;
+    }
     FinderRing ring;
-    AztecStatus status = locateFinderRing(image, regions, SearchRect{x0, y0, x1, y1}, centre, bullseyeRegion,
-                                          bullseyeDepth, compactAttempt, ring);
+    AztecStatus status =
+        locateFinderRing(image_, regions_, rect_, bullseye_.centre, bullseye_.region, bullseye_.depth, compact, ring);
     if (status != AztecStatus::Ok) {
         return status;
     }
     ModeRingSquare square;
     ModeRing modeRing;
     ModeMessage message;
-    status = readModeMessage(ring, square, modeRing, message);
+    status = readModeMessage(ring, compact, square, modeRing, message);
+    if (status == AztecStatus::ModeMessageUncorrectable && compact && options_.extendedReach &&
+        decodeRuneMessage(modeRing.bits, detection.runeValue) == AztecStatus::Ok) {
+        // A rune is its core alone: the mode ring's square is the whole symbol.
+        for (int k = 0; k < 4; ++k) {
+            detection.corners[k] = roundPoint(modeRing.sides[k].outerCorner);
+        }
+        return AztecStatus::Ok;
+    }
     if (status != AztecStatus::Ok) {
         return status;
+    }
+    detection.layers = message.layers;
+    detection.dataCodewords = message.dataCodewords;
+    if (options_.extendedReach) {
+        takeReaderInitFlag(detection);
     }
     LayerFrame frame;
-    if (!setUpLayerFrame(modeRing, square, compactAttempt, frame)) {
+    if (!setUpLayerFrame(modeRing, square, compact, frame)) {
         return AztecStatus::DataUncorrectable;
     }
-    status = traceLayers(frame, message);
-    if (status != AztecStatus::Ok) {
-        return status;
+    if (options_.extendedReach &&
+        (reading == LayerReading::ReferenceGrid || (!compact && detection.layers > kMaxTrackedLayers))) {
+        return readThroughGrid(frame, detection);
     }
-    status = correctAztecCodewords(bits, bitCount, message.layers, message.dataCodewords, text);
-    textLength = status == AztecStatus::Ok ? static_cast<int>(std::strlen(text)) : 0;
-    return status;
+    return traceLayers(frame, detection);
 }
 
-AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, ModeRingSquare& square, ModeRing& modeRing,
-                                          ModeMessage& message) noexcept {
+void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept {
+    // The flag takes the top bit of the data codeword count: 1024 full-range, 32 compact.
+    const int flag = detection.compact ? 32 : 1024;
+    const int width = aztecCodewordWidth(detection.layers);
+    if (width == 0 || detection.dataCodewords <= flag) {
+        return;
+    }
+    int bits = 0;
+    for (int layer = 0; layer < detection.layers; ++layer) {
+        bits += layerBitCount(layer, detection.compact);
+    }
+    // Only a count the symbol cannot hold is read as the flag, so no plain symbol changes meaning.
+    if (detection.dataCodewords > bits / width) {
+        detection.readerInit = true;
+        detection.dataCodewords -= flag;
+    }
+}
+
+AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
+    const bool compact = detection.compact;
+    const int radius = compact ? 5 + 2 * detection.layers : fullRangeRadius(detection.layers);
+    if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
+        return AztecStatus::DataUncorrectable;
+    }
+    // The mode ring's square spans the modules -7..7 (compact -5..5) around the centre; its corner k
+    // lies where ring side k starts, clockwise from the top left of the upright symbol.
+    const double ringEdge = compact ? 5.5 : 7.5;
+    const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
+    PerspectiveMap core;
+    if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
+        return AztecStatus::DataUncorrectable;
+    }
+    try {
+        ReferenceGrid grid;
+        // A compact symbol has no grid: anchoring it keeps the core's map alone.
+        if (!grid.anchor(image_, core, compact ? 0 : radius)) {
+            return AztecStatus::DataUncorrectable;
+        }
+        detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact);
+        const double edge = radius + 0.5;
+        for (int k = 0; k < 4; ++k) {
+            detection.corners[k] =
+                roundPoint(grid.locate(modules[k].x / ringEdge * edge, modules[k].y / ringEdge * edge));
+        }
+    } catch (const std::bad_alloc&) {
+        return AztecStatus::DataUncorrectable;
+    }
+    return AztecStatus::Ok;
+}
+
+AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
+                                          ModeRing& modeRing, ModeMessage& message) noexcept {
     // A degenerate ring (sides that do not meet) gives no square to read.
-    if (!buildModeRingSquare(ring, compactAttempt, square)) {
+    if (!buildModeRingSquare(ring, compact, square)) {
         return AztecStatus::NoCorners;
     }
     int darkCount[4] = {};
-    AztecStatus status = readOrientation(image, ring, square, darkCount);
+    AztecStatus status = readOrientation(image_, ring, square, darkCount);
     if (status != AztecStatus::Ok) {
         return status;
     }
-    status = readModeRing(image, ring, square, darkCount, compactAttempt, modeRing);
+    status = readModeRing(image_, ring, square, darkCount, compact, modeRing);
     if (status != AztecStatus::Ok) {
         return status;
     }
-    return decodeModeMessage(modeRing.bits, compactAttempt, message);
+    return decodeModeMessage(modeRing.bits, compact, message);
 }
 
-AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, const ModeMessage& message) noexcept {
+AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept {
+    const bool compact = detection.compact;
+    const int layers = detection.layers;
     // Layers beyond those tracked would leave the outer codewords unread; decoding the rest would
     // only yield garbage, so such a symbol is refused outright.
-    const int tracked = compactAttempt ? kMaxCompactLayers : kMaxTrackedLayers;
-    if (message.layers < 1 || message.layers > tracked) {
+    const int tracked = compact ? kMaxCompactLayers : kMaxTrackedLayers;
+    if (layers < 1 || layers > tracked) {
         return AztecStatus::DataUncorrectable;
     }
     StripGrids grids;
     if (!grids.ready()) {
         return AztecStatus::DataUncorrectable;
     }
-    std::memset(bits, 0, sizeof bits);
-    bitCount = 0;
-    BitBuffer buffer{bits, kAztecBitCapacity, 0};
-    for (int layer = 0; layer < message.layers; ++layer) {
-        if (!advanceLayer(image, runs_, frame, layer, message.layers, compactAttempt)) {
+    try {
+        detection.bits.assign(kAztecBitCapacity, 0);
+    } catch (const std::bad_alloc&) {
+        return AztecStatus::DataUncorrectable;
+    }
+    BitBuffer buffer{detection.bits.data(), kAztecBitCapacity, 0};
+    for (int layer = 0; layer < layers; ++layer) {
+        if (!advanceLayer(image_, runs_, frame, layer, layers, compact)) {
+            detection.bits.clear();
             return AztecStatus::DataUncorrectable;
         }
-        sampleLayer(image, frame, layer, compactAttempt, grids, buffer);
+        sampleLayer(image_, frame, layer, compact, grids, buffer);
         finishLayer(frame);
     }
-    bitCount = buffer.count;
+    detection.bits.resize(static_cast<std::size_t>(buffer.count));
     for (int k = 0; k < 4; ++k) {
-        corners[k] = roundPoint(frame.outerCorner[k]);
+        detection.corners[k] = roundPoint(frame.outerCorner[k]);
     }
     return AztecStatus::Ok;
 }
 
-}  // namespace plexore
+int symbolSide(const AztecDetection& detection) noexcept {
+    if (detection.runeValue >= 0) {
+        return 11;
+    }
+    if (detection.compact) {
+        return detection.layers >= 1 && detection.layers <= kMaxCompactLayers ? 11 + 4 * detection.layers : 0;
+    }
+    const int radius = fullRangeRadius(detection.layers);
+    return radius > 0 ? 2 * radius + 1 : 0;
+}
+
+int checkSharePercent(const AztecDetection& detection) noexcept {
+    const int width = aztecCodewordWidth(detection.layers);
+    if (detection.runeValue >= 0 || width == 0) {
+        return -1;
+    }
+    const int count = static_cast<int>(detection.bits.size()) / width;
+    if (count < 1 || detection.dataCodewords < 1 || detection.dataCodewords > count) {
+        return -1;
+    }
+    return (200 * (count - detection.dataCodewords) + count) / (2 * count);
+}
+
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept {
+    text.clear();
+    try {
+        if (detection.runeValue >= 0) {
+            // A rune reads as its value in three decimal digits.
+            const int v = detection.runeValue;
+            text = {static_cast<char>('0' + v / 100), static_cast<char>('0' + v / 10 % 10),
+                    static_cast<char>('0' + v % 10)};
+            return AztecStatus::Ok;
+        }
+        std::string buffer(kTextCapacity, '\0');
+        int length = 0;
+        const AztecStatus status =
+            correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
+                                  detection.dataCodewords, buffer.data(), &length);
+        if (status == AztecStatus::Ok) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+        }
+        return status;
+    } catch (const std::bad_alloc&) {
+        return AztecStatus::TextFailed;
+    }
+}
+
+}  // namespace plexore::aztec

@@ -1,9 +1,13 @@
 #pragma once
-// One Aztec decoding: the picture, its edge regions, the bullseye, and the two attempts (full-range,
-// then compact) that each run finder location, orientation, mode message, layer tracking with strip
-// sampling, and codeword correction with text decoding.
+// One Aztec decoding: the picture, its edge regions and the bullseye, then one attempt per family
+// (full-range, then compact). An attempt locates the symbol (finder ring, orientation, mode message,
+// layer tracking with strip sampling) into a detection value, which the decoding stage (codeword
+// correction and text decoding) consumes.
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "aztec/aztec_status.h"
 #include "aztec/codewords.h"
@@ -11,50 +15,109 @@
 #include "aztec/layers.h"
 #include "aztec/mode_message.h"
 #include "aztec/orientation.h"
+#include "aztec/reference_grid.h"
 #include "aztec/strips.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
-namespace plexore {
+namespace plexore::aztec {
+
+// The innermost region of the bullseye's nested contours.
+struct Bullseye {
+    int region = -1;
+    int depth = 0;  // nesting depth, 3 or more
+    PointI centre;  // centre of the region's bounding box
+};
+
+// What locating a symbol hands to decoding it.
+struct AztecDetection {
+    bool compact = false;
+    int layers = 0;                  // 1..4 compact, 1..32 full-range; 0 for a rune
+    int dataCodewords = 0;           // from the mode message, reader-initialisation flag removed
+    bool readerInit = false;         // the mode message marks a reader-initialisation symbol
+    int runeValue = -1;              // 0..255 for a rune, -1 otherwise
+    std::vector<std::uint8_t> bits;  // the sampled data bits, one per cell, innermost layer first
+    std::array<PointI, 4> corners{};  // the symbol's outer corners, corner 0 where the first ring side starts
+};
+
+// The outcome of a whole decoding: the status of the attempt that ended it and, on success, the
+// detection it decoded and the text (NUL bytes included).
+struct AztecOutcome {
+    AztecStatus status = AztecStatus::NoBullseye;
+    AztecDetection detection;
+    std::string text;
+};
+
+// How an attempt reads the layers: tracked outward layer by layer, or through the anchored reference
+// grid (full-range symbols with the extended reach).
+enum class LayerReading { Tracked, ReferenceGrid };
+
+// The families in the order they are tried (is the attempt compact?): full-range first, then compact.
+inline constexpr std::array<bool, 2> kCompactAttempts = {false, true};
 
 class AztecDecoder {
   public:
     // Takes over the picture: its buffer is released when the decoder is destroyed.
-    explicit AztecDecoder(ScanImage picture) noexcept : image(picture) {}
-    ~AztecDecoder() { releaseScanImage(image); }
+    explicit AztecDecoder(ScanImage picture, DecoderOptions options = {}) noexcept
+        : image_(picture), options_(options) {}
+    ~AztecDecoder() { releaseScanImage(image_); }
     AztecDecoder(const AztecDecoder&) = delete;
     AztecDecoder& operator=(const AztecDecoder&) = delete;
 
     // Edge marking, region scan and bullseye search over the rectangle (inclusive, clipped to the
-    // picture), then the full-range attempt and, if that fails, the compact one.
-    AztecStatus run(int x0, int y0, int x1, int y1) noexcept;
+    // picture), then one attempt per family until one succeeds; the outcome is that of the last
+    // attempt made.
+    AztecOutcome run(SearchRect rect) noexcept;
 
-    // One attempt for the family `compactAttempt` names.
-    AztecStatus decodeSymbol(int x0, int y0, int x1, int y1) noexcept;
+    // The preparation alone: edge marking, region scan and bullseye search. NoBullseye or Ok.
+    AztecStatus findBullseye(SearchRect rect) noexcept;
 
-    bool compactAttempt = false;
-    std::uint8_t bits[kAztecBitCapacity] = {};  // one bit per cell, innermost layer first
-    int bitCount = 0;
-    char text[kTextCapacity] = {};
-    int textLength = 0;
-    PointI corners[4];  // the symbol's outer corners, corner 0 where the first ring side starts
-    RegionFinder regions;
-    int bullseyeRegion = -1;
-    int bullseyeDepth = 0;
-    PointI centre;
-    ScanImage image;
+    // The locating stages of one attempt, after findBullseye: finder ring, mode message, layers.
+    // On Ok `detection` holds everything the decoding stage needs. With the extended reach, a
+    // full-range symbol of more than 11 layers is always read through its reference grid, and a
+    // compact mode message that fails correction is tried as a rune's.
+    AztecStatus detect(bool compact, AztecDetection& detection,
+                       LayerReading reading = LayerReading::Tracked) noexcept;
+
+    const ScanImage& picture() const noexcept { return image_; }
+    const RegionFinder& edgeRegions() const noexcept { return regions_; }
+    const Bullseye& bullseye() const noexcept { return bullseye_; }
+    const SearchRect& searchRect() const noexcept { return rect_; }
 
   private:
     // Mode-ring square, orientation, mode-ring bits and mode message of the fitted finder ring.
-    AztecStatus readModeMessage(const FinderRing& ring, ModeRingSquare& square, ModeRing& modeRing,
+    AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square, ModeRing& modeRing,
                                 ModeMessage& message) noexcept;
-    // Follows the layers outward, sampling each into `bits`, and sets `corners`. DataUncorrectable
-    // when the symbol has more layers than are tracked or its geometry degenerates.
-    AztecStatus traceLayers(LayerFrame& frame, const ModeMessage& message) noexcept;
+    // Follows the layers outward, sampling each into the detection's bits, and sets its corners.
+    // DataUncorrectable when the symbol has more layers than are tracked or its geometry degenerates.
+    AztecStatus traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept;
+    // Anchors the reference grid from the mode ring's square and samples every layer through it.
+    AztecStatus readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept;
+    // Under the extended reach: a mode message over more codewords than the symbol holds carries
+    // the reader-initialisation flag in its top bit.
+    void takeReaderInitFlag(AztecDetection& detection) const noexcept;
 
+    ScanImage image_;
+    DecoderOptions options_;
+    RegionFinder regions_;
+    Bullseye bullseye_;
+    SearchRect rect_{};
     RunTable runs_;  // working storage of the grid-line direction search
 };
 
-}  // namespace plexore
+// Modules per side of the detected symbol: 11 for a rune, 11 + 4 * layers compact, the full-range
+// side with its grid lines otherwise; 0 for a layer count outside the family.
+int symbolSide(const AztecDetection& detection) noexcept;
+
+// Share of the symbol's codewords that are check codewords, in whole per cent rounded to nearest
+// (the Aztec way of stating the error correction level); -1 for a rune or an unusable count.
+int checkSharePercent(const AztecDetection& detection) noexcept;
+
+// The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
+// Ok with `text` filled, or the status of the step that failed.
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept;
+
+}  // namespace plexore::aztec

@@ -1,6 +1,6 @@
 #include "aztec/aztec_status.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 const char* toString(AztecStatus status) noexcept {
     switch (status) {
@@ -30,4 +30,4 @@ const char* toString(AztecStatus status) noexcept {
     return "AztecUnknownStatus";
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

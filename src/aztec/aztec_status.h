@@ -1,7 +1,7 @@
 #pragma once
 // Outcome of one Aztec decoding attempt. The numbers are fixed: callers and logs compare them.
 
-namespace plexore {
+namespace plexore::aztec {
 
 enum class AztecStatus : int {
     Ok = 0,
@@ -21,4 +21,10 @@ enum class AztecStatus : int {
 // for a value outside the table.
 const char* toString(AztecStatus status) noexcept;
 
+}  // namespace plexore::aztec
+
+namespace plexore {
+// The text decoder still lives in the enclosing namespace and names the status from there.
+using aztec::AztecStatus;
+using aztec::toString;
 }  // namespace plexore

@@ -5,12 +5,12 @@
 #include "aztec/text.h"
 #include "ecc/reed_solomon.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 struct FieldOfWidth {
     int polynomial;
-    bool wordCells;  // the 10-bit field needs the codec's 32-bit cells
+    bool wordCells;  // the 10- and 12-bit fields need the codec's 32-bit cells
 };
 
 FieldOfWidth fieldOfWidth(int width) {
@@ -19,8 +19,10 @@ FieldOfWidth fieldOfWidth(int width) {
             return {0x43, false};
         case 8:
             return {0x12D, false};
-        default:
+        case 10:
             return {0x409, true};
+        default:
+            return {0x1069, true};
     }
 }
 
@@ -45,12 +47,14 @@ int aztecCodewordWidth(int layers) noexcept {
         return 8;
     if (layers >= 9 && layers <= 22)
         return 10;
+    if (layers >= 23 && layers <= 32)
+        return 12;
     return 0;
 }
 
 int assembleCodewords(const std::uint8_t* bits, int bitCount, int width, std::int32_t* codewords,
                       int capacity) noexcept {
-    if (width != 6 && width != 8 && width != 10)
+    if (width != 6 && width != 8 && width != 10 && width != 12)
         return -1;
     if (bits == nullptr || codewords == nullptr || bitCount < 0 || bitCount > kAztecBitCapacity)
         return -1;
@@ -76,7 +80,7 @@ bool exceedsSixBitCorrectionShare(int corrected, int codewordCount) noexcept {
 }
 
 int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width) noexcept {
-    if (width != 6 && width != 8 && width != 10)
+    if (width != 6 && width != 8 && width != 10 && width != 12)
         return -1;
     if (codewords == nullptr || codewordCount < 1 || codewordCount > kAztecCodewordCapacity)
         return -1;
@@ -98,7 +102,9 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 }
 
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text) noexcept {
+                                  char* text, int* textLength) noexcept {
+    if (textLength != nullptr)
+        *textLength = 0;
     if (text == nullptr)
         return AztecStatus::TextFailed;
     text[0] = '\0';
@@ -115,7 +121,11 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
         return AztecStatus::DataUncorrectable;
     if (width == 6 && exceedsSixBitCorrectionShare(corrected, count))
         return AztecStatus::DataUncorrectable;
-    return decodeAztecText(dataCodewords, width, codewords.data(), text);
+    AztecTextDecoder textDecoder;
+    const AztecStatus status = textDecoder.decode(dataCodewords, width, codewords.data(), text);
+    if (textLength != nullptr)
+        *textLength = textDecoder.textLength();
+    return status;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

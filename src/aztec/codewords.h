@@ -6,21 +6,22 @@
 
 #include "aztec/aztec_status.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // Room for codewords: the largest bit buffer (22801 bits) cut into 6-bit codewords gives 3800.
 inline constexpr int kAztecCodewordCapacity = 4000;
 // The most bits the layer sampler can deliver.
 inline constexpr int kAztecBitCapacity = 22801;
 
-// Codeword width in bits for a layer count: 6 for 1-2 layers, 8 for 3-8, 10 for 9-22; 0 for any
-// other count (such symbols are not decoded).
+// Codeword width in bits for a layer count: 6 for 1-2 layers, 8 for 3-8, 10 for 9-22, 12 for 23-32
+// (GF(4096), read only with the extended reach: the classic tracking stops at 11 layers); 0 for any
+// other count.
 int aztecCodewordWidth(int layers) noexcept;
 
 // Cuts `bits` (one bit, 0 or 1, per byte; innermost layer first) into J = bitCount / width codewords.
 // Codeword i is taken from the outer end: bits J*width-1-width*i down to J*width-width*(i+1), the
 // first of them the most significant. Leftover bits beyond J*width are unused. Writes J codewords to
-// `codewords` and returns J; returns -1 (writing nothing) when width is not 6, 8 or 10, bitCount is
+// `codewords` and returns J; returns -1 (writing nothing) when width is not 6, 8, 10 or 12, bitCount is
 // negative or above kAztecBitCapacity, or J would exceed `capacity`.
 int assembleCodewords(const std::uint8_t* bits, int bitCount, int width, std::int32_t* codewords,
                       int capacity) noexcept;
@@ -40,7 +41,8 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 // 6-bit share rule) and decodes the first `dataCodewords` into `text` (kTextCapacity bytes, always
 // zero-terminated). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
 // without a codeword width, or dataCodewords outside 1..J), or TextFailed (text longer than 3999 bytes).
+// `textLength`, when given, receives the number of text bytes (NUL bytes in the data included).
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text) noexcept;
+                                  char* text, int* textLength = nullptr) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

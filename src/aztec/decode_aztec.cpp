@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "aztec/aztec_decoder.h"
@@ -11,33 +12,48 @@
 namespace plexore {
 
 int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept {
-    // The decoder is large (its bit and text buffers and the region table); it lives on the heap.
-    std::unique_ptr<AztecDecoder> decoder(new (std::nothrow) AztecDecoder(picture));
+    // The decoder is large (its region table and working storage); it lives on the heap.
+    std::unique_ptr<aztec::AztecDecoder> decoder(new (std::nothrow) aztec::AztecDecoder(picture));
     if (!decoder) {
         releaseScanImage(picture);
-        return static_cast<int>(AztecStatus::NoBullseye);
+        return static_cast<int>(aztec::AztecStatus::NoBullseye);
     }
-    const AztecStatus status = decoder->run(x0, y0, x1, y1);
-    if (status == AztecStatus::Ok) {
-        for (int k = 0; k < 4; ++k) {
-            corners[k] = decoder->corners[k];
-        }
-        std::memcpy(text, decoder->text, static_cast<std::size_t>(decoder->textLength) + 1);
+    const aztec::AztecOutcome outcome = decoder->run(SearchRect{x0, y0, x1, y1});
+    if (outcome.status == aztec::AztecStatus::Ok) {
+        std::copy(outcome.detection.corners.begin(), outcome.detection.corners.end(), corners);
+        // The zero-terminated entry ends the text at its first NUL byte, as it always did.
+        const std::size_t length = std::strlen(outcome.text.c_str());
+        std::memcpy(text, outcome.text.c_str(), length + 1);
     }
-    return static_cast<int>(status);
+    return static_cast<int>(outcome.status);
 }
 
 DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
-    (void)options;  // no reach beyond the classic decoding yet
     DecodedSymbol result;
+    std::unique_ptr<aztec::AztecDecoder> decoder(new (std::nothrow) aztec::AztecDecoder(picture, options));
+    if (!decoder) {
+        releaseScanImage(picture);
+        result.status = static_cast<int>(aztec::AztecStatus::NoBullseye);
+        return result;
+    }
     try {
-        std::vector<char> text(kTextCapacity, '\0');
-        PointI corners[4];
-        result.status = decodeAztec(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        const aztec::AztecOutcome outcome = decoder->run(rect);
+        result.status = static_cast<int>(outcome.status);
         if (result.ok()) {
-            std::copy(corners, corners + 4, result.corners.begin());
-            const std::size_t length = std::strlen(text.data());
-            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+            const aztec::AztecDetection& d = outcome.detection;
+            std::copy(d.corners.begin(), d.corners.end(), result.corners.begin());
+            // The classic reading ends the text at its first NUL byte; the extended one keeps them all.
+            const std::size_t length =
+                options.extendedReach ? outcome.text.size() : std::strlen(outcome.text.c_str());
+            result.bytes.assign(outcome.text.begin(), outcome.text.begin() + static_cast<std::ptrdiff_t>(length));
+            result.symbol.rows = result.symbol.columns = aztec::symbolSide(d);
+            result.symbol.layers = d.layers;
+            result.symbol.compact = d.compact;
+            const int share = aztec::checkSharePercent(d);
+            if (share >= 0) {
+                result.symbol.ecLevel = std::to_string(share) + "%";
+            }
+            result.content.readerInit = d.readerInit;
         }
     } catch (...) {  // out of memory while building the value
         result.status = -1;

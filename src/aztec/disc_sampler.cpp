@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -62,4 +62,4 @@ int sampleDisc(const ScanImage& image, double cx, double cy, double r, DiscSampl
     return 0;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

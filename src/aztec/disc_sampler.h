@@ -4,7 +4,7 @@
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 struct DiscSample {
     int total = 0;    // pixels visited
@@ -19,4 +19,4 @@ struct DiscSample {
 // Returns 1 (leaving `out` empty) when the picture is not one byte per pixel, 0 otherwise.
 int sampleDisc(const ScanImage& image, double cx, double cy, double r, DiscSample& out) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

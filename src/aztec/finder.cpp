@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -191,4 +191,4 @@ AztecStatus locateFinderRing(const ScanImage& image, const RegionFinder& regions
     return AztecStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

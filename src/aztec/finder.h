@@ -7,7 +7,7 @@
 #include "imaging/region_finder.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // The finder ring as fitted: the inner edge contour of the bullseye's outermost dark ring.
 struct FinderRing {
@@ -47,4 +47,4 @@ AztecStatus locateFinderRing(const ScanImage& image, const RegionFinder& regions
                              PointI centre, int bullseyeRegion, int bullseyeDepth, bool compact,
                              FinderRing& ring) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -1,6 +1,6 @@
 #include "aztec/grid_builder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -60,4 +60,4 @@ int readStripBits(const ModuleGrid& grid, double threshold, std::uint8_t* destin
     return written;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -6,7 +6,7 @@
 #include "imaging/geometry.h"
 #include "imaging/module_grid.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // Fills corners, sides and inner lines of a created grid of N columns and M rows over the
 // quadrilateral P0 -> P2 -> P1 -> P3. Columns run from the edge P3-P0 to the edge P2-P1, rows from the
@@ -21,4 +21,4 @@ int countCellsAbove(const ModuleGrid& grid, double threshold) noexcept;
 // when the cell's value is strictly greater than the threshold. Returns the number of bits written.
 int readStripBits(const ModuleGrid& grid, double threshold, std::uint8_t* destination) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -7,7 +7,7 @@
 #include "aztec/disc_sampler.h"
 #include "aztec/line_refiner.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -216,4 +216,4 @@ void finishLayer(LayerFrame& frame) noexcept {
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

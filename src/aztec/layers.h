@@ -9,7 +9,7 @@
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // Layers tracked at most: a full-range symbol needs grid lines 32 modules out from its 12th layer on.
 inline constexpr int kMaxTrackedLayers = 11;
@@ -60,4 +60,4 @@ bool axisPoints(const LayerFrame& frame, PointD x[4]) noexcept;
 void searchAxisMark(const ScanImage& image, LayerFrame& frame, int layer, int k, const PointD x[4],
                     PointD& p) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

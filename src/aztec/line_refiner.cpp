@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -89,4 +89,4 @@ Line2D refineLineByRuns(RunTable& runs, const ScanImage& image, Line2D line, Poi
     return rotatedLineThrough(line, trialAngle(u, best + 2, n), p);
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -5,7 +5,7 @@
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 inline constexpr int kMaxRefineSteps = 100;
 
@@ -15,4 +15,4 @@ inline constexpr int kMaxRefineSteps = 100;
 Line2D refineLineByRuns(RunTable& runs, const ScanImage& image, Line2D line, PointD p, double u, int n,
                         double h) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

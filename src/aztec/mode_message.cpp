@@ -2,7 +2,7 @@
 
 #include "ecc/reed_solomon.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 int modeMessageWords(const std::uint8_t* bits, bool compact, int* words) noexcept {
     const int bitCount = compact ? 28 : 44;
@@ -59,4 +59,29 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
     return AztecStatus::Ok;
 }
 
-}  // namespace plexore
+AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
+    std::uint8_t plain[4 * kCompactModeWords] = {};
+    for (int k = 0; k < 4 * kCompactModeWords; ++k) {
+        plain[k] = static_cast<std::uint8_t>((bits[k] & 1) ^ (k % 2 == 0 ? 1 : 0));
+    }
+    int words[kFullRangeModeWords] = {};
+    modeMessageWords(plain, true, words);
+    ReedSolomonHandle codec(rsCreateByte(4, 0x13, 1, 1, 5, 15 - kCompactModeWords));
+    if (!codec) {
+        return AztecStatus::ModeMessageUncorrectable;
+    }
+    std::uint8_t cells[kCompactModeWords] = {};
+    for (int k = 0; k < kCompactModeWords; ++k) {
+        cells[k] = static_cast<std::uint8_t>(words[k]);
+    }
+    // A rune has no data codewords to catch a wrong correction, so at most one word may be repaired:
+    // seven random words then pass as a rune about once in ten thousand, instead of once in 200.
+    const int corrected = rsDecodeByte(codec.get(), cells, nullptr, 0);
+    if (corrected < 0 || corrected > 1) {
+        return AztecStatus::ModeMessageUncorrectable;
+    }
+    value = cells[0] * 16 + cells[1];
+    return AztecStatus::Ok;
+}
+
+}  // namespace plexore::aztec

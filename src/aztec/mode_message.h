@@ -6,7 +6,7 @@
 
 #include "aztec/aztec_status.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 struct ModeMessage {
     int layers = 0;         // 1..4 compact, 1..32 full-range
@@ -28,4 +28,9 @@ ModeMessage modeMessageFields(const int* words, bool compact) noexcept;
 // ModeMessageUncorrectable when the code cannot correct the words, else Ok.
 AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept;
 
-}  // namespace plexore
+// An Aztec rune's ring (28 bits, compact layout): the same code over GF(16) carrying one byte in
+// its two data words, with every other bit inverted so that no compact symbol reads as a rune.
+// Ok with `value` 0..255, or ModeMessageUncorrectable (also when more than one word needs repair).
+AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept;
+
+}  // namespace plexore::aztec

@@ -5,7 +5,7 @@
 #include "aztec/grid_builder.h"
 #include "imaging/module_grid.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -162,4 +162,4 @@ AztecStatus readModeRing(const ScanImage& image, const FinderRing& ring, const M
     return AztecStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -9,7 +9,7 @@
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // The square two modules outside the finder ring, whose outermost ring carries the mode message.
 struct ModeRingSquare {
@@ -51,4 +51,4 @@ AztecStatus readOrientation(const ScanImage& image, const FinderRing& ring, cons
 AztecStatus readModeRing(const ScanImage& image, const FinderRing& ring, const ModeRingSquare& square,
                          const int darkCount[4], bool compact, ModeRing& modeRing) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

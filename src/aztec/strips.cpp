@@ -4,7 +4,7 @@
 
 #include "aztec/grid_builder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 namespace {
 
@@ -112,4 +112,4 @@ void sampleLayer(const ScanImage& image, const LayerFrame& frame, int layer, boo
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

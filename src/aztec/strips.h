@@ -10,7 +10,7 @@
 #include "imaging/module_grid.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 
 // The two-row grids of every piece width a layer uses, made once per attempt.
 class StripGrids {
@@ -45,4 +45,4 @@ struct BitBuffer {
 void sampleLayer(const ScanImage& image, const LayerFrame& frame, int layer, bool compact, StripGrids& grids,
                  BitBuffer& out) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::aztec

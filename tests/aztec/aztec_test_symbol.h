@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 #include "imaging/ascii_picture.h"
 
 namespace plexore::test {
@@ -86,7 +86,7 @@ inline std::vector<int> modeMessageBits(const SymbolLayout& s, int dataCodewords
         const int v = ((s.layers - 1) << 11) | (dataCodewords - 1);
         words = {v >> 12, (v >> 8) & 15, (v >> 4) & 15, v & 15};
     }
-    const auto block = TestRsEncoder(4, 0x13).encode(words, s.compact ? 5 : 6);
+    const auto block = testing::RsEncoder(4, 0x13).encode(words, s.compact ? 5 : 6);
     std::vector<int> bits;
     for (std::int32_t w : block) {
         for (int b = 3; b >= 0; --b) {

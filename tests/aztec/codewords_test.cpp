@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "aztec/aztec_symbol_packer.h"
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 using test::digit;
@@ -20,7 +20,7 @@ using test::sym;
 using test::TextSymbol;
 
 int fieldPolynomial(int width) {
-    return width == 6 ? 0x43 : width == 8 ? 0x12D : 0x409;
+    return width == 6 ? 0x43 : width == 8 ? 0x12D : width == 10 ? 0x409 : 0x1069;
 }
 
 // Lays codewords into a bit buffer the way the sampler delivers them: codeword 0 at the outer end,
@@ -84,12 +84,14 @@ TEST(AztecCodewordsTest, CountsCodewordsAndRefusesWhatDoesNotFit) {
         {288, 6, 4000, 48},                  // full-range, 2 layers
         {1920, 8, 4000, 240},                // full-range, 8 layers
         {10208, 10, 4000, 1020},             // full-range, 22 layers
+        {11040, 12, 4000, 920},              // full-range, 23 layers
+        {19968, 12, 4000, 1664},             // full-range, 32 layers
         {kAztecBitCapacity, 6, 4000, 3800},  // the largest buffer
         {0, 8, 4000, 0},
         {kAztecBitCapacity + 1, 6, 4000, -1},  // beyond the sampler's buffer
         {-1, 6, 4000, -1},
         {100, 7, 4000, -1},  // no such width
-        {100, 12, 4000, -1},
+        {100, 11, 4000, -1},
         {120, 6, 19, -1},  // 20 codewords do not fit 19 cells
     };
     for (const Case& c : cases) {
@@ -100,9 +102,9 @@ TEST(AztecCodewordsTest, CountsCodewordsAndRefusesWhatDoesNotFit) {
 }
 
 TEST(AztecCodewordsTest, WidthFollowsTheLayerCount) {
-    const int expected[] = {0,  6,  6,  8,  8,  8,  8,  8,  8,  10, 10, 10, 10,
-                            10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 0,  0};
-    for (int layers = 0; layers <= 24; ++layers)
+    const int expected[] = {0,  6,  6,  8,  8,  8,  8,  8,  8,  10, 10, 10, 10, 10, 10, 10, 10,
+                            10, 10, 10, 10, 10, 10, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 0};
+    for (int layers = 0; layers <= 33; ++layers)
         EXPECT_EQ(aztecCodewordWidth(layers), expected[layers]) << layers;
     EXPECT_EQ(aztecCodewordWidth(-1), 0);
 }
@@ -139,13 +141,15 @@ TEST(AztecCodewordsTest, CorrectsInjectedErrorsAndDecodesTheText) {
         {"EightBitNoShareLimit", 5, 120, 40, 40, AztecStatus::Ok},
         {"EightBitBeyondCapacity", 5, 120, 40, 41, AztecStatus::DataUncorrectable},
         {"TenBitManyErrors", 12, 300, 100, 100, AztecStatus::Ok},
+        {"TwelveBitManyErrors", 23, 920, 400, 260, AztecStatus::Ok},
+        {"TwelveBitBeyondCapacity", 32, 1664, 1000, 333, AztecStatus::DataUncorrectable},
         {"NoCheckCodewords", 3, 30, 30, 0, AztecStatus::Ok},
     };
     std::mt19937 random(1234);
     for (const CorrectionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int width = aztecCodewordWidth(c.layers);
-        const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+        const testing::RsEncoder encoder(width, fieldPolynomial(width));
         std::vector<std::int32_t> block =
             encoder.encode(dataCodewords(helloSymbols(), width, c.dataCount), c.codewordCount - c.dataCount);
         std::vector<int> positions(c.codewordCount);
@@ -168,14 +172,14 @@ TEST(AztecCodewordsTest, CorrectsInjectedErrorsAndDecodesTheText) {
 
 TEST(AztecCodewordsTest, RefusesCodewordCountsTheSymbolCannotHave) {
     const int width = 8;
-    const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+    const testing::RsEncoder encoder(width, fieldPolynomial(width));
     const std::vector<std::uint8_t> bits =
         bitsOf(encoder.encode(dataCodewords(helloSymbols(), width, 10), 10), width, 0);
     const int bitCount = static_cast<int>(bits.size());
     struct Case {
         int layers, dataCount;
     };
-    const Case cases[] = {{4, 21}, {4, 0}, {4, -3}, {0, 10}, {23, 10}, {32, 10}};
+    const Case cases[] = {{4, 21}, {4, 0}, {4, -3}, {0, 10}, {33, 10}, {40, 10}};
     for (const Case& c : cases) {
         std::vector<char> text(kTextCapacity, 'x');
         EXPECT_EQ(correctAztecCodewords(bits.data(), bitCount, c.layers, c.dataCount, text.data()),
@@ -193,7 +197,7 @@ TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
     std::vector<TextSymbol> symbols{sym(29), sym(30)};
     symbols.insert(symbols.end(), 2100, sym(2));
     const int width = 10;
-    const test::TestRsEncoder encoder(width, fieldPolynomial(width));
+    const testing::RsEncoder encoder(width, fieldPolynomial(width));
     const std::vector<std::int32_t> data = packSymbols(symbols, width);
     ASSERT_GE(data.size(), 1010u);
     const std::vector<std::uint8_t> bits =
@@ -205,4 +209,4 @@ TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

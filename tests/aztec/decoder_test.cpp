@@ -11,9 +11,9 @@
 #include "aztec/aztec_symbol_packer.h"
 #include "aztec/aztec_test_symbol.h"
 #include "aztec/decode_aztec.h"
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 using test::Placement;
@@ -35,7 +35,7 @@ std::vector<std::vector<bool>> textSymbol(const SymbolLayout& s, const std::stri
     const auto data = test::packSymbols(upperSymbols(text), width);
     const int total = test::totalBits(s) / width;
     const auto block =
-        test::TestRsEncoder(width, polynomial).encode(data, total - static_cast<int>(data.size()));
+        testing::RsEncoder(width, polynomial).encode(data, total - static_cast<int>(data.size()));
     return test::symbolModules(s, static_cast<int>(data.size()), test::bitsOfCodewords(s, block, width));
 }
 
@@ -110,15 +110,19 @@ TEST(AztecDecoder, SamplesEveryDataModuleInCollectionOrder) {
         auto picture = test::renderSymbol(test::symbolModules(layout, 5, bits), {4, 3, c.turns, false});
         const ScanImage image = picture.image();
         auto decoder = std::make_unique<AztecDecoder>(picture.take());
-        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::NoBullseye);
-        decoder->compactAttempt = c.compact;
+        ASSERT_EQ(decoder->findBullseye({0, 0, image.width - 1, image.height - 1}), AztecStatus::Ok);
+        AztecDetection detection;
+        ASSERT_EQ(decoder->detect(c.compact, detection), AztecStatus::Ok);
+        EXPECT_EQ(detection.compact, c.compact);
+        EXPECT_EQ(detection.layers, c.layers);
+        EXPECT_EQ(detection.dataCodewords, 5);
         // Random data fails correction, but only after every layer has been sampled.
-        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
-                  AztecStatus::DataUncorrectable);
-        ASSERT_EQ(decoder->bitCount, static_cast<int>(bits.size())) << "L" << c.layers;
+        std::string text;
+        EXPECT_EQ(decodeDetection(detection, text), AztecStatus::DataUncorrectable);
+        ASSERT_EQ(detection.bits.size(), bits.size()) << "L" << c.layers;
         int wrong = 0;
         for (std::size_t k = 0; k < bits.size(); ++k) {
-            wrong += decoder->bits[k] != bits[k];
+            wrong += detection.bits[k] != bits[k];
         }
         EXPECT_EQ(wrong, 0) << (c.compact ? "compact" : "full") << " L" << c.layers << " turn " << c.turns;
     }
@@ -130,11 +134,10 @@ TEST(AztecDecoder, MirroredSymbolFailsTheTurnTestAndWritesNothing) {
         auto picture = test::renderSymbol(modules, {4, 3, 0, true});
         const ScanImage image = picture.image();
         auto decoder = std::make_unique<AztecDecoder>(picture.take());
-        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
+        ASSERT_NE(decoder->run({0, 0, image.width - 1, image.height - 1}).status, AztecStatus::Ok);
         // The attempt of the symbol's own family gets as far as the turn test.
-        decoder->compactAttempt = compact;
-        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
-                  AztecStatus::OrientationWinding);
+        AztecDetection detection;
+        EXPECT_EQ(decoder->detect(compact, detection), AztecStatus::OrientationWinding);
         auto again = test::renderSymbol(modules, {4, 3, 0, true});
         const Decoded d = decodePicture(again);
         EXPECT_NE(d.status, 0);
@@ -153,10 +156,9 @@ TEST(AztecDecoder, TwoCornersWithEqualMarksAreAmbiguous) {
         auto picture = test::renderSymbol(modules, {4, 3, 0, false});
         const ScanImage image = picture.image();
         auto decoder = std::make_unique<AztecDecoder>(picture.take());
-        ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
-        decoder->compactAttempt = compact;
-        EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1),
-                  AztecStatus::OrientationAmbiguous);
+        ASSERT_NE(decoder->run({0, 0, image.width - 1, image.height - 1}).status, AztecStatus::Ok);
+        AztecDetection detection;
+        EXPECT_EQ(decoder->detect(compact, detection), AztecStatus::OrientationAmbiguous);
     }
 }
 
@@ -185,10 +187,11 @@ TEST(AztecDecoder, ModeMessageOfMoreLayersThanTrackedEndsTheAttemptCleanly) {
     auto picture = test::renderSymbol(modules, {3, 3, 0, false});
     const ScanImage image = picture.image();
     auto decoder = std::make_unique<AztecDecoder>(picture.take());
-    ASSERT_NE(decoder->run(0, 0, image.width - 1, image.height - 1), AztecStatus::Ok);
-    decoder->compactAttempt = false;
-    EXPECT_EQ(decoder->decodeSymbol(0, 0, image.width - 1, image.height - 1), AztecStatus::DataUncorrectable);
-    EXPECT_EQ(decoder->bitCount, 0);  // nothing sampled
+    ASSERT_NE(decoder->run({0, 0, image.width - 1, image.height - 1}).status, AztecStatus::Ok);
+    AztecDetection detection;
+    EXPECT_EQ(decoder->detect(false, detection), AztecStatus::DataUncorrectable);
+    EXPECT_EQ(detection.layers, 12);
+    EXPECT_TRUE(detection.bits.empty());  // nothing sampled
 }
 
 TEST(AztecDecoder, NeedsOneUniqueBullseye) {
@@ -260,16 +263,16 @@ TEST(AztecDecoder, TwoRecognitionsRunSideBySide) {
     EXPECT_EQ(good[1], 6);
 }
 
-TEST(AztecDecoder, NoisePicturesFailCleanly) {
-    std::mt19937 random(11);
-    for (int round = 0; round < 20; ++round) {
+TEST(AztecDecoder, NoisePicturesFailCleanlyWithAndWithoutTheExtendedReach) {
+    // Nested squares in the middle give the noise a bullseye to chase.
+    auto noisePicture = [](unsigned seed) {
+        std::mt19937 random(seed);
         testing::AsciiPicture noise(90, 70);
         for (int y = 0; y < 70; ++y) {
             for (int x = 0; x < 90; ++x) {
                 noise.set(x, y, (random() % 3 == 0) ? 0 : 255);
             }
         }
-        // Nested squares in the middle give the noise a bullseye to chase.
         for (int d = 0; d < 4; ++d) {
             for (int k = 40 - 2 * d; k <= 44 + 2 * d; ++k) {
                 const std::uint8_t v = d % 2 == 0 ? 0 : 255;
@@ -279,9 +282,19 @@ TEST(AztecDecoder, NoisePicturesFailCleanly) {
                 noise.set(44 + 2 * d, k - 10, v);
             }
         }
-        EXPECT_NE(decodePicture(noise).status, 0);
+        return noise;
+    };
+    for (unsigned round = 0; round < 20; ++round) {
+        auto classic = noisePicture(11 + round);
+        EXPECT_NE(decodePicture(classic).status, 0);
+        auto extended = noisePicture(11 + round);
+        DecoderOptions options;
+        options.extendedReach = true;
+        const DecodedSymbol symbol = decodeAztecSymbol(extended.take(), {0, 0, 89, 69}, options);
+        EXPECT_FALSE(symbol.ok());
+        EXPECT_TRUE(symbol.bytes.empty());
     }
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

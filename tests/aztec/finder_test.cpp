@@ -9,7 +9,7 @@
 #include "imaging/image_prep.h"
 #include "imaging/region_finder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 // Square rings around (c, c), `module` pixels wide: dark at even Chebyshev distances up to 2 * rings.
@@ -109,4 +109,4 @@ TEST(AztecFinder, RefineQuadrilateralRefusesShortSidesAndSparseWindows) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

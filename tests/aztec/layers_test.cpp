@@ -10,7 +10,7 @@
 #include "imaging/ascii_picture.h"
 #include "imaging/run_tracer.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 TEST(AztecDiscSampler, CountsDarkPixelsAndMarksInsideTheClippedDisc) {
@@ -93,4 +93,4 @@ TEST(AztecLineRefiner, TurnsALineOntoTheDirectionOfEvenRuns) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

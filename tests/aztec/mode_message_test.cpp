@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 // Ring bits for words (4 bits each, most significant first); full-range rings get a middle bit of
@@ -77,7 +77,7 @@ TEST(ModeMessage, Fields) {
 }
 
 TEST(ModeMessage, CorrectsUpToTheCodesCapacity) {
-    const test::TestRsEncoder encoder(4, 0x13);
+    const testing::RsEncoder encoder(4, 0x13);
     struct Case {
         bool compact;
         std::vector<std::int32_t> data;
@@ -107,7 +107,7 @@ TEST(ModeMessage, CorrectsUpToTheCodesCapacity) {
 }
 
 TEST(ModeMessage, TooManyErrorsAreUncorrectable) {
-    const test::TestRsEncoder encoder(4, 0x13);
+    const testing::RsEncoder encoder(4, 0x13);
     // Four wrong words of ten, and three of seven: beyond what the check words can repair. These
     // patterns leave no codeword within reach, so the codec must report them.
     auto full = encoder.encode({0x3, 0x2, 0x0, 0x5}, 6);
@@ -125,5 +125,39 @@ TEST(ModeMessage, TooManyErrorsAreUncorrectable) {
               AztecStatus::ModeMessageUncorrectable);
 }
 
+TEST(ModeMessage, RuneRingsCarryOneByteWithEveryOtherBitInverted) {
+    const testing::RsEncoder encoder(4, 0x13);
+    for (int value : {0, 1, 137, 255}) {
+        SCOPED_TRACE(value);
+        auto words = encoder.encode({value >> 4, value & 15}, 5);
+        std::vector<std::uint8_t> plain = ringBits(words, true);
+        std::vector<std::uint8_t> rune = plain;
+        for (std::size_t k = 0; k < rune.size(); k += 2) {
+            rune[k] ^= 1;
+        }
+        int read = -1;
+        ASSERT_EQ(decodeRuneMessage(rune.data(), read), AztecStatus::Ok);
+        EXPECT_EQ(read, value);
+        // Neither reading takes the other's ring.
+        ModeMessage m;
+        EXPECT_EQ(decodeModeMessage(rune.data(), true, m), AztecStatus::ModeMessageUncorrectable);
+        EXPECT_EQ(decodeRuneMessage(plain.data(), read), AztecStatus::ModeMessageUncorrectable);
+        // One wrong word is repaired; two, though within the code's reach, are refused.
+        words[3] ^= 0x5;
+        rune = ringBits(words, true);
+        for (std::size_t k = 0; k < rune.size(); k += 2) {
+            rune[k] ^= 1;
+        }
+        ASSERT_EQ(decodeRuneMessage(rune.data(), read), AztecStatus::Ok);
+        EXPECT_EQ(read, value);
+        words[6] ^= 0x9;
+        rune = ringBits(words, true);
+        for (std::size_t k = 0; k < rune.size(); k += 2) {
+            rune[k] ^= 1;
+        }
+        EXPECT_EQ(decodeRuneMessage(rune.data(), read), AztecStatus::ModeMessageUncorrectable);
+    }
+}
+
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "aztec/test_rs_encoder.h"
+#include "support/rs_encoder.h"
 #include "datamatrix/module_matrix.h"
 #include "datamatrix/symbol_sizes.h"
 
@@ -196,7 +196,7 @@ inline std::vector<std::uint8_t> encodeCodewords(const DmSymbolSize& size, std::
     // is interleaved the same way: its codeword k goes to position b + k * B.
     const int blocks = size.blocks;
     const int checkPerBlock = size.checkCodewords / blocks;
-    const TestRsEncoder encoder(8, 0x12D);
+    const testing::RsEncoder encoder(8, 0x12D);
     std::vector<std::uint8_t> sequence(size.totalCodewords(), 0);
     for (int b = 0; b < blocks; ++b) {
         std::vector<std::uint8_t> blockData;

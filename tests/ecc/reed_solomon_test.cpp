@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "ecc/systematic_encoder.h"
+#include "support/rs_encoder.h"
 
 namespace plexore {
 namespace {
 
-using testing::SystematicEncoder;
+using testing::RsEncoder;
 
 constexpr int kUntouched = -7;  // sentinel in position arrays
 
@@ -29,7 +29,7 @@ struct CodeConfig {
     int rootStep;
     int length;  // block length in symbols
     int parity;
-    bool word;  // word cells (m = 10) instead of byte cells
+    bool word;  // word cells (m = 10, 12) instead of byte cells
 
     int fieldMax() const { return (1 << bits) - 1; }
     int padCount() const { return fieldMax() - length; }
@@ -51,6 +51,8 @@ const CodeConfig kConfigs[] = {
     {"8-bit, full block", 8, 0x12D, 1, 1, 255, 32, false},
     {"10-bit data", 10, 0x409, 1, 1, 600, 200, true},
     {"10-bit data, full block", 10, 0x409, 1, 1, 1023, 100, true},
+    {"12-bit data (Aztec, 23 layers)", 12, 0x1069, 1, 1, 920, 300, true},
+    {"12-bit data, largest Aztec block", 12, 0x1069, 1, 1, 1664, 120, true},
     {"4-bit, root step 2, first root 0", 4, 0x13, 0, 2, 15, 4, false},
     {"8-bit, root step 7, first root 3", 8, 0x12D, 3, 7, 100, 10, false},
 };
@@ -78,14 +80,14 @@ DecodeOutcome runDecode(const CodeConfig& config, const ReedSolomonCodec* codec,
     return outcome;
 }
 
-std::vector<int> randomCodeword(const CodeConfig& config, const SystematicEncoder& encoder,
+std::vector<int> randomCodeword(const CodeConfig& config, const RsEncoder& encoder,
                                 std::mt19937& random) {
     std::uniform_int_distribution<int> symbol(0, config.fieldMax());
     std::vector<int> message(static_cast<std::size_t>(config.length - config.parity));
     for (int& m : message) {
         m = symbol(random);
     }
-    return encoder.encode(message);
+    return encoder.encode(message, config.parity);
 }
 
 // Adds non-zero errors at `count` distinct random indices; returns the indices.
@@ -121,8 +123,7 @@ TEST(ReedSolomonTest, EncoderProducesCodewordsTheDecoderAccepts) {
     for (const CodeConfig& config : kConfigs) {
         const ReedSolomonHandle codec = config.create();
         ASSERT_NE(codec, nullptr) << config.name;
-        const SystematicEncoder encoder(config.bits, config.polynomial, config.firstRoot, config.rootStep,
-                                        config.parity);
+        const RsEncoder encoder(config.bits, config.polynomial, config.firstRoot, config.rootStep);
         const std::vector<int> codeword = randomCodeword(config, encoder, random);
         const DecodeOutcome outcome = runDecode(config, codec.get(), codeword);
         EXPECT_EQ(outcome.result, 0) << config.name;
@@ -136,8 +137,7 @@ TEST(ReedSolomonTest, CorrectsUpToHalfTheParityAndReportsPositions) {
     for (const CodeConfig& config : kConfigs) {
         const ReedSolomonHandle codec = config.create();
         ASSERT_NE(codec, nullptr) << config.name;
-        const SystematicEncoder encoder(config.bits, config.polynomial, config.firstRoot, config.rootStep,
-                                        config.parity);
+        const RsEncoder encoder(config.bits, config.polynomial, config.firstRoot, config.rootStep);
         const int t = config.parity / 2;
         for (int trial = 0; trial < 30; ++trial) {
             const int errors = trial < 10 ? t : 1 + trial % t;  // capacity first, then fewer
@@ -178,8 +178,7 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
     std::mt19937 random(77);
     for (const CodeConfig& config : kConfigs) {
         const ReedSolomonHandle codec = config.create();
-        const SystematicEncoder encoder(config.bits, config.polynomial, config.firstRoot, config.rootStep,
-                                        config.parity);
+        const RsEncoder encoder(config.bits, config.polynomial, config.firstRoot, config.rootStep);
         const int errors = config.parity / 2 + 1;
         const int trials = config.word ? 60 : 400;
         int refused = 0;
@@ -204,7 +203,7 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
                                 [&](int p) { return p < config.padCount(); });
                 if (!inPadding) {
                     const std::vector<int> message(outcome.data.begin(), outcome.data.end() - config.parity);
-                    EXPECT_EQ(encoder.encode(message), outcome.data) << config.name;
+                    EXPECT_EQ(encoder.encode(message, config.parity), outcome.data) << config.name;
                 }
             }
         }
@@ -220,7 +219,7 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
 TEST(ReedSolomonTest, ErasuresAndErrorsTogether) {
     const CodeConfig config{"8-bit, 28 check symbols", 8, 0x12D, 1, 1, 44, 28, false};
     const ReedSolomonHandle codec = config.create();
-    const SystematicEncoder encoder(8, 0x12D, 1, 1, 28);
+    const RsEncoder encoder(8, 0x12D, 1, 1);
     std::mt19937 random(5);
     struct Case {
         int errors;
@@ -245,7 +244,7 @@ TEST(ReedSolomonTest, ErasuresAndErrorsTogether) {
 TEST(ReedSolomonTest, ErrorInTheShorteningZoneIsCountedButNotWritten) {
     const CodeConfig config{"6-bit data", 6, 0x43, 1, 1, 40, 12, false};
     const ReedSolomonHandle codec = config.create();
-    const SystematicEncoder encoder(6, 0x43, 1, 1, 12);
+    const RsEncoder encoder(6, 0x43, 1, 1);
     std::mt19937 random(3);
     const std::vector<int> codeword = randomCodeword(config, encoder, random);
     // The check symbols of 0x2A at full position 5 (inside the 23 leading zeros): adding them to a
@@ -254,7 +253,7 @@ TEST(ReedSolomonTest, ErrorInTheShorteningZoneIsCountedButNotWritten) {
     const int messageLength = config.fieldMax() - config.parity - fullPosition;
     std::vector<int> message(static_cast<std::size_t>(messageLength), 0);
     message[0] = 0x2A;
-    const std::vector<int> shadow = encoder.encode(message);
+    const std::vector<int> shadow = encoder.encode(message, 12);
     std::vector<int> received = codeword;
     for (int i = 0; i < config.parity; ++i) {
         received[config.length - config.parity + i] ^= shadow[messageLength + i];
@@ -281,7 +280,7 @@ TEST(ReedSolomonTest, NonZeroSyndromesAreNeverReportedClean) {
     // errors that cannot be placed, not a clean one.
     const CodeConfig config{"4 check symbols", 8, 0x12D, 1, 1, 20, 4, false};
     const ReedSolomonHandle codec = config.create();
-    const SystematicEncoder shifted(8, 0x12D, 2, 1, 3);
+    const RsEncoder shifted(8, 0x12D, 2, 1);
     std::mt19937 random(9);
     for (int trial = 0; trial < 20; ++trial) {
         std::uniform_int_distribution<int> symbol(0, 255);
@@ -289,11 +288,11 @@ TEST(ReedSolomonTest, NonZeroSyndromesAreNeverReportedClean) {
         for (int& m : message) {
             m = symbol(random);
         }
-        const std::vector<int> received = shifted.encode(message);
+        const std::vector<int> received = shifted.encode(message, 3);
         const DecodeOutcome outcome = runDecode(config, codec.get(), received);
-        const SystematicEncoder proper(8, 0x12D, 1, 1, 4);
+        const RsEncoder proper(8, 0x12D, 1, 1);
         const std::vector<int> head(received.begin(), received.end() - 4);
-        if (proper.encode(head) == received) {
+        if (proper.encode(head, 4) == received) {
             continue;  // the rare word that is a codeword of both codes
         }
         EXPECT_EQ(outcome.result, -1);
@@ -316,7 +315,7 @@ TEST(ReedSolomonTest, NoCheckSymbolsMeansNothingToDo) {
 TEST(ReedSolomonTest, OneCodecServesTwoThreadsAtOnce) {
     const CodeConfig config{"8-bit, largest interleaved block", 8, 0x12D, 1, 1, 218, 62, false};
     const ReedSolomonHandle codec = config.create();
-    const SystematicEncoder encoder(8, 0x12D, 1, 1, 62);
+    const RsEncoder encoder(8, 0x12D, 1, 1);
     auto worker = [&](unsigned seed, int& failures) {
         std::mt19937 random(seed);
         for (int trial = 0; trial < 40; ++trial) {
