@@ -302,21 +302,22 @@ constexpr ExtendedAttempt global128(Gate gate) {
 }
 
 // Measured on the real photos: Otsu first, then upscaling (the largest lever), then polarity and
-// mirror. Only Otsu runs on every picture (about a sixth of the classic cost on a camera frame); the
-// rest is gated, so a frame without a symbol, which shows no evidence and is too large for the size
-// gate, pays for nothing else, while a large photo whose Otsu attempt gets some way into a symbol
-// still gets the costly attempts. Aztec has no adaptive attempt: on a turned corpus symbol it gave a
-// miscorrected text, and it read no photo that another attempt did not.
+// mirror. Everything is gated: a camera frame without a symbol shows no evidence and is too large
+// for the size gate, so it pays for nothing (an Otsu attempt with the extended reach can cost more
+// than the three classic attempts on a textured frame). Aztec has no adaptive attempt: on a turned
+// corpus symbol it gave a miscorrected text, and it read no photo that another attempt did not.
 constexpr std::array kAztecAttempts{
-    attempt(B::Otsu, 1, Gate::Always),
+    attempt(B::Otsu, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
     inverted(attempt(B::Otsu, 1, Gate::SmallOrEvidence)),
     turned(attempt(B::Otsu, 1, Gate::SmallOrEvidence), 0, true),
 };
 
-// Data Matrix also gains from quarter turns (its corner search is not fully symmetric). Mirrored
-// last: a mirrored picture of a damaged symbol is the likeliest source of a wrong text.
+// Data Matrix: Otsu runs on every picture (about a sixth of the classic cost on a camera frame), and
+// its evidence opens the costly attempts on large photos. Quarter turns help too (the corner search
+// is not fully symmetric). Mirrored last: a mirrored picture of a damaged symbol is the likeliest
+// source of a wrong text.
 constexpr std::array kDataMatrixAttempts{
     attempt(B::Otsu, 1, Gate::Always),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),

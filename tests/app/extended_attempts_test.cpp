@@ -286,13 +286,13 @@ struct ScriptedExtendedDecoder {
     }
 };
 
-TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForOtsu) {
+TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForDataMatrixOtsu) {
     const cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(200));
     struct Case {
         SymbologyMode mode;
         int attempts;
     };
-    for (const Case c : {Case{SymbologyMode::Aztec, 1}, Case{SymbologyMode::DataMatrix, 1}, Case{SymbologyMode::Pdf417, 0},
+    for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 1}, Case{SymbologyMode::Pdf417, 0},
                          Case{SymbologyMode::None, 0}}) {
         ScriptedExtendedDecoder decoder;
         const ExtendedOutcome outcome = runExtendedAttempts(frame, c.mode, 0, decoder.entry());
@@ -303,14 +303,17 @@ TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForOtsu) {
 }
 
 TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation) {
-    // A large Aztec photo: the classic attempts showed nothing, Otsu finds corners but fails; the
-    // doubled and inverted attempts follow; neither the x3 (not tiny) nor the mirrored one (no
-    // evidence for that orientation) runs.
+    // A large Data Matrix photo: the classic attempts showed nothing, Otsu samples a grid but fails;
+    // the gated attempts of the same orientation follow; neither the x3 (not tiny) nor the turned
+    // and mirrored ones (no evidence for those orientations) run.
     const cv::Mat photo(700, 700, CV_8UC1, cv::Scalar(200));
-    ScriptedExtendedDecoder decoder{{static_cast<int>(AztecStatus::NoCorners)}, static_cast<int>(AztecStatus::NoBullseye), {}};
-    const ExtendedOutcome outcome = runExtendedAttempts(photo, SymbologyMode::Aztec, 0, decoder.entry());
-    EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{{700, 700}, {1400, 1400}, {700, 700}}));
-    EXPECT_EQ(outcome.attemptsRun, 3);
+    ScriptedExtendedDecoder decoder{{static_cast<int>(DmStatus::Uncorrectable)}, static_cast<int>(DmStatus::NoRegion), {}};
+    const ExtendedOutcome outcome = runExtendedAttempts(photo, SymbologyMode::DataMatrix, 0, decoder.entry());
+    const cv::Size plain{700, 700};
+    const cv::Size doubled{1400, 1400};
+    const cv::Size paddedDoubled{1464, 1464};
+    EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{plain, doubled, plain, doubled, paddedDoubled, plain}));
+    EXPECT_EQ(outcome.attemptsRun, 6);
 }
 
 TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
