@@ -33,14 +33,14 @@ namespace {
 
 struct Candidate {
     const char* name;
-    ExtendedAttempt attempt;
+    Attempt attempt;
 };
 
 std::vector<Candidate> candidates() {
     using B = Binarisation;
     std::vector<Candidate> list;
     auto add = [&](const char* name, B b, int scale, int pad, bool inv, bool mir, int turns, double t = 128) {
-        ExtendedAttempt a;
+        Attempt a;
         a.binarisation = b;
         a.scale = scale;
         a.pad = pad;
@@ -57,7 +57,7 @@ std::vector<Candidate> candidates() {
     add("x3otsu", B::Otsu, 3, 0, false, false, 0);
     add("pad16x2otsu", B::Otsu, 2, 16, false, false, 0);
     add("pad16x3otsu", B::Otsu, 3, 16, false, false, 0);
-    add("x2g128", B::Global, 2, 0, false, false, 0);
+    add("x2g128", B::GlobalThreshold, 2, 0, false, false, 0);
     add("inv-otsu", B::Otsu, 1, 0, true, false, 0);
     add("inv-adapt", B::AdaptiveMean, 1, 0, true, false, 0);
     add("mir-otsu", B::Otsu, 1, 0, false, true, 0);
@@ -70,7 +70,7 @@ std::vector<Candidate> candidates() {
                                           {"t2g128", "t2otsu", "t2x2otsu", "t2adapt"},
                                           {"t3g128", "t3otsu", "t3x2otsu", "t3adapt"}};
     for (int t = 1; t < 4; ++t) {
-        add(turnNames[t][0], B::Global, 1, 0, false, false, t);
+        add(turnNames[t][0], B::GlobalThreshold, 1, 0, false, false, t);
         add(turnNames[t][1], B::Otsu, 1, 0, false, false, t);
         add(turnNames[t][2], B::Otsu, 2, 0, false, false, t);
         add(turnNames[t][3], B::AdaptiveMean, 1, 0, false, false, t);
@@ -78,7 +78,7 @@ std::vector<Candidate> candidates() {
     static const char* mirNames[4][2] = {
         {"m0g128", "m0x2otsu"}, {"m1g128", "m1x2otsu"}, {"m2g128", "m2x2otsu"}, {"m3g128", "m3x2otsu"}};
     for (int t = 0; t < 4; ++t) {
-        add(mirNames[t][0], B::Global, 1, 0, false, true, t);
+        add(mirNames[t][0], B::GlobalThreshold, 1, 0, false, true, t);
         add(mirNames[t][1], B::Otsu, 2, 0, false, true, t);
     }
     return list;
@@ -157,7 +157,7 @@ void probe(const std::string& name, const std::string& mode, const cv::Mat& colo
         int index = -1, ran = 0;
         if (text == "-") {
             const std::uint32_t evidence = classicEvidence(symbology, statusList, grey);
-            ExtendedOutcome outcome = runExtendedAttempts(
+            ExtendedOutcome outcome = runAttempts(
                 grey, symbology, evidence, [&](const cv::Mat& binary) { return decode(mode, binary, true); });
             extendedText = hex(outcome.symbol);
             index = outcome.attempt;
@@ -171,7 +171,7 @@ void probe(const std::string& name, const std::string& mode, const cv::Mat& colo
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto begin = std::chrono::steady_clock::now();
-        cv::Mat binary = prepareExtendedPicture(grey, list[i].attempt);
+        cv::Mat binary = prepareAttemptPicture(grey, list[i].attempt);
         DecodedSymbol symbol = decode(mode, binary, true);
         std::printf("A\t%s\t%d\t%.3f\t%s\n", list[i].name, symbol.status, millisecondsSince(begin),
                     hex(symbol).c_str());

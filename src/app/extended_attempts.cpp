@@ -7,6 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "app/opencv_adapter.h"
 #include "aztec/aztec_status.h"
 #include "datamatrix/dm_status.h"
 #include "pdf417/pdf417_status.h"
@@ -154,7 +155,7 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     return evidence;
 }
 
-cv::Point sourcePoint(cv::Point binaryPoint, const ExtendedAttempt& attempt, cv::Size greySize) {
+cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
     const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
     // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
     // (x + 0.5) / scale - 0.5.
@@ -192,7 +193,7 @@ int adaptiveBlockSize(cv::Size size) {
     return std::max(3, block | 1);
 }
 
-cv::Mat prepareExtendedPicture(const cv::Mat& grey, const ExtendedAttempt& attempt) {
+cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     cv::Mat picture = grey;
     if (attempt.inverted) {
         cv::Mat reversed;
@@ -218,8 +219,8 @@ cv::Mat prepareExtendedPicture(const cv::Mat& grey, const ExtendedAttempt& attem
     }
     cv::Mat binary;
     switch (attempt.binarisation) {
-        case Binarisation::Global:
-            cv::threshold(picture, binary, attempt.threshold, kBinaryMaximum, cv::THRESH_BINARY);
+        case Binarisation::GlobalThreshold:
+            thresholdBinary(picture, binary, attempt.threshold);
             break;
         case Binarisation::Otsu:
             cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
@@ -254,7 +255,7 @@ bool showsSymbol(SymbologyMode mode, int status) {
     }
 }
 
-bool gateOpen(const ExtendedAttempt& attempt, cv::Size size, std::uint32_t evidence) {
+bool gateOpen(const Attempt& attempt, cv::Size size, std::uint32_t evidence) {
     const bool shown = (evidence >> attempt.orientation()) & 1U;
     switch (attempt.gate) {
         case Gate::Always:
@@ -273,32 +274,33 @@ namespace {
 
 using B = Binarisation;
 
-constexpr ExtendedAttempt attempt(Binarisation binarisation, int scale, Gate gate) {
-    ExtendedAttempt made;
+constexpr Attempt attempt(Binarisation binarisation, int scale, Gate gate) {
+    Attempt made;
     made.binarisation = binarisation;
     made.scale = scale;
     made.gate = gate;
+    made.decoder.extendedReach = true;
     return made;
 }
 
-constexpr ExtendedAttempt turned(ExtendedAttempt made, int quarterTurns, bool mirrored = false) {
+constexpr Attempt turned(Attempt made, int quarterTurns, bool mirrored = false) {
     made.quarterTurns = quarterTurns;
     made.mirrored = mirrored;
     return made;
 }
 
-constexpr ExtendedAttempt inverted(ExtendedAttempt made) {
+constexpr Attempt inverted(Attempt made) {
     made.inverted = true;
     return made;
 }
 
-constexpr ExtendedAttempt padded(ExtendedAttempt made, int pad) {
+constexpr Attempt padded(Attempt made, int pad) {
     made.pad = pad;
     return made;
 }
 
-constexpr ExtendedAttempt global128(Gate gate) {
-    return attempt(B::Global, 1, gate);
+constexpr Attempt global128(Gate gate) {
+    return attempt(B::GlobalThreshold, 1, gate);  // the threshold's default, 128
 }
 
 // Measured on the real photos: Otsu first, then upscaling (the largest lever), then polarity and
@@ -353,7 +355,7 @@ constexpr std::array kPdf417Attempts{
 
 }  // namespace
 
-std::span<const ExtendedAttempt> extendedAttempts(SymbologyMode mode) {
+std::span<const Attempt> extendedAttempts(SymbologyMode mode) {
     switch (mode) {
         case SymbologyMode::Aztec:
             return kAztecAttempts;
@@ -379,17 +381,17 @@ std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicSt
     return evidence;
 }
 
-ExtendedOutcome runExtendedAttempts(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence,
+ExtendedOutcome runAttempts(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence,
                                     const ExtendedDecoder& decode) {
     ExtendedOutcome outcome;
-    const std::span<const ExtendedAttempt> attempts = extendedAttempts(mode);
+    const std::span<const Attempt> attempts = extendedAttempts(mode);
     for (std::size_t i = 0; i < attempts.size(); ++i) {
-        const ExtendedAttempt& next = attempts[i];
+        const Attempt& next = attempts[i];
         if (!gateOpen(next, grey.size(), evidence)) {
             continue;
         }
         ++outcome.attemptsRun;
-        outcome.symbol = decode(prepareExtendedPicture(grey, next));
+        outcome.symbol = decode(prepareAttemptPicture(grey, next));
         if (outcome.symbol.ok()) {
             outcome.attempt = static_cast<int>(i);
             return outcome;

@@ -23,9 +23,9 @@ cv::Mat cornerPicture() {
     return grey;
 }
 
-ExtendedAttempt globalAttempt() {
-    ExtendedAttempt attempt;
-    attempt.binarisation = Binarisation::Global;
+Attempt globalAttempt() {
+    Attempt attempt;
+    attempt.binarisation = Binarisation::GlobalThreshold;
     attempt.threshold = 128.0;
     return attempt;
 }
@@ -63,11 +63,11 @@ TEST(ExtendedPicture, OrientationAndPolarityMoveTheDarkCorner) {
         {"inverted", true, false, 0, {3, 2}, allButCorner},
     };
     for (const Case& c : cases) {
-        ExtendedAttempt attempt = globalAttempt();
+        Attempt attempt = globalAttempt();
         attempt.inverted = c.inverted;
         attempt.mirrored = c.mirrored;
         attempt.quarterTurns = c.quarterTurns;
-        const cv::Mat binary = prepareExtendedPicture(cornerPicture(), attempt);
+        const cv::Mat binary = prepareAttemptPicture(cornerPicture(), attempt);
         EXPECT_EQ(binary.size(), c.size) << c.name;
         EXPECT_EQ(darkPixels(binary), c.dark) << c.name;
     }
@@ -82,12 +82,12 @@ TEST(ExtendedPicture, PointsOfTheBinaryPictureMapBackToTheGreyPicture) {
     for (int turns = 0; turns < 4; ++turns) {
         for (bool mirrored : {false, true}) {
             for (int scale : {1, 3}) {
-                ExtendedAttempt attempt = globalAttempt();
+                Attempt attempt = globalAttempt();
                 attempt.quarterTurns = turns;
                 attempt.mirrored = mirrored;
                 attempt.scale = scale;
                 attempt.pad = 2;
-                const std::vector<cv::Point> found = darkPixels(prepareExtendedPicture(grey, attempt));
+                const std::vector<cv::Point> found = darkPixels(prepareAttemptPicture(grey, attempt));
                 ASSERT_FALSE(found.empty());
                 cv::Point centre{0, 0};
                 for (const cv::Point& p : found) {
@@ -104,10 +104,10 @@ TEST(ExtendedPicture, PointsOfTheBinaryPictureMapBackToTheGreyPicture) {
 TEST(ExtendedPicture, PadIsLightAndScalingKeepsTheSymbolWhereItWas) {
     cv::Mat grey(10, 10, CV_8UC1, cv::Scalar(230));
     grey(cv::Rect(0, 0, 4, 4)).setTo(10);  // a dark block touching the border
-    ExtendedAttempt attempt = globalAttempt();
+    Attempt attempt = globalAttempt();
     attempt.pad = 3;
     attempt.scale = 2;
-    const cv::Mat binary = prepareExtendedPicture(grey, attempt);
+    const cv::Mat binary = prepareAttemptPicture(grey, attempt);
     ASSERT_EQ(binary.size(), cv::Size(32, 32));
     EXPECT_EQ(binary.at<std::uint8_t>(0, 0), 255);    // the pad
     EXPECT_EQ(binary.at<std::uint8_t>(5, 5), 255);    // still the pad, scaled
@@ -120,9 +120,9 @@ TEST(ExtendedPicture, OtsuSeparatesAPictureThatTheClassicThresholdsDoNot) {
     // Dark 190, light 250: above every classic threshold, so the classic attempts see all light.
     cv::Mat grey(20, 20, CV_8UC1, cv::Scalar(250));
     grey(cv::Rect(5, 5, 6, 6)).setTo(190);
-    ExtendedAttempt attempt;
+    Attempt attempt;
     attempt.binarisation = Binarisation::Otsu;
-    const cv::Mat binary = prepareExtendedPicture(grey, attempt);
+    const cv::Mat binary = prepareAttemptPicture(grey, attempt);
     EXPECT_EQ(cv::countNonZero(binary == 0), 36);
     EXPECT_EQ(binary.at<std::uint8_t>(7, 7), 0);
 }
@@ -137,15 +137,15 @@ TEST(ExtendedPicture, AdaptiveThresholdFollowsUnevenLightAndLeavesFlatAreasLight
     cv::Mat marked = grey.clone();
     marked(cv::Rect(10, 28, 6, 6)) -= 40;
     marked(cv::Rect(110, 28, 6, 6)) -= 40;
-    ExtendedAttempt attempt;
+    Attempt attempt;
     attempt.binarisation = Binarisation::AdaptiveMean;
-    const cv::Mat binary = prepareExtendedPicture(marked, attempt);
+    const cv::Mat binary = prepareAttemptPicture(marked, attempt);
     EXPECT_EQ(binary.at<std::uint8_t>(30, 12), 0);
     EXPECT_EQ(binary.at<std::uint8_t>(30, 112), 0);
     EXPECT_EQ(binary.at<std::uint8_t>(5, 64), 255);
     EXPECT_EQ(binary.at<std::uint8_t>(60, 120), 255);
     // The unmarked ramp gives no dark pixel at all: the offset keeps smooth light changes light.
-    EXPECT_EQ(cv::countNonZero(prepareExtendedPicture(grey, attempt) == 0), 0);
+    EXPECT_EQ(cv::countNonZero(prepareAttemptPicture(grey, attempt) == 0), 0);
 }
 
 TEST(ExtendedPicture, AdaptiveBlockIsAnEighthOfTheLongSideAndOdd) {
@@ -154,6 +154,34 @@ TEST(ExtendedPicture, AdaptiveBlockIsAnEighthOfTheLongSideAndOdd) {
     EXPECT_EQ(adaptiveBlockSize({100, 50}), 13);
     EXPECT_EQ(adaptiveBlockSize({10, 10}), 3);
     EXPECT_EQ(adaptiveBlockSize({1, 1}), 3);
+}
+
+TEST(ExtendedPicture, APlainGlobalAttemptIsTheClassicPicture) {
+    cv::Mat grey(30, 40, CV_8UC1);
+    cv::randu(grey, 0, 256);
+    for (double threshold : {128.0, 80.0, 180.0}) {
+        Attempt attempt;
+        attempt.threshold = threshold;
+        EXPECT_TRUE(attempt.keepsGeometry());
+        cv::Mat classic;
+        cv::threshold(grey, classic, threshold, 255.0, cv::THRESH_BINARY);
+        EXPECT_EQ(cv::countNonZero(prepareAttemptPicture(grey, attempt) != classic), 0) << threshold;
+    }
+}
+
+TEST(ExtendedLists, EveryAttemptReachesFurtherAndDiffersFromTheClassicOnes) {
+    for (SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+        const auto attempts = extendedAttempts(mode);
+        EXPECT_FALSE(attempts.empty());
+        for (const Attempt& attempt : attempts) {
+            EXPECT_TRUE(attempt.decoder.extendedReach);
+            EXPECT_FALSE(attempt.binarisation == Binarisation::GlobalThreshold && attempt.keepsGeometry() &&
+                         !attempt.inverted);
+            EXPECT_GE(attempt.scale, 1);
+            EXPECT_LE(attempt.scale, 3);
+        }
+    }
+    EXPECT_TRUE(extendedAttempts(SymbologyMode::None).empty());
 }
 
 TEST(ExtendedGates, StatusesThatShowASymbol) {
@@ -189,7 +217,7 @@ TEST(ExtendedGates, StatusesThatShowASymbol) {
 }
 
 TEST(ExtendedGates, SizeAndEvidencePerOrientation) {
-    ExtendedAttempt attempt;
+    Attempt attempt;
     attempt.quarterTurns = 1;
     const cv::Size frame{640, 480};
     const cv::Size small{kSmallPictureSide, 200};
@@ -295,7 +323,7 @@ TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForDataMatrixOtsu) {
     for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 1}, Case{SymbologyMode::Pdf417, 0},
                          Case{SymbologyMode::None, 0}}) {
         ScriptedExtendedDecoder decoder;
-        const ExtendedOutcome outcome = runExtendedAttempts(frame, c.mode, 0, decoder.entry());
+        const ExtendedOutcome outcome = runAttempts(frame, c.mode, 0, decoder.entry());
         EXPECT_EQ(outcome.attemptsRun, c.attempts);
         EXPECT_EQ(outcome.attempt, -1);
         EXPECT_FALSE(outcome.symbol.ok());
@@ -308,7 +336,7 @@ TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation
     // and mirrored ones (no evidence for those orientations) run.
     const cv::Mat photo(700, 700, CV_8UC1, cv::Scalar(200));
     ScriptedExtendedDecoder decoder{{static_cast<int>(DmStatus::Uncorrectable)}, static_cast<int>(DmStatus::NoRegion), {}};
-    const ExtendedOutcome outcome = runExtendedAttempts(photo, SymbologyMode::DataMatrix, 0, decoder.entry());
+    const ExtendedOutcome outcome = runAttempts(photo, SymbologyMode::DataMatrix, 0, decoder.entry());
     const cv::Size plain{700, 700};
     const cv::Size doubled{1400, 1400};
     const cv::Size paddedDoubled{1464, 1464};
@@ -320,11 +348,11 @@ TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     const cv::Mat small(200, 100, CV_8UC1, cv::Scalar(200));
     const auto attempts = extendedAttempts(SymbologyMode::DataMatrix);
     ScriptedExtendedDecoder failing;
-    EXPECT_EQ(runExtendedAttempts(small, SymbologyMode::DataMatrix, 0, failing.entry()).attemptsRun,
+    EXPECT_EQ(runAttempts(small, SymbologyMode::DataMatrix, 0, failing.entry()).attemptsRun,
               static_cast<int>(attempts.size()));
     ASSERT_EQ(failing.seen.size(), attempts.size());
     for (std::size_t i = 0; i < attempts.size(); ++i) {
-        const ExtendedAttempt& a = attempts[i];
+        const Attempt& a = attempts[i];
         const bool across = a.quarterTurns % 2 == 1;
         const cv::Size expected{((across ? 200 : 100) + 2 * a.pad) * a.scale,
                                 ((across ? 100 : 200) + 2 * a.pad) * a.scale};
@@ -332,7 +360,7 @@ TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     }
 
     ScriptedExtendedDecoder third{{1, 1, 0}, 1, {}};
-    const ExtendedOutcome outcome = runExtendedAttempts(small, SymbologyMode::DataMatrix, 0, third.entry());
+    const ExtendedOutcome outcome = runAttempts(small, SymbologyMode::DataMatrix, 0, third.entry());
     EXPECT_EQ(outcome.attempt, 2);
     EXPECT_EQ(outcome.attemptsRun, 3);
     EXPECT_EQ(third.seen.size(), 3U);
@@ -346,14 +374,14 @@ TEST(ExtendedRun, BarsStandingAcrossOpenOnlyTheQuarterTurnedPdf417Attempts) {
     const cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(200));
     const std::uint32_t across = (1U << 1) | (1U << 3) | (1U << 5) | (1U << 7);
     ScriptedExtendedDecoder decoder{{}, static_cast<int>(Pdf417Status::Uncorrectable), {}};
-    const ExtendedOutcome outcome = runExtendedAttempts(frame, SymbologyMode::Pdf417, across, decoder.entry());
+    const ExtendedOutcome outcome = runAttempts(frame, SymbologyMode::Pdf417, across, decoder.entry());
     const cv::Size plain{480, 640};
     const cv::Size doubled{960, 1280};
     EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{plain, plain, plain, plain, doubled, doubled}));
     EXPECT_EQ(outcome.attemptsRun, 6);
 
     ScriptedExtendedDecoder none;
-    EXPECT_EQ(runExtendedAttempts(frame, SymbologyMode::Pdf417, 0, none.entry()).attemptsRun, 0);
+    EXPECT_EQ(runAttempts(frame, SymbologyMode::Pdf417, 0, none.entry()).attemptsRun, 0);
 }
 
 TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
