@@ -11,9 +11,8 @@ namespace {
 void BM_RecognizeBlankCameraFrame(benchmark::State& state) {
     const cv::Mat frame = placeOnCanvas(cv::Mat(), kCameraCanvas);
     const auto mode = static_cast<SymbologyMode>(state.range(0));
-    AppState app;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recognizeWithMode(frame, mode, app));
+        benchmark::DoNotOptimize(recognizeWithMode(frame, mode));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "app/memory_settings.h"
 #include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "app/recognition.h"
 
 namespace plexore::bench {
 
@@ -44,13 +44,8 @@ cv::Mat corpusImageOnCanvas(const std::string& relative, cv::Size size) {
     return image.empty() ? cv::Mat() : placeOnCanvas(image, size);
 }
 
-bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode, AppState& state) {
-    state.mode = mode;
-    state.consoleMode = true;
-    state.resultText[0] = '\0';
-    state.successFrames = 0;
-    recognizeImage(&image, state);
-    return state.successFrames == kSuccessFrames;
+bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode) {
+    return recognize(image, symbologyForMode(standardSymbologies(), mode)).found();
 }
 
 void recognizeCorpusSymbol(benchmark::State& state, const char* relative, cv::Size size, SymbologyMode mode) {
@@ -59,13 +54,12 @@ void recognizeCorpusSymbol(benchmark::State& state, const char* relative, cv::Si
         state.SkipWithError("corpus symbol missing (run from the project root)");
         return;
     }
-    AppState app;
-    if (!recognizeWithMode(canvas, mode, app)) {
+    if (!recognizeWithMode(canvas, mode)) {
         state.SkipWithError("the symbol was not read");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recognizeWithMode(canvas, mode, app));
+        benchmark::DoNotOptimize(recognizeWithMode(canvas, mode));
     }
     state.SetLabel(relative);
 }

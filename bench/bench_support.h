@@ -7,7 +7,6 @@
 #include <opencv2/core.hpp>
 #include <string>
 
-#include "app/app_state.h"
 #include "app/symbology_mode.h"
 
 namespace plexore::bench {
@@ -26,9 +25,8 @@ cv::Mat placeOnCanvas(const cv::Mat& image, cv::Size size);
 // loadCorpusImage then placeOnCanvas; empty when the file is missing.
 cv::Mat corpusImageOnCanvas(const std::string& relative, cv::Size size);
 
-// One console-mode recognition of `image` with `mode`; true when an attempt succeeded. `state` is
-// reset first so that its result reflects this call only.
-bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode, AppState& state);
+// One recognition of `image` with `mode`, as the console runs it; true when an attempt succeeded.
+bool recognizeWithMode(const cv::Mat& image, SymbologyMode mode);
 
 // The body of a corpus benchmark: `relative` placed on a canvas of `size` and recognised with `mode`
 // once per iteration; the benchmark is skipped with a reason when the file is missing or not read.

@@ -1,17 +1,17 @@
-// The recognition driver on small colour images: all three thresholds, the decoder the mode selects.
+// The recognition on small colour images: every classic attempt, the decoder the mode selects.
 //
 // Input: byte 0 the symbology (folded into the three modes), byte 1 width - 1, byte 2 height - 1
 // (each up to kMaxSide), then blue-green-red pixels row by row; missing pixels are white.
 //
-// Checked: the console text stays terminated inside its buffer.
+// Checked: one record per classic attempt, each ended by its decoder, and the chosen one is the last
+// success.
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <opencv2/core.hpp>
 
-#include "app/app_state.h"
-#include "app/recognizer.h"
+#include "app/recognition.h"
 #include "fuzz_bytes.h"
 
 namespace {
@@ -20,9 +20,7 @@ constexpr int kMaxSide = 160;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     plexore::fuzz::FuzzBytes bytes(data, size);
-    plexore::AppState state;
-    state.consoleMode = true;
-    state.mode = static_cast<plexore::SymbologyMode>(bytes.takeByte() % 3);
+    const auto mode = static_cast<plexore::SymbologyMode>(bytes.takeByte() % 3);
     const int width = 1 + bytes.takeByte() % kMaxSide;
     const int height = 1 + bytes.takeByte() % kMaxSide;
     cv::Mat image(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
@@ -32,8 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(image.ptr(y), bytes.rest(), count);
         bytes.skip(count);
     }
-    plexore::recognizeImage(&image, state);
-    if (std::memchr(state.resultText.data(), 0, state.resultText.size()) == nullptr) {
+    const plexore::Recognition recognition =
+        plexore::recognize(image, plexore::symbologyForMode(plexore::standardSymbologies(), mode));
+    if (recognition.attempts.size() != plexore::classicAttempts().size()) {
+        std::abort();
+    }
+    int lastSuccess = -1;
+    for (std::size_t i = 0; i < recognition.attempts.size(); ++i) {
+        if (recognition.attempts[i].end != plexore::AttemptEnd::Decoded) {
+            std::abort();
+        }
+        if (recognition.attempts[i].ok()) {
+            lastSuccess = static_cast<int>(i);
+        }
+    }
+    if (recognition.chosen != lastSuccess) {
         std::abort();
     }
     return 0;

@@ -1,7 +1,7 @@
-// Developer tool, not part of the product: prints the outcome of every threshold attempt (return
-// value, corners, text bytes) for each image of the corpus manifest, every attempt decoded, also those
-// the driver takes from an earlier identical one; so that a speed change can be checked to leave
-// every attempt of every picture exactly as it was. Build after building the project:
+// Developer tool, not part of the product: prints the outcome of every classic attempt (decoder
+// status, corners, text bytes) for each image of the corpus manifest, every attempt decoded, also those
+// the driver takes from an earlier identical one; so that a change can be checked to leave every
+// attempt of every picture exactly as it was. Build after building the project:
 //   g++ -std=c++20 -O2 -Wno-deprecated-enum-enum-conversion -Isrc tools/attempt_dump.cpp \
 //       -Lbuild/src/app -Lbuild/src -lplexore_app -lplexore_aztec -lplexore_datamatrix -lplexore_pdf417 \
 //       -lplexore_ecc -lplexore_imaging $(pkg-config --cflags --libs opencv4) -o /tmp/attempt_dump
@@ -12,50 +12,30 @@
 #include <sstream>
 #include <string>
 
-#include "app/decode_result.h"
-#include "app/decoder_table.h"
 #include "app/opencv_adapter.h"
-#include "app/recognizer.h"
-#include "imaging/image_prep.h"
+#include "app/recognition.h"
+#include "app/symbology.h"
 
 using namespace plexore;
 
 namespace {
 
-constexpr double kThresholds[] = {128.0, 80.0, 180.0};
-
-// One attempt as the recognition driver makes it: grey, binary at `threshold`, packed, rows reversed.
-ScanImage attemptPicture(const cv::Mat& colour, double threshold) {
-    cv::Mat grey;
-    convertToGrey(colour, grey);
-    thresholdBinary(grey, grey, threshold);
-    ScanImage packed = packGreyImage(grey);
-    ScanImageGuard packedGuard(packed);
-    ScanImage picture;
-    if (cloneScanImage(packed, picture) != 0) {
-        return ScanImage{};
+void printOutcome(const AttemptRecord& attempt) {
+    if (attempt.end == AttemptEnd::NoPicture) {
+        std::printf("  no picture\n");
+        return;
     }
-    flipRows(picture);
-    return picture;
-}
-
-void printOutcome(int result, const DecodeResult& outcome) {
-    std::printf("  %d", result);
-    if (result == 0) {
-        for (const PointI& corner : outcome.corners) {
+    std::printf("  %d", attempt.symbol.status);
+    if (attempt.ok()) {
+        for (const PointI& corner : attempt.symbol.corners) {
             std::printf(" %d,%d", corner.x, corner.y);
         }
         std::printf(" ");
-        for (const char* c = outcome.text.data(); *c != '\0'; ++c) {
-            std::printf("%02x", static_cast<unsigned char>(*c));
+        for (const std::uint8_t byte : attempt.symbol.bytes) {
+            std::printf("%02x", byte);
         }
     }
     std::printf("\n");
-}
-
-const DecoderEntry& decoderFor(const std::string& flag) {
-    const DecoderTable& table = standardDecoders();
-    return flag == "-a" ? table.aztec : flag == "-d" ? table.dataMatrix : table.pdf417;
 }
 
 }  // namespace
@@ -70,6 +50,9 @@ int main(int argc, char** argv) {
     std::ifstream manifest(corpus + "/manifest.tsv");
     std::string line;
     std::getline(manifest, line);
+    // Every attempt decoded, also those the driver would repeat from an earlier identical picture.
+    AttemptPlan plan;
+    plan.reuseSamePicture = false;
     while (std::getline(manifest, line)) {
         std::istringstream fields(line);
         std::string file, flag;
@@ -80,16 +63,9 @@ int main(int argc, char** argv) {
         }
         std::printf("%s %s\n", file.c_str(), flag.c_str());
         const cv::Mat image = loadColourImage((corpus + "/" + file).c_str());
-        for (const double threshold : kThresholds) {
-            const ScanImage picture = attemptPicture(image, threshold);
-            if (picture.data == nullptr) {
-                std::printf("  no picture\n");
-                continue;
-            }
-            DecodeResult outcome;
-            const int result = decoderFor(flag)(picture, 0, 0, picture.width - 1, picture.height - 1,
-                                                outcome.corners.data(), outcome.text.data());
-            printOutcome(result, outcome);
+        const Symbology* symbology = symbologyForSwitch(standardSymbologies(), flag.c_str());
+        for (const AttemptRecord& attempt : recognize(image, symbology, plan).attempts) {
+            printOutcome(attempt);
         }
         std::fflush(stdout);
     }

@@ -1,4 +1,4 @@
-// Times whole recognitions (three thresholds through the driver) on hostile constructed pictures of
+// Times whole recognitions (the classic attempts through the driver) on hostile constructed pictures of
 // about 2 megapixels and on every corpus image, to find the slowest inputs of each decoder.
 //
 //   worst_case_timing [--patterns] [--corpus CORPUS_DIR] [--top N]
@@ -21,13 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "app/recognition.h"
 
 namespace {
 
-using plexore::AppState;
 using plexore::SymbologyMode;
 
 constexpr int kWidth = 1632;  // 1632 x 1224: a 2-megapixel camera still
@@ -40,16 +38,14 @@ struct Timing {
 };
 
 Timing timeRecognition(const cv::Mat& image, SymbologyMode mode) {
-    AppState state;
-    state.consoleMode = true;
-    state.mode = mode;
+    const plexore::Symbology* symbology = plexore::symbologyForMode(plexore::standardSymbologies(), mode);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
-    plexore::recognizeImage(&image, state);
+    const bool read = plexore::recognize(image, symbology).found();
     Timing t;
     t.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     t.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    t.read = state.successFrames == plexore::kSuccessFrames;
+    t.read = read;
     return t;
 }
 

@@ -1,12 +1,15 @@
 #include "app/console.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/banner.h"
 #include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "app/recognition.h"
 
 namespace plexore {
 
@@ -51,51 +54,64 @@ void writeOut(const char* text) {
     std::fwrite(text, 1, std::strlen(text), stdout);
 }
 
-void printHelp() {
+void printHelp(SymbologyTable symbologies) {
     writeOut(kBannerText);
     writeOut("\nFormat:\n");
     writeOut("    /? - help;\n");
     writeOut("    [mode] [Graphic file] - recognition, result to console;\n");
     writeOut("    [mode] [Graphic file] [Text file] - recognition, result to file;\n");
-    writeOut("Modes: -d (datamatrix), -a (aztec code), -p (pdf417).\n");
+    std::vector<const Symbology*> listed;
+    for (const Symbology& row : symbologies) {
+        listed.push_back(&row);
+    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Symbology* a, const Symbology* b) { return a->helpPosition < b->helpPosition; });
+    std::string modes = "Modes:";
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        modes += (i == 0 ? " " : ", ");
+        modes += std::string(listed[i]->consoleSwitch) + " (" + listed[i]->name + ")";
+    }
+    writeOut((modes + ".\n").c_str());
 }
 
 // False when the file cannot be opened; an empty text still creates (or truncates) the file.
-bool writeTextFile(const char* path, const char* text) {
+bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         return false;
     }
-    std::fwrite(text, 1, std::strlen(text), file);
+    std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
     return true;
 }
 
-int runRecognition(const Words& words, AppState& state, const DecoderTable& decoders) {
-    state.mode = modeFromSwitch(words.slots[0].data());
+int runRecognition(const Words& words, SymbologyTable symbologies) {
+    // An unknown switch still loads and "recognises" the image, with no decoder.
+    const Symbology* symbology = symbologyForSwitch(symbologies, words.slots[0].data());
+    Recognition recognition;
     {
         const cv::Mat image = loadColourImage(words.slots[1].data());
         if (image.empty()) {
             writeOut("Error graphic file!");
             return 1;
         }
-        state.consoleMode = true;
-        state.resultText[0] = '\0';
-        recognizeImage(&image, state, decoders);
+        recognition = recognize(image, symbology);
     }
-    const char* text = state.resultText.data();
+    // The text with its length: a NUL byte in the data is delivered like any other byte.
+    static const std::vector<std::uint8_t> kNoText;
+    const std::vector<std::uint8_t>& text = recognition.found() ? recognition.result()->bytes : kNoText;
     if (words.count == 3) {
         if (!writeTextFile(words.slots[2].data(), text)) {
             writeOut("Error txt file!");
             return 1;
         }
     } else {
-        writeOut(text);
+        std::fwrite(text.data(), 1, text.size(), stdout);
     }
-    if (text[0] == '\0') {
+    if (text.empty()) {
         writeOut("No data!\n");
     }
-    if (state.successFrames == 0) {
+    if (!recognition.found()) {
         writeOut("No code!\n");
     }
     return 1;
@@ -103,24 +119,11 @@ int runRecognition(const Words& words, AppState& state, const DecoderTable& deco
 
 }  // namespace
 
-SymbologyMode modeFromSwitch(const char* word) {
-    if (std::strcmp(word, "-a") == 0) {
-        return SymbologyMode::Aztec;
-    }
-    if (std::strcmp(word, "-d") == 0) {
-        return SymbologyMode::DataMatrix;
-    }
-    if (std::strcmp(word, "-p") == 0) {
-        return SymbologyMode::Pdf417;
-    }
-    return SymbologyMode::None;
+int runConsole(const char* commandLine) {
+    return runConsole(commandLine, standardSymbologies());
 }
 
-int runConsole(const char* commandLine, AppState& state) {
-    return runConsole(commandLine, state, standardDecoders());
-}
-
-int runConsole(const char* commandLine, AppState& state, const DecoderTable& decoders) {
+int runConsole(const char* commandLine, SymbologyTable symbologies) {
     if (commandLine == nullptr) {
         return 0;
     }
@@ -131,11 +134,11 @@ int runConsole(const char* commandLine, AppState& state, const DecoderTable& dec
     int handled = 0;
     if (words.count == 1) {
         if (std::strcmp(words.slots[0].data(), "/?") == 0) {
-            printHelp();
+            printHelp(symbologies);
             handled = 1;
         }
     } else {
-        handled = runRecognition(words, state, decoders);
+        handled = runRecognition(words, symbologies);
     }
     std::fflush(stdout);
     return handled;

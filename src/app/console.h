@@ -2,19 +2,15 @@
 // The console front end: "/?" prints the help; a mode switch (-a, -d, -p), an image file and an
 // optional output text file run one recognition and deliver its text.
 
-#include "app/app_state.h"
-#include "app/decoder_table.h"
+#include "app/symbology.h"
 
 namespace plexore {
 
 // Words are separated by spaces only; a word holds at most 99 characters and at most three are read.
 // Returns 1 when the command line was handled (help, an error message or a recognition), 0 when it
 // is no console request and the window front end should start. Writes to standard output only.
-int runConsole(const char* commandLine, AppState& state);
-// The same with the decoders given (tests run it with stand-ins).
-int runConsole(const char* commandLine, AppState& state, const DecoderTable& decoders);
-
-// The symbology of a mode switch: "-a", "-d", "-p", compared case-sensitively; None for any other word.
-SymbologyMode modeFromSwitch(const char* word);
+int runConsole(const char* commandLine);
+// The same with the symbologies given (tests run it with stand-in decoders).
+int runConsole(const char* commandLine, SymbologyTable symbologies);
 
 }  // namespace plexore

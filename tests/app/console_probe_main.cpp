@@ -1,14 +1,16 @@
 // A console front end with stand-in decoders, for process tests of the paths that need a decoded text.
 // Takes the raw command line as its single argument, so tests control every space of it.
 // Stand-ins: -a finds a symbol in any picture holding a dark pixel and reads "100% %s%n%d sure";
-// -d finds one the same way but reads an empty text; -p throws. Exit 0 when handled, 3 when declined.
+// -d finds one the same way but reads an empty text; -p throws; -n (a row of the probe's own) reads
+// the bytes "a", NUL, "b". Exit 0 when handled, 3 when declined.
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "app/app_state.h"
 #include "app/console.h"
-#include "app/decoder_table.h"
+#include "app/symbology.h"
 
 namespace {
 
@@ -22,13 +24,16 @@ bool holdsDarkPixel(const plexore::ScanImage& picture) {
     return false;
 }
 
-int readFixedText(plexore::ScanImage picture, const char* text, char* out) {
-    plexore::ScanImageGuard guard(picture);
-    if (!holdsDarkPixel(picture)) {
-        return 1;
-    }
-    std::copy(text, text + std::char_traits<char>::length(text) + 1, out);
-    return 0;
+plexore::SymbolDecoder readsFixedText(std::string text) {
+    return [text](plexore::ScanImage picture, plexore::SearchRect, const plexore::DecoderOptions&) {
+        plexore::ScanImageGuard guard(picture);
+        plexore::DecodedSymbol symbol;
+        symbol.status = holdsDarkPixel(picture) ? 0 : 1;
+        if (symbol.ok()) {
+            symbol.bytes.assign(text.begin(), text.end());
+        }
+        return symbol;
+    };
 }
 
 }  // namespace
@@ -37,17 +42,19 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         return 2;
     }
-    plexore::DecoderTable decoders;
-    decoders.aztec = [](plexore::ScanImage picture, int, int, int, int, plexore::PointI*, char* text) {
-        return readFixedText(picture, "100% %s%n%d sure", text);
-    };
-    decoders.dataMatrix = [](plexore::ScanImage picture, int, int, int, int, plexore::PointI*, char* text) {
-        return readFixedText(picture, "", text);
-    };
-    decoders.pdf417 = [](plexore::ScanImage picture, int, int, int, int, plexore::PointI*, char*) -> int {
+    const plexore::SymbologyTable standard = plexore::standardSymbologies();
+    std::vector<plexore::Symbology> table(standard.begin(), standard.end());
+    table[0].decode = readsFixedText("100% %s%n%d sure");
+    table[1].decode = readsFixedText("");
+    table[2].decode = [](plexore::ScanImage picture, plexore::SearchRect,
+                         const plexore::DecoderOptions&) -> plexore::DecodedSymbol {
         plexore::ScanImageGuard guard(picture);
         throw std::runtime_error("stand-in decoder failure");
     };
-    plexore::AppState state;
-    return plexore::runConsole(argv[1], state, decoders) > 0 ? 0 : 3;
+    plexore::Symbology withNul = table[0];
+    withNul.mode = static_cast<plexore::SymbologyMode>(3);
+    withNul.consoleSwitch = "-n";
+    withNul.decode = readsFixedText(std::string("a\0b", 3));
+    table.push_back(withNul);
+    return plexore::runConsole(argv[1], table) > 0 ? 0 : 3;
 }

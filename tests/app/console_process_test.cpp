@@ -139,6 +139,8 @@ TEST_F(ConsoleProcessTest, DecodedTextsAreDeliveredByteForByte) {
     };
     const std::string found = output("found.txt");
     const std::string empty = output("empty.txt");
+    const std::string withNul = output("nul.txt");
+    const std::string nulText("a\0b", 3);
     const std::vector<Case> cases = {
         {"-a " + marked(), kProbeText, "", ""},
         {"   -a    " + marked() + "   ", kProbeText, "", ""},
@@ -146,6 +148,8 @@ TEST_F(ConsoleProcessTest, DecodedTextsAreDeliveredByteForByte) {
         {"-d " + marked(), "No data!\n", "", ""},  // a symbol holding an empty text
         {"-d " + marked() + " " + empty, "No data!\n", empty, ""},
         {"-a " + blank(), kNothingFound, "", ""},
+        {"-n " + marked(), nulText, "", ""},  // a NUL byte in the data ends nothing
+        {"-n " + marked() + " " + withNul, "", withNul, nulText},
         {"-p " + marked(), kNothingFound, "", ""},      // a decoder exception is a failed attempt
         {"\"-a\" " + marked(), kNothingFound, "", ""},  // quotes are word characters
         {"-a " + marked() + " " + unwritable(), "Error txt file!", "", ""},

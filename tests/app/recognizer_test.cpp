@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,15 +43,17 @@ class ScriptedDecoder {
   public:
     explicit ScriptedDecoder(std::vector<Answer> script = {}) : script_(std::move(script)) {}
 
-    DecoderEntry entry() {
-        return [this](ScanImage picture, int x0, int y0, int x1, int y1, PointI*, char* text) {
-            return decode(picture, x0, y0, x1, y1, text);
+    SymbolDecoder entry() {
+        return [this](ScanImage picture, SearchRect rect, const DecoderOptions& options) {
+            options_.push_back(options);
+            return decode(picture, rect.x0, rect.y0, rect.x1, rect.y1);
         };
     }
+    const std::vector<DecoderOptions>& options() const { return options_; }
     const std::vector<SeenPicture>& seen() const { return seen_; }
 
   private:
-    int decode(ScanImage picture, int x0, int y0, int x1, int y1, char* text) {
+    DecodedSymbol decode(ScanImage picture, int x0, int y0, int x1, int y1) {
         ScanImageGuard guard(picture);
         seen_.push_back(record(picture, x0, y0, x1, y1));
         Answer answer{1, "", false};
@@ -62,8 +65,11 @@ class ScriptedDecoder {
         if (answer.raise) {
             throw std::runtime_error("stand-in failure");
         }
-        std::memcpy(text, answer.text.c_str(), answer.text.size() + 1);
-        return answer.status;
+        DecodedSymbol symbol;
+        symbol.status = answer.status;
+        symbol.corners[0] = PointI{x0 + 1, y0 + 2};
+        symbol.bytes.assign(answer.text.begin(), answer.text.end());
+        return symbol;
     }
 
     static SeenPicture record(const ScanImage& picture, int x0, int y0, int x1, int y1) {
@@ -86,6 +92,7 @@ class ScriptedDecoder {
 
     std::vector<Answer> script_;
     std::vector<SeenPicture> seen_;
+    std::vector<DecoderOptions> options_;
 };
 
 void prepareConsoleState(AppState& state, const char* previousText, std::int32_t previousFrames) {
@@ -95,8 +102,28 @@ void prepareConsoleState(AppState& state, const char* previousText, std::int32_t
     state.successFrames = previousFrames;
 }
 
-DecoderTable aztecOnly(ScriptedDecoder& decoder) {
-    return DecoderTable{decoder.entry(), nullptr, nullptr};
+// The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
+std::vector<Symbology> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
+    const SymbologyTable standard = standardSymbologies();
+    std::vector<Symbology> table(standard.begin(), standard.end());
+    table[0].decode = std::move(aztec);
+    table[1].decode = std::move(dataMatrix);
+    table[2].decode = std::move(pdf417);
+    return table;
+}
+
+std::vector<Symbology> aztecOnly(ScriptedDecoder& decoder) {
+    return tableWith(decoder.entry());
+}
+
+SymbolDecoder failingDecoder(std::function<void()> sideEffect) {
+    return [sideEffect](ScanImage picture, SearchRect, const DecoderOptions&) {
+        releaseScanImage(picture);
+        sideEffect();
+        DecodedSymbol symbol;
+        symbol.status = 1;
+        return symbol;
+    };
 }
 
 // Greys the two bottom-right pixels to 100 and 150, so that the attempts at 128, 80 and 180 see
@@ -206,7 +233,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder aztec;
         ScriptedDecoder dataMatrix;
         ScriptedDecoder pdf417;
-        const DecoderTable decoders{aztec.entry(), dataMatrix.entry(), pdf417.entry()};
+        const std::vector<Symbology> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
@@ -226,14 +253,11 @@ TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
-    const DecoderTable decoders{
-        [&](ScanImage picture, int, int, int, int, PointI*, char*) {
-            releaseScanImage(picture);
-            ++aztecCalls;
-            state.mode = SymbologyMode::DataMatrix;  // as a menu change during the attempt would
-            return 1;
-        },
-        dataMatrix.entry(), nullptr};
+    const std::vector<Symbology> decoders = tableWith(failingDecoder([&] {
+                                                          ++aztecCalls;
+                                                          state.mode = SymbologyMode::DataMatrix;  // as a menu change would
+                                                      }),
+                                                      dataMatrix.entry());
     const cv::Mat image = withDistinctAttempts(uniformColourImage(6, 6, 255));
     recognizeImage(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
@@ -297,14 +321,11 @@ TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
-    const DecoderTable decoders{
-        [&](ScanImage picture, int, int, int, int, PointI*, char*) {
-            releaseScanImage(picture);
-            ++aztecCalls;
-            state.mode = SymbologyMode::DataMatrix;
-            return 1;
-        },
-        dataMatrix.entry(), nullptr};
+    const std::vector<Symbology> decoders = tableWith(failingDecoder([&] {
+                                                          ++aztecCalls;
+                                                          state.mode = SymbologyMode::DataMatrix;
+                                                      }),
+                                                      dataMatrix.entry());
     const cv::Mat image = uniformColourImage(6, 6, 255);
     recognizeImage(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
@@ -312,18 +333,31 @@ TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     EXPECT_STREQ(state.resultText.data(), "matrix");
 }
 
-TEST(RecognizeImage, UnterminatedFullTextIsCutToCapacity) {
-    AppState state;
-    prepareConsoleState(state, "", 0);
-    const DecoderTable decoders{[](ScanImage picture, int, int, int, int, PointI*, char* text) {
-                                    releaseScanImage(picture);
-                                    std::memset(text, 'x', kTextCapacity);
-                                    return 0;
-                                },
-                                nullptr, nullptr};
-    const cv::Mat image = uniformColourImage(5, 5, 255);
-    recognizeImage(&image, state, decoders);
-    EXPECT_EQ(std::strlen(state.resultText.data()), static_cast<std::size_t>(kTextCapacity - 1));
+TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
+    struct Case {
+        std::string bytes;
+        std::size_t published;
+    };
+    const std::vector<Case> cases = {
+        {std::string(kTextCapacity, 'x'), kTextCapacity - 1},
+        {std::string(kTextCapacity + 10, 'x'), kTextCapacity - 1},
+        {std::string("ab\0cd", 5), 2},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        prepareConsoleState(state, "", 0);
+        const std::vector<Symbology> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
+            releaseScanImage(picture);
+            DecodedSymbol symbol;
+            symbol.status = 0;
+            symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
+            return symbol;
+        });
+        const cv::Mat image = uniformColourImage(5, 5, 255);
+        recognizeImage(&image, state, decoders);
+        EXPECT_EQ(std::strlen(state.resultText.data()), c.published) << c.bytes.size();
+        EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
+    }
 }
 
 TEST(RecognizeImage, UnusableSourcesDoNothing) {
@@ -350,6 +384,114 @@ TEST(RecognizeImage, SourceIsLeftUnchanged) {
     prepareConsoleState(state, "", 0);
     recognizeImage(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
+}
+
+std::vector<double> thresholdsOf(const Recognition& recognition) {
+    std::vector<double> thresholds;
+    for (const AttemptRecord& attempt : recognition.attempts) {
+        thresholds.push_back(attempt.attempt.threshold);
+    }
+    return thresholds;
+}
+
+TEST(Recognize, RecordsEveryClassicAttemptAndChoosesTheLastSuccess) {
+    ScriptedDecoder decoder({{3, "junk", false}, {0, "second", false}, {9, "", false}});
+    const std::vector<Symbology> table = aztecOnly(decoder);
+    const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 6, 200));
+    const Recognition recognition = recognize(image, &table[0]);
+    ASSERT_EQ(recognition.attempts.size(), 3u);
+    EXPECT_EQ(thresholdsOf(recognition), (std::vector<double>{128.0, 80.0, 180.0}));
+    const std::vector<int> statuses{3, 0, 9};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const AttemptRecord& attempt = recognition.attempts[i];
+        EXPECT_EQ(attempt.end, AttemptEnd::Decoded) << i;
+        EXPECT_FALSE(attempt.repeated) << i;
+        EXPECT_EQ(attempt.symbol.status, statuses[i]) << i;
+        EXPECT_EQ(attempt.ok(), i == 1) << i;
+        EXPECT_FALSE(decoder.options()[i].extendedReach) << i;
+    }
+    EXPECT_STREQ(recognition.attempts[0].statusName, "AztecNoCorners");
+    EXPECT_STREQ(recognition.attempts[1].statusName, "AztecOk");
+    EXPECT_EQ(recognition.chosen, 1);
+    ASSERT_NE(recognition.result(), nullptr);
+    EXPECT_EQ(std::string(recognition.result()->bytes.begin(), recognition.result()->bytes.end()), "second");
+    EXPECT_EQ(recognition.result()->corners[0].x, 1);  // the decoder's corners, as given
+    EXPECT_EQ(recognition.result()->corners[0].y, 2);
+}
+
+TEST(Recognize, IdenticalPicturesRepeatTheEarlierOutcomeUnlessReuseIsOff) {
+    for (const bool reuse : {true, false}) {
+        ScriptedDecoder decoder({{0, "one", false}, {0, "two", false}, {0, "three", false}});
+        const std::vector<Symbology> table = aztecOnly(decoder);
+        AttemptPlan plan;
+        plan.reuseSamePicture = reuse;
+        const Recognition recognition = recognize(imageWithDarkSquare(8, 8, 1, 1, 3), &table[0], plan);
+        ASSERT_EQ(recognition.attempts.size(), 3u) << reuse;
+        EXPECT_EQ(decoder.seen().size(), reuse ? 1u : 3u);
+        EXPECT_EQ(recognition.chosen, 2) << reuse;
+        const std::vector<std::uint8_t>& text = recognition.result()->bytes;
+        EXPECT_EQ(std::string(text.begin(), text.end()), reuse ? "one" : "three");
+        EXPECT_EQ(recognition.attempts[1].repeated, reuse);
+        EXPECT_EQ(recognition.attempts[2].repeated, reuse);
+    }
+}
+
+TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceeded) {
+    const std::vector<Attempt> extended = {{Binarisation::GlobalThreshold, 100.0, DecoderOptions{true}},
+                                           {Binarisation::GlobalThreshold, 150.0, DecoderOptions{true}},
+                                           {Binarisation::GlobalThreshold, 200.0, DecoderOptions{true}}};
+    const Answer fail{1, "", false};
+    const Answer read{0, "read", false};
+    struct Case {
+        const char* name;
+        bool on;
+        std::vector<Answer> script;
+        std::vector<double> thresholds;
+        int chosen;
+    };
+    const std::vector<Case> cases = {
+        {"off", false, {fail, fail, fail, read}, {128, 80, 180}, -1},
+        {"classic success", true, {fail, read, fail, read}, {128, 80, 180}, 1},
+        {"stops at the first success", true, {fail, fail, fail, fail, read, read}, {128, 80, 180, 100, 150}, 4},
+        {"none succeeds", true, {fail, fail, fail, fail, fail, fail}, {128, 80, 180, 100, 150, 200}, -1},
+    };
+    for (const Case& c : cases) {
+        ScriptedDecoder decoder(c.script);
+        const std::vector<Symbology> table = aztecOnly(decoder);
+        AttemptPlan plan;
+        plan.extended = extended;
+        plan.extendedOn = c.on;
+        plan.reuseSamePicture = false;
+        const Recognition recognition = recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
+        EXPECT_EQ(thresholdsOf(recognition), c.thresholds) << c.name;
+        EXPECT_EQ(recognition.chosen, c.chosen) << c.name;
+        for (std::size_t i = 0; i < decoder.options().size(); ++i) {
+            EXPECT_EQ(decoder.options()[i].extendedReach, i >= 3) << c.name << " " << i;
+        }
+    }
+}
+
+TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
+    const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 230));
+    const Recognition none = recognize(image, nullptr);
+    ASSERT_EQ(none.attempts.size(), 3u);
+    for (const AttemptRecord& attempt : none.attempts) {
+        EXPECT_EQ(attempt.end, AttemptEnd::NoDecoder);
+        EXPECT_STREQ(attempt.statusName, "NoDecoder");
+    }
+    EXPECT_FALSE(none.found());
+    EXPECT_EQ(none.result(), nullptr);
+
+    ScriptedDecoder decoder({{0, "x", true}, {0, "x", true}, {0, "x", true}});
+    const std::vector<Symbology> table = aztecOnly(decoder);
+    const Recognition failing = recognize(image, &table[0]);
+    ASSERT_EQ(failing.attempts.size(), 3u);
+    EXPECT_EQ(failing.attempts[0].end, AttemptEnd::Failed);
+    EXPECT_STREQ(failing.attempts[0].statusName, "DecoderFailed");
+    EXPECT_FALSE(failing.found());
+
+    EXPECT_TRUE(recognize(cv::Mat(), &table[0]).attempts.empty());
+    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0)), &table[0]).attempts.empty());
 }
 
 TEST(PackGreyImage, StrideIsWidthRoundedUpToFourAndRowsAreCopied) {

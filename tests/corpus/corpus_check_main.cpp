@@ -1,5 +1,6 @@
 // End-to-end check over the labelled corpus: every image of one mode switch goes through the
-// recognition driver in console mode, and the delivered bytes are compared with the labels.
+// recognition as the console runs it, and the delivered bytes are compared with the labels. With
+// --verbose every item is listed with the status each attempt ended in.
 //
 //   corpus_check --mode -a|-d|-p [--corpus DIR] [--require-clean] [--min-core PERCENT]
 //                [--filter TEXT] [--verbose]
@@ -14,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/console.h"
 #include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "app/recognition.h"
+#include "app/symbology.h"
 #include "corpus_tally.h"
 #include "manifest.h"
 
@@ -43,6 +43,7 @@ struct ItemResult {
     const ManifestItem* item = nullptr;
     Outcome outcome = Outcome::Missed;
     std::string output;
+    Recognition recognition;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -68,19 +69,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return options.mode == "-a" || options.mode == "-d" || options.mode == "-p";
 }
 
-// One image, loaded once, through the driver exactly as the console front end runs it.
+// One image, loaded once, through the recognition exactly as the console front end runs it.
 ItemResult runItem(const ManifestItem& item, const Options& options) {
     ItemResult result;
     result.item = &item;
     const std::string path = options.corpusDir + "/" + item.file;
     const cv::Mat image = loadColourImage(path.c_str());
-    AppState state;
-    state.mode = modeFromSwitch(options.mode.c_str());
-    state.consoleMode = true;
-    state.resultText[0] = '\0';
     if (!image.empty()) {
-        recognizeImage(&image, state);
-        result.output = state.resultText.data();
+        result.recognition = recognize(image, symbologyForSwitch(standardSymbologies(), options.mode.c_str()));
+        if (const DecodedSymbol* symbol = result.recognition.result()) {
+            result.output.assign(symbol->bytes.begin(), symbol->bytes.end());
+        }
     }
     result.outcome = classify(item, !image.empty(), result.output);
     return result;
@@ -99,6 +98,24 @@ void printItem(const ItemResult& result) {
         std::cout << ": got " << shortHex(result.output) << " want " << shortHex(item.expected);
     }
     std::cout << "\n";
+}
+
+// Each attempt's binarisation and the status of the stage that ended it.
+void printAttempts(const Recognition& recognition) {
+    for (std::size_t i = 0; i < recognition.attempts.size(); ++i) {
+        const AttemptRecord& attempt = recognition.attempts[i];
+        std::cout << "    threshold " << attempt.attempt.threshold << ": " << attempt.statusName;
+        if (attempt.ok()) {
+            std::cout << ", " << attempt.symbol.bytes.size() << " bytes";
+        }
+        if (attempt.repeated) {
+            std::cout << " (repeated)";
+        }
+        if (static_cast<int>(i) == recognition.chosen) {
+            std::cout << " <- chosen";
+        }
+        std::cout << "\n";
+    }
 }
 
 void printFailures(const std::vector<ItemResult>& results) {
@@ -175,6 +192,7 @@ int run(const Options& options) {
         tally.add(item, results.back().outcome);
         if (options.verbose) {
             printItem(results.back());
+            printAttempts(results.back().recognition);
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,8 +1,8 @@
-#include "app/camera_loop.h"
+#include "window/camera_loop.h"
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "app/menu_commands.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"

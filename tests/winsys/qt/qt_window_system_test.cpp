@@ -18,7 +18,7 @@
 
 #include "app/banner.h"
 #include "app/menu_commands.h"
-#include "app/window_start_up.h"
+#include "window/window_start_up.h"
 #include "support/window_test_support.h"
 
 namespace plexore {

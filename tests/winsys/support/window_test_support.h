@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/camera_loop.h"
-#include "app/frame_source.h"
+#include "window/camera_loop.h"
+#include "window/frame_source.h"
 #include "winsys/window_system.h"
 
 namespace plexore::testing {

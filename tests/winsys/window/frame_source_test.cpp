@@ -1,10 +1,10 @@
-#include "app/frame_source.h"
+#include "window/frame_source.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/camera_loop.h"
+#include "window/camera_loop.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_commands.h"
-#include "app/window_start_up.h"
+#include "window/window_start_up.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "app/window_start_up.h"
+#include "window/window_start_up.h"
 
 #include "app/settings_file.h"
 #include "app/text_table.h"

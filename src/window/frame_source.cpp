@@ -1,4 +1,4 @@
-#include "app/frame_source.h"
+#include "window/frame_source.h"
 
 namespace plexore {
 

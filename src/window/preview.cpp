@@ -1,4 +1,4 @@
-#include "app/preview.h"
+#include "window/preview.h"
 
 #include <cstring>
 

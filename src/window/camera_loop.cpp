@@ -1,4 +1,4 @@
-#include "app/camera_loop.h"
+#include "window/camera_loop.h"
 
 #include "app/opencv_adapter.h"
 

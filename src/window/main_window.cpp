@@ -1,10 +1,11 @@
-#include "app/main_window.h"
+#include "window/main_window.h"
 
-#include <array>
+#include <vector>
 
 #include "app/banner.h"
 #include "app/menu_commands.h"
 #include "app/settings_file.h"
+#include "app/symbology.h"
 
 namespace plexore {
 
@@ -17,19 +18,25 @@ struct MenuItemKey {
 
 struct DropDownLayout {
     MenuItemKey dropDown;
-    int entryCount;
-    std::array<MenuItemKey, 3> entries;
+    std::vector<MenuItemKey> entries;
 };
 
-// The menu bar in order; the mirror entry stands between "open" and "exit" on purpose.
-const std::array<DropDownLayout, 4>& menuLayout() {
+// The menu bar in order; the mirror entry stands between "open" and "exit" on purpose. The Code menu
+// lists the symbologies of the table.
+const std::vector<DropDownLayout>& menuLayout() {
     using namespace menu_command;
-    static const std::array<DropDownLayout, 4> layout{{
-        {{"FILE", kFileMenu}, 3, {{{"FILE1", kOpenFile}, {"FILE3", kMirror}, {"FILE2", kExit}}}},
-        {{"MODE", kModeMenu}, 2, {{{"MODE1", kCameraMode}, {"MODE2", kFileMode}}}},
-        {{"CODE", kCodeMenu}, 3, {{{"CODE1", kAztec}, {"CODE2", kDataMatrix}, {"CODE3", kPdf417}}}},
-        {{"HELP", kHelpMenu}, 1, {{{"HELP1", kAbout}}}},
-    }};
+    static const std::vector<DropDownLayout> layout = [] {
+        std::vector<MenuItemKey> codes;
+        for (const Symbology& row : standardSymbologies()) {
+            codes.push_back({row.textKey, row.menuCommand});
+        }
+        return std::vector<DropDownLayout>{
+            {{"FILE", kFileMenu}, {{"FILE1", kOpenFile}, {"FILE3", kMirror}, {"FILE2", kExit}}},
+            {{"MODE", kModeMenu}, {{"MODE1", kCameraMode}, {"MODE2", kFileMode}}},
+            {{"CODE", kCodeMenu}, codes},
+            {{"HELP", kHelpMenu}, {{"HELP1", kAbout}}},
+        };
+    }();
     return layout;
 }
 
@@ -40,18 +47,10 @@ const FileFilter& imageFileFilter() {
     return filter;
 }
 
-// The menu entry of a symbology; 0 for a mode outside 0..2, which has none.
+// The menu entry of a symbology; 0 for a mode no row has, which has none.
 int symbologyCommand(SymbologyMode mode) {
-    switch (mode) {
-        case SymbologyMode::Aztec:
-            return menu_command::kAztec;
-        case SymbologyMode::DataMatrix:
-            return menu_command::kDataMatrix;
-        case SymbologyMode::Pdf417:
-            return menu_command::kPdf417;
-        default:
-            return 0;
-    }
+    const Symbology* row = symbologyForMode(standardSymbologies(), mode);
+    return row != nullptr ? row->menuCommand : 0;
 }
 
 }  // namespace
@@ -113,8 +112,7 @@ bool MainWindow::buildMenuBar() {
                                           texts_.lookupText(dropDown.dropDown.key))) {
             return false;
         }
-        for (int index = 0; index < dropDown.entryCount; ++index) {
-            const MenuItemKey& entry = dropDown.entries[index];
+        for (const MenuItemKey& entry : dropDown.entries) {
             if (!windowSystem_.appendMenuEntry(dropDown.dropDown.command, entry.command,
                                                texts_.lookupText(entry.key))) {
                 return false;
@@ -160,19 +158,13 @@ void MainWindow::handleCommand(int command) {
         case menu_command::kFileMode:
             switchToFileMode();
             break;
-        case menu_command::kAztec:
-            selectSymbology(SymbologyMode::Aztec);
-            break;
-        case menu_command::kDataMatrix:
-            selectSymbology(SymbologyMode::DataMatrix);
-            break;
-        case menu_command::kPdf417:
-            selectSymbology(SymbologyMode::Pdf417);
-            break;
         case menu_command::kAbout:
             showAbout();
             break;
         default:
+            if (const Symbology* row = symbologyForMenuCommand(standardSymbologies(), command)) {
+                selectSymbology(row->mode);
+            }
             break;
     }
 }
@@ -229,7 +221,7 @@ void MainWindow::toggleMirror() {
 }
 
 void MainWindow::selectSymbology(SymbologyMode target) {
-    // Nothing to do for the symbology already selected, nor while the mode is outside 0..2 (only an
+    // Nothing to do for the symbology already selected, nor while the mode has no row (only an
     // edited settings file or a console run can select a symbology again then).
     const SymbologyMode current = state_.mode;
     const int currentCommand = symbologyCommand(current);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/main_window.h"
+#include "window/main_window.h"
 #include "winsys/window_system.h"
 
 namespace plexore {

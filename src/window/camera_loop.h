@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "app/frame_source.h"
-#include "app/preview.h"
+#include "window/frame_source.h"
+#include "window/preview.h"
 
 namespace plexore {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/camera_loop.h"
-#include "app/frame_source.h"
-#include "app/preview.h"
+#include "window/camera_loop.h"
+#include "window/frame_source.h"
+#include "window/preview.h"
 #include "app/text_table.h"
 #include "winsys/window_system.h"
 

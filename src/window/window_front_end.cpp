@@ -1,14 +1,15 @@
-#include "app/window_front_end.h"
+#include "window/window_front_end.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "app/frame_source.h"
+#include "window/frame_source.h"
+#include "app/app_state.h"
 #include "app/opencv_adapter.h"
 #include "app/recognizer.h"
-#include "app/window_start_up.h"
+#include "window/window_start_up.h"
 #include "winsys/open_window_system.h"
 
 namespace plexore {
@@ -42,13 +43,14 @@ WindowServices productServices() {
 
 }  // namespace
 
-int runWindowFrontEnd(AppState& state, int, char**) {
+int runWindowFrontEnd(int, char**) {
     std::string reason;
     std::unique_ptr<WindowSystem> windowSystem = openWindowSystem(reason, endOnFatalStartFailure);
     if (!windowSystem) {
         reportWindowUnavailable(reason);
         return 0;
     }
+    AppState state;
     return startWindowFrontEnd(state, *windowSystem, productServices(), currentDirectory());
 }
 
