@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ int runRecognition(const Words& words, SymbologyTable symbologies) {
             writeOut("Error graphic file!");
             return 1;
         }
-        recognition = recognize(image, symbology);
+        recognition = recognize(image, symbology, consoleAttemptPlan());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     static const std::vector<std::uint8_t> kNoText;
@@ -121,6 +122,13 @@ int runRecognition(const Words& words, SymbologyTable symbologies) {
 
 int runConsole(const char* commandLine) {
     return runConsole(commandLine, standardSymbologies());
+}
+
+AttemptPlan consoleAttemptPlan() {
+    AttemptPlan plan;
+    const char* classicOnly = std::getenv(kClassicOnlyVariable);
+    plan.extendedOn = classicOnly == nullptr || std::strcmp(classicOnly, "1") != 0;
+    return plan;
 }
 
 int runConsole(const char* commandLine, SymbologyTable symbologies) {

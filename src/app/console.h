@@ -2,6 +2,7 @@
 // The console front end: "/?" prints the help; a mode switch (-a, -d, -p), an image file and an
 // optional output text file run one recognition and deliver its text.
 
+#include "app/recognition.h"
 #include "app/symbology.h"
 
 namespace plexore {
@@ -12,5 +13,13 @@ namespace plexore {
 int runConsole(const char* commandLine);
 // The same with the symbologies given (tests run it with stand-in decoders).
 int runConsole(const char* commandLine, SymbologyTable symbologies);
+
+// The environment variable that switches the extended recognition off for the console: set to 1,
+// only the classic attempts run (the command line itself stays the classic three words).
+inline constexpr const char* kClassicOnlyVariable = "PLEXORE_CLASSIC";
+
+// The attempts a console recognition runs: the classic ones, then the extended ones unless
+// PLEXORE_CLASSIC is 1.
+AttemptPlan consoleAttemptPlan();
 
 }  // namespace plexore

@@ -222,9 +222,19 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
         case Binarisation::GlobalThreshold:
             thresholdBinary(picture, binary, attempt.threshold);
             break;
-        case Binarisation::Otsu:
-            cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
+        case Binarisation::Otsu: {
+            // A picture of one grey level has no two classes to separate: the histogram's only value
+            // becomes the threshold and everything would turn dark. It stays light instead.
+            double darkest = 0.0;
+            double lightest = 0.0;
+            cv::minMaxLoc(picture, &darkest, &lightest);
+            if (darkest == lightest) {
+                binary = cv::Mat(picture.size(), CV_8UC1, cv::Scalar(kBinaryMaximum));
+            } else {
+                cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
+            }
             break;
+        }
         case Binarisation::AdaptiveMean:
             cv::adaptiveThreshold(picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
                                   adaptiveBlockSize(picture.size()), kAdaptiveOffset);
@@ -245,11 +255,12 @@ bool showsSymbol(SymbologyMode mode, int status) {
                    status == static_cast<int>(DmStatus::CodewordsFailed) ||
                    status == static_cast<int>(DmStatus::SamplingFailed);
         case SymbologyMode::Pdf417:
-            // Start and stop lines both found.
-            return status != static_cast<int>(Pdf417Status::BadScanParameters) &&
-                   status != static_cast<int>(Pdf417Status::TooFewPatternHits) &&
-                   status != static_cast<int>(Pdf417Status::NoStartEdges) &&
-                   status != static_cast<int>(Pdf417Status::NoStopEdges);
+            // Start and stop lines both found: every status after the edge search.
+            return status == static_cast<int>(Pdf417Status::Ok) ||
+                   status == static_cast<int>(Pdf417Status::Uncorrectable) ||
+                   status == static_cast<int>(Pdf417Status::HighLevelFailed) ||
+                   (status > static_cast<int>(Pdf417Status::NoStopEdges) &&
+                    status <= static_cast<int>(Pdf417Status::StopLineUnsolvable));
         default:
             return false;
     }
@@ -381,17 +392,16 @@ std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicSt
     return evidence;
 }
 
-ExtendedOutcome runAttempts(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence,
-                                    const ExtendedDecoder& decode) {
+ExtendedOutcome runExtendedAttempts(std::span<const Attempt> attempts, SymbologyMode mode, cv::Size size,
+                                    std::uint32_t evidence, const ExtendedDecoder& decode) {
     ExtendedOutcome outcome;
-    const std::span<const Attempt> attempts = extendedAttempts(mode);
     for (std::size_t i = 0; i < attempts.size(); ++i) {
         const Attempt& next = attempts[i];
-        if (!gateOpen(next, grey.size(), evidence)) {
+        if (!gateOpen(next, size, evidence)) {
             continue;
         }
         ++outcome.attemptsRun;
-        outcome.symbol = decode(prepareAttemptPicture(grey, next));
+        outcome.symbol = decode(next);
         if (outcome.symbol.ok()) {
             outcome.attempt = static_cast<int>(i);
             return outcome;
@@ -401,6 +411,11 @@ ExtendedOutcome runAttempts(const cv::Mat& grey, SymbologyMode mode, std::uint32
         }
     }
     return outcome;
+}
+
+PointI sourceCorner(PointI corner, const Attempt& attempt, cv::Size binarySize, cv::Size greySize) {
+    const cv::Point source = sourcePoint({corner.x, binarySize.height - 1 - corner.y}, attempt, greySize);
+    return PointI{source.x, greySize.height - 1 - source.y};
 }
 
 }  // namespace plexore

@@ -13,6 +13,7 @@
 
 #include "app/attempt.h"
 #include "app/symbology_mode.h"
+#include "imaging/geometry.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
@@ -49,12 +50,14 @@ bool gateOpen(const Attempt& attempt, cv::Size size, std::uint32_t evidence);
 // The extended attempts for a symbology, in the order they run; empty for no symbology.
 std::span<const Attempt> extendedAttempts(SymbologyMode mode);
 
-// Decodes one binary picture (0 dark, 255 light, rows top first) with the reach switched on.
-using ExtendedDecoder = std::function<DecodedSymbol(const cv::Mat& binary)>;
+// Runs one attempt (makes its picture, decodes it) and hands back the decoder's symbol; a status of
+// kNotDecoded when no decoder ran.
+using ExtendedDecoder = std::function<DecodedSymbol(const Attempt& attempt)>;
+inline constexpr int kNotDecoded = -1000;
 
 struct ExtendedOutcome {
     DecodedSymbol symbol;  // the first success; status of the last attempt run otherwise (-1: none ran)
-    int attempt = -1;      // index of the successful attempt in extendedAttempts(mode), -1 none
+    int attempt = -1;      // index of the successful attempt in `attempts`, -1 none
     int attemptsRun = 0;
 };
 
@@ -62,9 +65,13 @@ struct ExtendedOutcome {
 // PDF417 the bar look's orientations.
 std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicStatuses, const cv::Mat& grey);
 
-// Runs the extended attempts for `mode` on `grey` in order, each whose gate is open, until one
-// succeeds. Every attempt's status adds to the evidence of its orientation for the attempts after it.
-ExtendedOutcome runAttempts(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence,
-                                    const ExtendedDecoder& decode);
+// Runs `attempts` for `mode` on a grey picture of `size` in order, each whose gate is open, until
+// one succeeds. Every attempt's status adds to the evidence of its orientation for those after it.
+ExtendedOutcome runExtendedAttempts(std::span<const Attempt> attempts, SymbologyMode mode, cv::Size size,
+                                    std::uint32_t evidence, const ExtendedDecoder& decode);
+
+// Where a decoder's corner (x right, y up from the bottom row, as the driver hands pictures over)
+// in the attempt's binary picture of `binarySize` lies in the same terms in the grey picture.
+PointI sourceCorner(PointI corner, const Attempt& attempt, cv::Size binarySize, cv::Size greySize);
 
 }  // namespace plexore

@@ -125,6 +125,10 @@ TEST(ExtendedPicture, OtsuSeparatesAPictureThatTheClassicThresholdsDoNot) {
     const cv::Mat binary = prepareAttemptPicture(grey, attempt);
     EXPECT_EQ(cv::countNonZero(binary == 0), 36);
     EXPECT_EQ(binary.at<std::uint8_t>(7, 7), 0);
+    // A picture of one grey level stays light, not dark at its own threshold.
+    for (int level : {0, 128, 255}) {
+        EXPECT_EQ(cv::countNonZero(prepareAttemptPicture(cv::Mat(8, 8, CV_8UC1, cv::Scalar(level)), attempt)), 64);
+    }
 }
 
 TEST(ExtendedPicture, AdaptiveThresholdFollowsUnevenLightAndLeavesFlatAreasLight) {
@@ -301,16 +305,17 @@ struct ScriptedExtendedDecoder {
     int otherwise = 1;
     std::vector<cv::Size> seen;
 
-    ExtendedDecoder entry() {
-        return [this](const cv::Mat& binary) {
-            seen.push_back(binary.size());
+    // Runs the symbology's list on `grey` with this decoder.
+    ExtendedOutcome run(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence) {
+        return runExtendedAttempts(extendedAttempts(mode), mode, grey.size(), evidence, [this, &grey](const Attempt& a) {
+            seen.push_back(prepareAttemptPicture(grey, a).size());
             DecodedSymbol symbol;
             symbol.status = seen.size() <= script.size() ? script[seen.size() - 1] : otherwise;
             if (symbol.ok()) {
                 symbol.bytes = {'o', 'k'};
             }
             return symbol;
-        };
+        });
     }
 };
 
@@ -323,7 +328,7 @@ TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForDataMatrixOtsu) {
     for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 1}, Case{SymbologyMode::Pdf417, 0},
                          Case{SymbologyMode::None, 0}}) {
         ScriptedExtendedDecoder decoder;
-        const ExtendedOutcome outcome = runAttempts(frame, c.mode, 0, decoder.entry());
+        const ExtendedOutcome outcome = decoder.run(frame, c.mode, 0);
         EXPECT_EQ(outcome.attemptsRun, c.attempts);
         EXPECT_EQ(outcome.attempt, -1);
         EXPECT_FALSE(outcome.symbol.ok());
@@ -336,7 +341,7 @@ TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation
     // and mirrored ones (no evidence for those orientations) run.
     const cv::Mat photo(700, 700, CV_8UC1, cv::Scalar(200));
     ScriptedExtendedDecoder decoder{{static_cast<int>(DmStatus::Uncorrectable)}, static_cast<int>(DmStatus::NoRegion), {}};
-    const ExtendedOutcome outcome = runAttempts(photo, SymbologyMode::DataMatrix, 0, decoder.entry());
+    const ExtendedOutcome outcome = decoder.run(photo, SymbologyMode::DataMatrix, 0);
     const cv::Size plain{700, 700};
     const cv::Size doubled{1400, 1400};
     const cv::Size paddedDoubled{1464, 1464};
@@ -348,7 +353,7 @@ TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     const cv::Mat small(200, 100, CV_8UC1, cv::Scalar(200));
     const auto attempts = extendedAttempts(SymbologyMode::DataMatrix);
     ScriptedExtendedDecoder failing;
-    EXPECT_EQ(runAttempts(small, SymbologyMode::DataMatrix, 0, failing.entry()).attemptsRun,
+    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun,
               static_cast<int>(attempts.size()));
     ASSERT_EQ(failing.seen.size(), attempts.size());
     for (std::size_t i = 0; i < attempts.size(); ++i) {
@@ -360,7 +365,7 @@ TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     }
 
     ScriptedExtendedDecoder third{{1, 1, 0}, 1, {}};
-    const ExtendedOutcome outcome = runAttempts(small, SymbologyMode::DataMatrix, 0, third.entry());
+    const ExtendedOutcome outcome = third.run(small, SymbologyMode::DataMatrix, 0);
     EXPECT_EQ(outcome.attempt, 2);
     EXPECT_EQ(outcome.attemptsRun, 3);
     EXPECT_EQ(third.seen.size(), 3U);
@@ -374,14 +379,14 @@ TEST(ExtendedRun, BarsStandingAcrossOpenOnlyTheQuarterTurnedPdf417Attempts) {
     const cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(200));
     const std::uint32_t across = (1U << 1) | (1U << 3) | (1U << 5) | (1U << 7);
     ScriptedExtendedDecoder decoder{{}, static_cast<int>(Pdf417Status::Uncorrectable), {}};
-    const ExtendedOutcome outcome = runAttempts(frame, SymbologyMode::Pdf417, across, decoder.entry());
+    const ExtendedOutcome outcome = decoder.run(frame, SymbologyMode::Pdf417, across);
     const cv::Size plain{480, 640};
     const cv::Size doubled{960, 1280};
     EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{plain, plain, plain, plain, doubled, doubled}));
     EXPECT_EQ(outcome.attemptsRun, 6);
 
     ScriptedExtendedDecoder none;
-    EXPECT_EQ(runAttempts(frame, SymbologyMode::Pdf417, 0, none.entry()).attemptsRun, 0);
+    EXPECT_EQ(none.run(frame, SymbologyMode::Pdf417, 0).attemptsRun, 0);
 }
 
 TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {

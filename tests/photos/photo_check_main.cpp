@@ -16,10 +16,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "app/app_state.h"
 #include "app/console.h"
 #include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "app/recognition.h"
 #include "photo_rules.h"
 
 namespace plexore::photos {
@@ -75,14 +74,12 @@ cv::Mat turnedPicture(const cv::Mat& picture, int degrees) {
     }
 }
 
-// What the console would deliver for the picture.
+// What the console would deliver for the picture (PLEXORE_CLASSIC=1 checks the classic attempts).
 std::string recognise(const cv::Mat& picture, const std::string& mode) {
-    AppState state;
-    state.mode = modeFromSwitch(mode.c_str());
-    state.consoleMode = true;
-    state.resultText[0] = '\0';
-    recognizeImage(&picture, state);
-    return state.resultText.data();
+    const Recognition recognition =
+        recognize(picture, symbologyForSwitch(standardSymbologies(), mode.c_str()), consoleAttemptPlan());
+    const DecodedSymbol* symbol = recognition.result();
+    return symbol == nullptr ? std::string() : std::string(symbol->bytes.begin(), symbol->bytes.end());
 }
 
 int run(const Options& options) {
