@@ -1,83 +1,123 @@
-// The camera loop's cost: the 640x480 frames without a symbol in ../shared/frames, recognised per
-// symbology with the classic attempts alone and with the extended ones. Each iteration recognises
-// every frame once; the counter median_frame_ms is the median over the frames of each frame's median
-// time, the figure the extended recognition must keep within 1.5 times the classic one.
+// What a camera loop spends per frame: every 640x480 photo of ../shared/frames (no symbol in any of
+// them) recognised through the driver, per symbology. BM_Frames reports the median frame and the
+// slowest frame (each frame's time being its fastest processor time over the iterations, so that a busy machine
+// disturbs the figures less); BM_Frame times one frame alone, for profiling a slow one. Skipped when
+// the folder is absent.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/opencv_adapter.h"
-#include "app/recognition.h"
+#include "bench_support.h"
 
 namespace plexore::bench {
 namespace {
 
-const std::vector<cv::Mat>& cameraFrames() {
-    static const std::vector<cv::Mat> frames = [] {
-        std::vector<std::string> files;
-        const std::filesystem::path folder = std::filesystem::path(PLEXORE_SOURCE_DIR) / ".." / "shared" / "frames";
-        if (std::filesystem::is_directory(folder)) {
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                if (entry.path().extension() == ".png") {
-                    files.push_back(entry.path().string());
-                }
+struct Frame {
+    std::string name;
+    cv::Mat image;
+};
+
+std::filesystem::path framesFolder() {
+    return std::filesystem::path(PLEXORE_SOURCE_DIR) / ".." / "shared" / "frames";
+}
+
+// The frame file names, sorted; empty when the folder is absent.
+std::vector<std::string> frameNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(framesFolder(), error)) {
+        if (entry.path().extension() == ".png") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+cv::Mat loadFrame(const std::string& name) {
+    return loadColourImage((framesFolder() / name).string().c_str());
+}
+
+const std::vector<Frame>& frames() {
+    static const std::vector<Frame> loaded = [] {
+        std::vector<Frame> result;
+        for (const std::string& name : frameNames()) {
+            cv::Mat image = loadFrame(name);
+            if (!image.empty()) {
+                result.push_back({name, std::move(image)});
             }
         }
-        std::sort(files.begin(), files.end());
-        std::vector<cv::Mat> loaded;
-        for (const std::string& file : files) {
-            cv::Mat frame = loadColourImage(file.c_str());
-            if (!frame.empty()) {
-                loaded.push_back(frame);
-            }
-        }
-        return loaded;
+        return result;
     }();
-    return frames;
+    return loaded;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+// Processor time of the process (the image library's worker threads included): on a machine shared
+// with other work, wall time mostly measures the others.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-void BM_FramesWithoutSymbol(benchmark::State& state) {
-    const std::vector<cv::Mat>& frames = cameraFrames();
-    if (frames.empty()) {
-        state.SkipWithError("no frames at ../shared/frames");
+void BM_Frames(benchmark::State& state) {
+    const std::vector<Frame>& all = frames();
+    if (all.empty()) {
+        state.SkipWithError("../shared/frames absent");
         return;
     }
-    const Symbology* symbology =
-        symbologyForMode(standardSymbologies(), static_cast<SymbologyMode>(state.range(0)));
-    AttemptPlan plan;
-    plan.extendedOn = state.range(1) != 0;
-    std::vector<std::vector<double>> times(frames.size());
+    const auto mode = static_cast<SymbologyMode>(state.range(0));
+    std::vector<double> fastest(all.size(), std::numeric_limits<double>::infinity());
     for (auto _ : state) {
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(recognize(frames[i], symbology, plan));
-            times[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const double start = processCpuMs();
+            benchmark::DoNotOptimize(recognizeWithMode(all[i].image, mode));
+            fastest[i] = std::min(fastest[i], processCpuMs() - start);
         }
     }
-    std::vector<double> perFrame;
-    for (const std::vector<double>& frameTimes : times) {
-        perFrame.push_back(median(frameTimes));
-    }
-    state.counters["median_frame_ms"] = median(perFrame);
-    state.counters["frames"] = static_cast<double>(frames.size());
+    std::vector<double> sorted = fastest;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    const double median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    const auto worst = std::max_element(fastest.begin(), fastest.end());
+    state.counters["median_ms"] = median;
+    state.counters["worst_ms"] = *worst;
+    state.counters["frames"] = static_cast<double>(n);
+    state.SetLabel("worst: " + all[static_cast<std::size_t>(worst - fastest.begin())].name);
 }
 
-// symbology: 0 Aztec, 1 Data Matrix, 2 PDF417; extended: 0 classic attempts only, 1 with the extended ones.
-BENCHMARK(BM_FramesWithoutSymbol)
-    ->ArgNames({"symbology", "extended"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+// 0 Aztec, 1 Data Matrix, 2 PDF417.
+BENCHMARK(BM_Frames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_Frame(benchmark::State& state, const std::string& name, SymbologyMode mode) {
+    const cv::Mat image = loadFrame(name);
+    if (image.empty()) {
+        state.SkipWithError("frame not read");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recognizeWithMode(image, mode));
+    }
+}
+
+// One benchmark per frame and symbology, e.g. BM_Frame/nosymbol-01.png/0.
+[[maybe_unused]] const bool kFramesRegistered = [] {
+    for (const std::string& name : frameNames()) {
+        for (const SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+            benchmark::RegisterBenchmark(
+                ("BM_Frame/" + name + "/" + std::to_string(static_cast<int>(mode))).c_str(), BM_Frame, name, mode)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace plexore::bench

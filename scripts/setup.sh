@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and configures and builds the
 # project in build/ (or $PLEXORE_BUILD_DIR). Sourced by demo.sh and test.sh; safe to run on its own.
+# $PLEXORE_BUILD_TARGETS (space-separated) builds only those targets, e.g. the executable for the demo.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${PLEXORE_BUILD_DIR:-$ROOT/build}"
-PACKAGES=(cmake g++ make pkg-config libopencv-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev)
+PACKAGES=(cmake g++ make pkg-config libopencv-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev)
 
 install_missing_packages() {
     local missing=()
@@ -28,7 +30,12 @@ install_missing_packages() {
 
 build_project() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$BUILD_DIR" -j2
+    local targets=()
+    if [ -n "${PLEXORE_BUILD_TARGETS:-}" ]; then
+        read -r -a names <<<"$PLEXORE_BUILD_TARGETS"
+        targets=(--target "${names[@]}")
+    fi
+    cmake --build "$BUILD_DIR" -j2 "${targets[@]}"
 }
 
 install_missing_packages

@@ -3,8 +3,9 @@
 // the driver takes from an earlier identical one; so that a change can be checked to leave every
 // attempt of every picture exactly as it was. Build after building the project:
 //   g++ -std=c++20 -O2 -Wno-deprecated-enum-enum-conversion -Isrc tools/attempt_dump.cpp \
-//       -Lbuild/src/app -Lbuild/src -lplexore_app -lplexore_aztec -lplexore_datamatrix -lplexore_pdf417 \
-//       -lplexore_ecc -lplexore_imaging $(pkg-config --cflags --libs opencv4) -o /tmp/attempt_dump
+//       -Lbuild/src/app -Lbuild/src -Lbuild/src/imageio -lplexore_app -lplexore_imageio -lplexore_aztec \
+//       -lplexore_datamatrix -lplexore_pdf417 -lplexore_ecc -lplexore_imaging \
+//       $(pkg-config --cflags --libs opencv4 libpng libjpeg libtiff-4 libwebp) -ldl -o /tmp/attempt_dump
 // Usage: attempt_dump CORPUS_DIR [MODE_SWITCH]   (run it before and after, then diff the outputs)
 
 #include <cstdio>

@@ -1,9 +1,5 @@
-// Developer tool, not part of the product: runs the Aztec decoder on image files at the three
-// thresholds and prints, per attempt, the status it ended with and the text it read (as hex).
-// Build by hand against a build directory, e.g.
-//   g++ -std=c++20 -O2 -I src tools/aztec_probe.cpp build-aztec/src/libplexore_aztec.a \
-//       build-aztec/src/libplexore_ecc.a build-aztec/src/libplexore_imaging.a \
-//       $(pkg-config --cflags --libs opencv4) -o build-aztec/aztec_probe
+// Developer tool, not part of the product: runs the Aztec decoder on image files at the classic
+// attempts' thresholds and prints, per attempt, the status it ended with and the text it read (as hex).
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -18,6 +14,7 @@
 #include "aztec/decode_aztec.h"
 #include "aztec/finder.h"
 #include "aztec/orientation.h"
+#include "app/recognition.h"
 
 namespace {
 
@@ -39,25 +36,29 @@ plexore::ScanImage binarise(const cv::Mat& grey, int threshold) {
     return picture;
 }
 
-// Summary mode: one line per file, the text of the last successful threshold (as the recognition
-// driver keeps it) and each threshold's status.
-// With `extended`, the decoder reaches beyond the classic decoding (larger symbols, runes).
-void summarise(const char* file, const cv::Mat& grey, bool extended) {
+// Summary mode: one line per file, the text the recognition keeps (that of the last successful
+// attempt) and each attempt's status, every attempt decoded. With `extended`, the decoder reaches
+// beyond the classic decoding (larger symbols, runes) in the same three attempts.
+void summarise(const char* file, const cv::Mat& colour, bool extended) {
     std::string text;
     std::string statuses;
-    for (int threshold : {128, 80, 180}) {
-        plexore::DecoderOptions options;
-        options.extendedReach = extended;
-        const plexore::DecodedSymbol symbol = plexore::decodeAztecSymbol(
-            binarise(grey, threshold), {0, 0, grey.cols - 1, grey.rows - 1}, options);
-        statuses += std::to_string(symbol.status) + ",";
-        if (symbol.ok()) {
-            text.clear();
-            char hex[3];
-            for (const std::uint8_t c : symbol.bytes) {
-                std::snprintf(hex, sizeof hex, "%02x", c);
-                text += hex;
-            }
+    std::vector<plexore::Attempt> attempts(plexore::classicAttempts().begin(), plexore::classicAttempts().end());
+    for (plexore::Attempt& attempt : attempts) {
+        attempt.decoder.extendedReach = extended;
+    }
+    plexore::AttemptPlan plan;
+    plan.classic = attempts;
+    plan.reuseSamePicture = false;
+    const plexore::Recognition recognition =
+        plexore::recognize(colour, plexore::symbologyForMode(plexore::standardSymbologies(), plexore::SymbologyMode::Aztec), plan);
+    for (const plexore::AttemptRecord& attempt : recognition.attempts) {
+        statuses += std::to_string(attempt.symbol.status) + ",";
+    }
+    if (const plexore::DecodedSymbol* symbol = recognition.result()) {
+        char hex[3];
+        for (const std::uint8_t byte : symbol->bytes) {
+            std::snprintf(hex, sizeof hex, "%02x", byte);
+            text += hex;
         }
     }
     std::printf("%s\t%s\t%s\n", file, text.c_str(), statuses.c_str());
@@ -262,12 +263,12 @@ int main(int argc, char** argv) {
         cv::Mat grey;
         cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
         if (summary) {
-            summarise(argv[i], grey, extended);
+            summarise(argv[i], colour, extended);
             continue;
         }
         std::printf("%s\n", argv[i]);
-        for (int threshold : {128, 80, 180}) {
-            probe(grey, threshold);
+        for (const plexore::Attempt& attempt : plexore::classicAttempts()) {
+            probe(grey, static_cast<int>(attempt.threshold));
         }
     }
     return 0;

@@ -15,6 +15,7 @@ g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$ROOT/src" $(pkg-config --cflags-
     "$BUILD_DIR/src/app/libplexore_app.a" "$BUILD_DIR/src/libplexore_aztec.a" \
     "$BUILD_DIR/src/libplexore_datamatrix.a" "$BUILD_DIR/src/libplexore_pdf417.a" \
     "$BUILD_DIR/src/libplexore_imaging.a" "$BUILD_DIR/src/libplexore_ecc.a" \
+    "$BUILD_DIR/src/imageio/libplexore_imageio.a" $(pkg-config --libs libpng libjpeg libtiff-4 libwebp) -ldl \
     -lopencv_imgcodecs -lopencv_imgproc -lopencv_core
 
 if [ "$#" -eq 0 ]; then

@@ -1,8 +1,10 @@
 #include "app/opencv_adapter.h"
 
 #include <opencv2/core/utils/logger.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "app/imgcodecs_at_run_time.h"
+#include "imageio/image_file.h"
 
 namespace plexore {
 
@@ -21,13 +23,22 @@ cv::Mat loadColourImage(const char* path) {
     if (path == nullptr) {
         return {};
     }
+    cv::Mat image;
     try {
-        // Pixels as stored: a camera's orientation tag must not turn the picture the decoders see.
-        return cv::imread(path, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+        const imageio::LoadStatus status = imageio::loadBgrFile(path, [&image](int width, int height) {
+            image.create(height, width, CV_8UC3);
+            return image.data;
+        });
+        if (status == imageio::LoadStatus::Loaded) {
+            return image;
+        }
+        if (status == imageio::LoadStatus::NotSupported) {
+            return readWithImgcodecs(path);
+        }
     } catch (const cv::Exception&) {
-        // A reader that chokes on a damaged file counts as an unreadable file.
-        return {};
+        // No memory for the picture: an unreadable file.
     }
+    return {};
 }
 
 void convertToGrey(const cv::Mat& colour, cv::Mat& grey) {

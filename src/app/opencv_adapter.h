@@ -12,7 +12,9 @@ namespace plexore {
 void silenceImageLibrary();
 
 // Reads an image file as a three-channel 8-bit blue-green-red picture whatever the file holds
-// (grey, palette, alpha or 16-bit files are converted). Empty when the file cannot be read.
+// (grey, palette, alpha or 16-bit files are converted; orientation tags are ignored). Empty when the
+// file cannot be read. PNG, JPEG, TIFF, WebP, BMP and PNM go through the codec readers; other
+// formats through OpenCV's reader, opened at run time.
 cv::Mat loadColourImage(const char* path);
 
 // Blue-green-red colour to one-channel grey; `grey` is (re)allocated to the source's size.

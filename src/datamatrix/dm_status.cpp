@@ -1,6 +1,6 @@
 #include "datamatrix/dm_status.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 const char* toString(DmStatus status) noexcept {
     switch (status) {
@@ -60,4 +60,4 @@ DmStatus toDmStatus(DmCodewordStatus status) noexcept {
     return DmStatus::CodewordsFailed;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

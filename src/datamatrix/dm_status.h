@@ -1,7 +1,7 @@
 #pragma once
 // Outcomes of the Data Matrix decoder and of its codeword stage. The numbers are fixed.
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Result of the decoder pipeline and of decodeDataMatrix.
 enum class DmStatus : int {
@@ -39,4 +39,4 @@ const char* toString(DmCodewordStatus status) noexcept;
 // every other failure CodewordsFailed.
 DmStatus toDmStatus(DmCodewordStatus status) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -10,12 +10,14 @@
 #include "datamatrix/symbol_sizes.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 constexpr int largestDataCodewords() {
     int largest = 0;
     for (const DmSymbolSize& size : kDmSymbolSizes)
+        largest = size.dataCodewords > largest ? size.dataCodewords : largest;
+    for (const DmSymbolSize& size : kDmreSymbolSizes)
         largest = size.dataCodewords > largest ? size.dataCodewords : largest;
     return largest;
 }
@@ -48,9 +50,11 @@ SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vect
 
 }  // namespace
 
-SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleMatrix& matrix) noexcept {
-    const DmSymbolSize* size = findSymbolSize(columns, rows);
-    if (size == nullptr || matrix.rows() != rows || matrix.columns() != columns) {
+SymbolCodewordsResult decodeSymbolCodewords(const DmDetection& detection,
+                                            const DecoderOptions& options) noexcept {
+    const ModuleMatrix& matrix = detection.modules;
+    const DmSymbolSize* size = findSymbolSize(detection.columns, detection.rows, options.extendedReach);
+    if (size == nullptr || matrix.rows() != detection.rows || matrix.columns() != detection.columns) {
         return failed(DmCodewordStatus::UnknownSize);
     }
     std::vector<std::uint8_t> sequence;
@@ -69,4 +73,4 @@ SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleM
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

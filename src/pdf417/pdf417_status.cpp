@@ -1,6 +1,6 @@
 #include "pdf417/pdf417_status.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 const char* toString(Pdf417Status status) {
     switch (status) {
@@ -38,4 +38,4 @@ const char* toString(Pdf417Status status) {
     return "unknown";
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417
