@@ -250,10 +250,10 @@ bool showsSymbol(SymbologyMode mode, int status) {
             return status == static_cast<int>(AztecStatus::Ok) || status >= static_cast<int>(AztecStatus::NoCorners);
         case SymbologyMode::DataMatrix:
             // A grid was sampled; the region finder alone finds regions in almost every photo.
-            return status == static_cast<int>(DmStatus::Ok) || status == static_cast<int>(DmStatus::OuterEdgeNotFound) ||
-                   status == static_cast<int>(DmStatus::Uncorrectable) ||
-                   status == static_cast<int>(DmStatus::CodewordsFailed) ||
-                   status == static_cast<int>(DmStatus::SamplingFailed);
+            return status == static_cast<int>(datamatrix::DmStatus::Ok) || status == static_cast<int>(datamatrix::DmStatus::OuterEdgeNotFound) ||
+                   status == static_cast<int>(datamatrix::DmStatus::Uncorrectable) ||
+                   status == static_cast<int>(datamatrix::DmStatus::CodewordsFailed) ||
+                   status == static_cast<int>(datamatrix::DmStatus::SamplingFailed);
         case SymbologyMode::Pdf417:
             // Start and stop lines both found: every status after the edge search.
             return status == static_cast<int>(Pdf417Status::Ok) ||

@@ -201,13 +201,13 @@ TEST(ExtendedGates, StatusesThatShowASymbol) {
         {SymbologyMode::Aztec, static_cast<int>(AztecStatus::NoCorners), true},
         {SymbologyMode::Aztec, static_cast<int>(AztecStatus::OrientationAmbiguous), true},
         {SymbologyMode::Aztec, static_cast<int>(AztecStatus::DataUncorrectable), true},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::Exception), false},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::NoRegion), false},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::NotASymbolSize), false},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::NoSolidCorner), false},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::Uncorrectable), true},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::CodewordsFailed), true},
-        {SymbologyMode::DataMatrix, static_cast<int>(DmStatus::SamplingFailed), true},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::Exception), false},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::NoRegion), false},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::NotASymbolSize), false},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::NoSolidCorner), false},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::Uncorrectable), true},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::CodewordsFailed), true},
+        {SymbologyMode::DataMatrix, static_cast<int>(datamatrix::DmStatus::SamplingFailed), true},
         {SymbologyMode::Pdf417, static_cast<int>(Pdf417Status::TooFewPatternHits), false},
         {SymbologyMode::Pdf417, static_cast<int>(Pdf417Status::NoStopEdges), false},
         {SymbologyMode::Pdf417, static_cast<int>(Pdf417Status::RowCountOutOfRange), true},
@@ -340,7 +340,7 @@ TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation
     // the gated attempts of the same orientation follow; neither the x3 (not tiny) nor the turned
     // and mirrored ones (no evidence for those orientations) run.
     const cv::Mat photo(700, 700, CV_8UC1, cv::Scalar(200));
-    ScriptedExtendedDecoder decoder{{static_cast<int>(DmStatus::Uncorrectable)}, static_cast<int>(DmStatus::NoRegion), {}};
+    ScriptedExtendedDecoder decoder{{static_cast<int>(datamatrix::DmStatus::Uncorrectable)}, static_cast<int>(datamatrix::DmStatus::NoRegion), {}};
     const ExtendedOutcome outcome = decoder.run(photo, SymbologyMode::DataMatrix, 0);
     const cv::Size plain{700, 700};
     const cv::Size doubled{1400, 1400};
