@@ -1,12 +1,13 @@
 // The camera loop's cost: the 640x480 frames without a symbol in ../shared/frames, recognised per
 // symbology with the classic attempts alone and with the extended ones. Each iteration recognises
-// every frame once; the counter median_frame_ms is the median over the frames of each frame's median
-// time, the figure the extended recognition must keep within 1.5 times the classic one.
+// every frame once; the counter median_frame_ms is the median over the frames of each frame's
+// fastest processor time (a busy machine disturbs it less than wall time), the figure the extended
+// recognition must keep within 1.5 times the classic one.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-void BM_FramesWithoutSymbol(benchmark::State& state) {
+void BM_FramesClassicVsExtended(benchmark::State& state) {
     const std::vector<cv::Mat>& frames = cameraFrames();
     if (frames.empty()) {
         state.SkipWithError("no frames at ../shared/frames");
@@ -59,21 +60,21 @@ void BM_FramesWithoutSymbol(benchmark::State& state) {
     std::vector<std::vector<double>> times(frames.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
+            const std::clock_t start = std::clock();
             benchmark::DoNotOptimize(recognize(frames[i], symbology, plan));
-            times[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times[i].push_back(1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
         }
     }
     std::vector<double> perFrame;
     for (const std::vector<double>& frameTimes : times) {
-        perFrame.push_back(median(frameTimes));
+        perFrame.push_back(*std::min_element(frameTimes.begin(), frameTimes.end()));
     }
     state.counters["median_frame_ms"] = median(perFrame);
     state.counters["frames"] = static_cast<double>(frames.size());
 }
 
 // symbology: 0 Aztec, 1 Data Matrix, 2 PDF417; extended: 0 classic attempts only, 1 with the extended ones.
-BENCHMARK(BM_FramesWithoutSymbol)
+BENCHMARK(BM_FramesClassicVsExtended)
     ->ArgNames({"symbology", "extended"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)

@@ -327,12 +327,12 @@ constexpr std::array kAztecAttempts{
     turned(attempt(B::Otsu, 1, Gate::SmallOrEvidence), 0, true),
 };
 
-// Data Matrix: Otsu runs on every picture (about a sixth of the classic cost on a camera frame), and
-// its evidence opens the costly attempts on large photos. Quarter turns help too (the corner search
+// Data Matrix: gated like Aztec (with the extended reach an Otsu attempt on every camera frame cost
+// half the classic attempts again). Quarter turns help too (the corner search
 // is not fully symmetric). Mirrored last: a mirrored picture of a damaged symbol is the likeliest
 // source of a wrong text.
 constexpr std::array kDataMatrixAttempts{
-    attempt(B::Otsu, 1, Gate::Always),
+    attempt(B::Otsu, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
     attempt(B::AdaptiveMean, 1, Gate::SmallOrEvidence),

@@ -319,13 +319,13 @@ struct ScriptedExtendedDecoder {
     }
 };
 
-TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForDataMatrixOtsu) {
+TEST(ExtendedRun, CameraFramesWithoutEvidencePayNothing) {
     const cv::Mat frame(480, 640, CV_8UC1, cv::Scalar(200));
     struct Case {
         SymbologyMode mode;
         int attempts;
     };
-    for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 1}, Case{SymbologyMode::Pdf417, 0},
+    for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 0}, Case{SymbologyMode::Pdf417, 0},
                          Case{SymbologyMode::None, 0}}) {
         ScriptedExtendedDecoder decoder;
         const ExtendedOutcome outcome = decoder.run(frame, c.mode, 0);
@@ -336,17 +336,21 @@ TEST(ExtendedRun, CameraFramesWithoutEvidencePayOnlyForDataMatrixOtsu) {
 }
 
 TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation) {
-    // A large Data Matrix photo: the classic attempts showed nothing, Otsu samples a grid but fails;
-    // the gated attempts of the same orientation follow; neither the x3 (not tiny) nor the turned
-    // and mirrored ones (no evidence for those orientations) run.
+    // A large Data Matrix photo: a classic attempt sampled a grid (evidence as it stands), so the
+    // gated attempts of that orientation run; the x3 one (not tiny) does not, nor do the turned and
+    // mirrored ones (evidence counts per orientation).
     const cv::Mat photo(700, 700, CV_8UC1, cv::Scalar(200));
-    ScriptedExtendedDecoder decoder{{static_cast<int>(datamatrix::DmStatus::Uncorrectable)}, static_cast<int>(datamatrix::DmStatus::NoRegion), {}};
-    const ExtendedOutcome outcome = decoder.run(photo, SymbologyMode::DataMatrix, 0);
+    ScriptedExtendedDecoder decoder{{}, static_cast<int>(datamatrix::DmStatus::NoRegion), {}};
+    const ExtendedOutcome outcome = decoder.run(photo, SymbologyMode::DataMatrix, 1U);
     const cv::Size plain{700, 700};
     const cv::Size doubled{1400, 1400};
     const cv::Size paddedDoubled{1464, 1464};
     EXPECT_EQ(decoder.seen, (std::vector<cv::Size>{plain, doubled, plain, doubled, paddedDoubled, plain}));
     EXPECT_EQ(outcome.attemptsRun, 6);
+
+    // Without evidence a large photo gets nothing.
+    ScriptedExtendedDecoder none{{}, static_cast<int>(datamatrix::DmStatus::Uncorrectable), {}};
+    EXPECT_EQ(none.run(photo, SymbologyMode::DataMatrix, 0).attemptsRun, 0);
 }
 
 TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
