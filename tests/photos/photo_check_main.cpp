@@ -2,9 +2,10 @@
 // 90, 180 and 270 degrees clockwise, goes through the recognition driver in console mode, and the
 // delivered bytes are judged by the set's rules.
 //
-//   photo_check --mode -a|-d|-p [--photos DIR] [--min N] [--verbose]
+//   photo_check --mode -a|-d|-p [--photos DIR] [--min N] [--max-wrong N] [--verbose]
 //
-// Fails when fewer than N pictures are read at any turn, or on any misread or false positive.
+// Fails when fewer than N pictures are read at any turn, or on more misreads and false positives
+// than --max-wrong (default 0).
 // Exit 0: requirements met; 1: a requirement failed; 2: bad usage; 77: no photo set (skipped).
 
 #include <array>
@@ -34,6 +35,7 @@ struct Options {
     std::string mode;
     std::string photoDir = "../shared/photos";
     int minimum = 0;
+    int maxWrong = 0;
     bool verbose = false;
 };
 
@@ -47,6 +49,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.photoDir = argv[++i];
         } else if (option == "--min" && hasValue) {
             options.minimum = std::atoi(argv[++i]);
+        } else if (option == "--max-wrong" && hasValue) {
+            options.maxWrong = std::atoi(argv[++i]);
         } else if (option == "--verbose") {
             options.verbose = true;
         } else {
@@ -117,13 +121,14 @@ int run(const Options& options) {
         }
     }
     std::cout << "Photo check " << options.mode << ": read";
-    int failed = wrong;
+    int failed = wrong > options.maxWrong ? wrong : 0;
     for (std::size_t t = 0; t < kTurns.size(); ++t) {
         std::cout << (t == 0 ? " " : "/") << read[t];
         failed += read[t] < options.minimum ? 1 : 0;
     }
     std::cout << " of " << symbols << " at 0/90/180/270 degrees (at least " << options.minimum
-              << " required), " << wrong << " misreads or false positives\n";
+              << " required), " << wrong << " misreads or false positives (at most " << options.maxWrong
+              << " allowed)\n";
     std::cout << checked - wrong << " passed, " << failed << " failed\n";
     return failed == 0 ? kExitPassed : kExitFailed;
 }
@@ -135,7 +140,7 @@ int main(int argc, char** argv) {
     plexore::silenceImageLibrary();
     plexore::photos::Options options;
     if (!plexore::photos::parseOptions(argc, argv, options)) {
-        std::cerr << "usage: photo_check --mode -a|-d|-p [--photos DIR] [--min N] [--verbose]\n";
+        std::cerr << "usage: photo_check --mode -a|-d|-p [--photos DIR] [--min N] [--max-wrong N] [--verbose]\n";
         return plexore::photos::kExitUsage;
     }
     return plexore::photos::run(options);
