@@ -74,7 +74,7 @@ PLEXORE_API const char* toString(Symbology symbology);
 
 struct ReadOptions {
     // The extended attempts (beyond the classic thresholds and decoders) run when no classic attempt
-    // read the symbol. Off reads exactly as the console's classic command line.
+    // read the symbol. Off: the classic attempts alone (the console with PLEXORE_CLASSIC=1).
     bool extended = true;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,8 +89,12 @@ bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
     return true;
 }
 
-// The console reads as it always did: the classic attempts only.
-constexpr ReadOptions kConsoleReading{false};
+// The classic attempts, then the extended ones unless PLEXORE_CLASSIC is 1.
+ReadOptions consoleReadOptions() {
+    ReadOptions options;
+    options.extended = consoleAttemptPlan().extendedOn;
+    return options;
+}
 
 // `textPath` null: the text goes to standard output.
 int runRecognition(const char* modeSwitch, const char* imagePath, const char* textPath,
@@ -103,7 +108,7 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readWithRow(bgrView(image), symbology, kConsoleReading);
+        result = readWithRow(bgrView(image), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();
@@ -139,6 +144,13 @@ void printLongHelp(SymbologyTable symbologies) {
 
 int runConsole(const char* commandLine) {
     return runConsole(commandLine, standardSymbologies());
+}
+
+AttemptPlan consoleAttemptPlan() {
+    AttemptPlan plan;
+    const char* classicOnly = std::getenv(kClassicOnlyVariable);
+    plan.extendedOn = classicOnly == nullptr || std::strcmp(classicOnly, "1") != 0;
+    return plan;
 }
 
 int runConsole(const char* commandLine, SymbologyTable symbologies) {

@@ -154,6 +154,7 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
         ScriptedDecoder decoder({c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed,
                                  c.darkAt[2] ? read : missed});
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "before", 0);
         recognizeImage(&image, state, aztecOnly(decoder));
         ASSERT_EQ(decoder.seen().size(), 3u) << c.grey;
@@ -186,6 +187,7 @@ TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
     for (const Case& c : cases) {
         ScriptedDecoder decoder(c.script);
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "previous", 9);
         const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 200));
         recognizeImage(&image, state, aztecOnly(decoder));
@@ -203,6 +205,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     image = withDistinctAttempts(image);
     ScriptedDecoder decoder;
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     recognizeImage(&image, state, aztecOnly(decoder));
     ASSERT_EQ(decoder.seen().size(), 3u);
@@ -235,6 +238,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder pdf417;
         const std::vector<SymbologyRow> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
         const cv::Mat image = withDistinctAttempts(imageWithDarkSquare(9, 9, 2, 2, 3));
@@ -250,6 +254,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
 
 TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
@@ -268,6 +273,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
     for (const bool console : {true, false}) {
         ScriptedDecoder decoder({{0, "one", false}, {1, "", false}, {0, "three", false}});
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "untouched", 0);
         state.consoleMode = console;
         std::vector<std::string> published;
@@ -306,6 +312,7 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
     for (const Case& c : cases) {
         ScriptedDecoder decoder(c.script);
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
         state.consoleMode = false;
         std::vector<std::string> published;
@@ -318,6 +325,7 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
 
 TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
@@ -345,6 +353,7 @@ TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
     };
     for (const Case& c : cases) {
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
         const std::vector<SymbologyRow> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
             releaseScanImage(picture);
@@ -367,6 +376,7 @@ TEST(RecognizeImage, UnusableSourcesDoNothing) {
     for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &grey, &fourChannels}) {
         ScriptedDecoder decoder({{0, "x", false}, {0, "x", false}, {0, "x", false}});
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 0);
         recognizeImage(source, state, aztecOnly(decoder));
         EXPECT_TRUE(decoder.seen().empty());
@@ -381,6 +391,7 @@ TEST(RecognizeImage, SourceIsLeftUnchanged) {
     const cv::Mat copy = image.clone();
     ScriptedDecoder decoder;
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     recognizeImage(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);

@@ -176,7 +176,7 @@ TEST_F(CameraLoopTest, SwitchingTheCameraOffAndOnStartsAFreshThread) {
     state.startDirectory = directory.path();
     windows.command(menu_command::kExit);  // asks the camera thread to stop; the loop's end waits for it
     window.shutDown();
-    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=0\nCODE=0\n");
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=0\nCODE=0\nEXTENDED=1\n");
     EXPECT_EQ(sources->released, 2);
     EXPECT_FALSE(sources->releasedOnCallingThread);
 }
