@@ -2,10 +2,7 @@
 // Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners), the
 // detection the locating stages hand on (size, corners, module matrix) and the codeword stage's
 // outcome, for one threshold; with -x also the elongated finder where the classic one fails and the
-// second sampling. Build by hand after building plexore_datamatrix:
-//   g++ -std=c++20 -O2 -Isrc tools/dm_trace.cpp build/src/libplexore_datamatrix.a \
-//       build/src/libplexore_ecc.a build/src/libplexore_imaging.a $(pkg-config --cflags --libs opencv4) \
-//       -o /tmp/dm_trace
+// second sampling. Built with -DPLEXORE_BUILD_TOOLS=ON.
 // Usage: dm_trace IMAGE [THRESHOLD] [-x]   (-x: the extended reach, e.g. the rectangular extension sizes)
 
 #include <cstdio>

@@ -117,6 +117,7 @@ void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptio
     reading.status = toDmStatus(decoded.status);
     if (reading.status == DmStatus::Ok) {
         reading.text = std::move(decoded.text);
+        reading.content = std::move(decoded.content);
     }
 }
 

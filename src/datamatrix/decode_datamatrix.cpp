@@ -41,10 +41,8 @@ DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const D
             result.corners = reading.detection.corners;
             result.symbol.rows = reading.detection.rows;
             result.symbol.columns = reading.detection.columns;
-            // The bytes up to the first zero byte, as the zero-terminated entry delivers them.
-            const std::size_t length = std::strlen(reading.text.c_str());
-            result.bytes.assign(reading.text.begin(),
-                                reading.text.begin() + static_cast<std::ptrdiff_t>(length));
+            result.bytes.assign(reading.text.begin(), reading.text.end());
+            result.content = reading.content;
         }
     } catch (...) {  // out of memory
         result.status = static_cast<int>(datamatrix::DmStatus::Exception);

@@ -27,7 +27,7 @@ constexpr int largestDataCodewords() {
 static_assert(2 * largestDataCodewords() < kTextCapacity);
 
 SymbolCodewordsResult failed(DmCodewordStatus status) {
-    return {std::string(), status};
+    return {std::string(), status, ContentInfo{}};
 }
 
 std::vector<std::uint8_t> readPlacedCodewords(const DmSymbolSize& size, const ModuleMatrix& matrix) {
@@ -42,10 +42,13 @@ SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vect
     if (correctBlocks(size, blocks) < 0)
         return failed(DmCodewordStatus::BlockUncorrectable);
     const std::vector<std::uint8_t> data = joinDataCodewords(size, blocks);
-    std::optional<std::string> text = decodeDataMatrixMessage(data.data(), static_cast<int>(data.size()));
-    if (!text)
+    datamatrix::DataMatrixMessage message =
+        datamatrix::decodeDataMatrixMessage(data.data(), static_cast<int>(data.size()));
+    if (message.status == datamatrix::MessageStatus::ConversionFailed)
+        return failed(DmCodewordStatus::ConversionFailed);
+    if (message.status != datamatrix::MessageStatus::Ok)
         return failed(DmCodewordStatus::MessageRejected);
-    return {std::move(*text), DmCodewordStatus::Ok};
+    return {std::move(message.bytes), DmCodewordStatus::Ok, std::move(message.content)};
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ constexpr int kMaxCorrections = 5;
 constexpr int kMinCheckCodewords = 2;
 }  // namespace
 
-int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, HighLevelDecoder& decoder,
-                       std::vector<std::int32_t>& sequence, char* text, int capacity) {
+int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
+                       pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
+                       int capacity) {
     if (rowCount < 0 || rowCount > kMaxRows || dataColumns < 0 || dataColumns > kMaxDataColumns) {
         return -1;
     }
@@ -38,7 +39,11 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     if (corrections < 0 || corrections > kMaxCorrections) {
         return -1;
     }
-    if (decoder.decodeHighLevel(sequence.data(), n) != HighLevelStatus::Ok) {
+    const pdf417::HighLevelStatus status = decoder.decodeHighLevel(sequence.data(), n);
+    if (status == pdf417::HighLevelStatus::ConversionFailed) {
+        return -3;
+    }
+    if (status != pdf417::HighLevelStatus::Ok) {
         return -2;
     }
     if (decoder.textLength() >= capacity) {

@@ -14,9 +14,11 @@ namespace plexore::pdf417 {
 // was misread), decodes it and copies the text
 // (at most capacity - 1 bytes and its terminator) to `text`. Returns the number of corrections
 // (0..5); -1 when correction fails or needs more than 5 corrections; -2 when the codewords do not
-// decode into a text, or the text does not fit `text` (it is never cut short).
-int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, HighLevelDecoder& decoder,
-                       std::vector<std::int32_t>& sequence, char* text, int capacity);
+// decode into a text, or the text does not fit `text` (it is never cut short); -3 when an ECI names
+// a character set the data cannot be converted from.
+int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
+                       pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
+                       int capacity);
 
 // Check codewords kept unused to confirm a correction by level: none can be spared from 2, one from
 // 4, two from 8 and more.

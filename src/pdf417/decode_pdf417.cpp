@@ -70,8 +70,9 @@ DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect, const DecoderOpt
             if (options.extendedReach) {
                 cornersOf(*detection, shape, result.corners);
             }
-            const std::size_t length = std::strlen(text.data());
-            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+            const HighLevelDecoder& highLevel = decoder->highLevel();
+            result.bytes.assign(highLevel.text(), highLevel.text() + highLevel.textLength());
+            result.content = highLevel.content();
             result.symbol.rows = detection->rows;
             result.symbol.columns = detection->dataColumns;
             result.symbol.compact = detection->compact;

@@ -48,6 +48,9 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     if (corrected >= 0) {
         return Pdf417Status::Ok;
     }
+    if (corrected == -3) {
+        return Pdf417Status::ConversionFailed;
+    }
     return corrected == -2 ? Pdf417Status::HighLevelFailed : Pdf417Status::Uncorrectable;
 }
 

@@ -32,6 +32,8 @@ class Pdf417Decoder {
     Pdf417Status readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
                             bool extended = false);
 
+    // The text of a successful decode with its length (zero bytes included) and content features.
+    const HighLevelDecoder& highLevel() const { return highLevel_; }
     // Takes over a padded picture (tests and the entry use it).
     void setPaddedImage(ScanImage padded);
     ~Pdf417Decoder();

@@ -34,6 +34,8 @@ const char* toString(Pdf417Status status) {
             return "uncorrectable";
         case Pdf417Status::HighLevelFailed:
             return "high-level decoding failed";
+        case Pdf417Status::ConversionFailed:
+            return "character set conversion failed";
     }
     return "unknown";
 }

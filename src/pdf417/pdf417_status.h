@@ -20,6 +20,7 @@ enum class Pdf417Status : int {
     Uncorrectable = -1,          // uncorrectable, too many corrections, or out of memory
                                  // (more than 5; with the extended reach, beyond the level's budget)
     HighLevelFailed = -2,        // the data codewords do not decode into a text
+    ConversionFailed = -3,       // an ECI names a character set the data cannot be converted from
 };
 
 const char* toString(Pdf417Status status);

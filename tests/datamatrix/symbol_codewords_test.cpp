@@ -198,7 +198,11 @@ TEST(DataMatrixSymbolCodewordsTest, ReportsEachFailure) {
         {"UnknownSize", 22, 20, ModuleMatrix(20, 22), DmCodewordStatus::UnknownSize, ""},
         {"MatrixOfOtherDimensions", 10, 10, ModuleMatrix(12, 12), DmCodewordStatus::UnknownSize, ""},
         {"RectangleGivenUpright", 8, 18, ModuleMatrix(18, 8), DmCodewordStatus::UnknownSize, ""},
-        {"FunctionCodewordRejected", 10, 10, test::encodeSymbol(small, {66, 232, 67}),
+        {"FunctionCodewordRejected", 10, 10, test::encodeSymbol(small, {66, 242, 67}),
+         DmCodewordStatus::MessageRejected, ""},
+        // Every codeword 0 is a valid Reed-Solomon block; codeword 0 is no data.
+        {"AllLightDataAreaRejected", 10, 10,
+         test::symbolFromMapping(small, MappingMatrix(small.mappingRows(), small.mappingColumns())),
          DmCodewordStatus::MessageRejected, ""},
     };
     for (const Case& c : cases) {
@@ -218,7 +222,8 @@ TEST(DataMatrixStatusTest, CodewordStageMapsToPipelineStatus) {
                           {DmCodewordStatus::UnknownSize, DmStatus::CodewordsFailed},
                           {DmCodewordStatus::CodewordBufferFailed, DmStatus::CodewordsFailed},
                           {DmCodewordStatus::BufferFailed, DmStatus::CodewordsFailed},
-                          {DmCodewordStatus::MessageRejected, DmStatus::CodewordsFailed}};
+                          {DmCodewordStatus::MessageRejected, DmStatus::CodewordsFailed},
+                          {DmCodewordStatus::ConversionFailed, DmStatus::ConversionFailed}};
     for (const Case& c : cases)
         EXPECT_EQ(toDmStatus(c.stage), c.pipeline) << toString(c.stage);
     EXPECT_EQ(static_cast<int>(DmStatus::Uncorrectable), 5);

@@ -36,7 +36,7 @@ struct Result {
 };
 
 Result assemble(const CodewordMatrix& m, int rows, int columns) {
-    HighLevelDecoder decoder;
+    pdf417::HighLevelDecoder decoder;
     std::vector<std::int32_t> sequence;
     char text[kTextCapacity] = "untouched";
     const int value = assembleAndCorrect(m, rows, columns, decoder, sequence, text, kTextCapacity);
