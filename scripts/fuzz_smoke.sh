@@ -14,7 +14,7 @@ SECONDS_PER_TARGET="${PLEXORE_FUZZ_SECONDS:-12}"
 TARGETS=(
     "decode_aztec 20000" "decode_datamatrix 20000" "decode_pdf417 20000" "recognizer 80000"
     "reed_solomon 8200" "ecc929 2000" "aztec_text 4000" "datamatrix_message 2100"
-    "pdf417_high_level 5500" "key_value_file 4000" "image_file 20000"
+    "pdf417_high_level 5500" "key_value_file 4000" "image_file 20000" "read_barcode 80000"
 )
 
 if ! command -v clang++ >/dev/null; then

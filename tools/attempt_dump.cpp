@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s %s\n", file.c_str(), flag.c_str());
         const cv::Mat image = loadColourImage((corpus + "/" + file).c_str());
-        const Symbology* symbology = symbologyForSwitch(standardSymbologies(), flag.c_str());
+        const SymbologyRow* symbology = symbologyForSwitch(standardSymbologies(), flag.c_str());
         for (const AttemptRecord& attempt : recognize(image, symbology, plan).attempts) {
             printOutcome(attempt);
         }

@@ -38,7 +38,7 @@ struct Timing {
 };
 
 Timing timeRecognition(const cv::Mat& image, SymbologyMode mode) {
-    const plexore::Symbology* symbology = plexore::symbologyForMode(plexore::standardSymbologies(), mode);
+    const plexore::SymbologyRow* symbology = plexore::symbologyForMode(plexore::standardSymbologies(), mode);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     const bool read = plexore::recognize(image, symbology).found();

@@ -17,6 +17,8 @@ struct AppState {
     std::atomic<SymbologyMode> mode{SymbologyMode::Aztec};
     std::atomic<bool> flip{false};
     std::atomic<bool> consoleMode{false};
+    // The extended attempts after failed classic ones (data/config.dat EXTENDED, on when absent).
+    std::atomic<bool> extendedRecognition{true};
     // Console mode only (one thread): the text of the last successful attempt.
     std::array<char, kTextCapacity> resultText{};
     // Raised to 50 by each successful attempt; counted down by the camera loop.

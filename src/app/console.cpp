@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "api/reader.h"
 #include "app/banner.h"
+#include "app/batch_output.h"
+#include "app/command_line.h"
 #include "app/opencv_adapter.h"
-#include "app/recognition.h"
 
 namespace plexore {
 
@@ -60,12 +63,13 @@ void printHelp(SymbologyTable symbologies) {
     writeOut("    /? - help;\n");
     writeOut("    [mode] [Graphic file] - recognition, result to console;\n");
     writeOut("    [mode] [Graphic file] [Text file] - recognition, result to file;\n");
-    std::vector<const Symbology*> listed;
-    for (const Symbology& row : symbologies) {
+    std::vector<const SymbologyRow*> listed;
+    for (const SymbologyRow& row : symbologies) {
         listed.push_back(&row);
     }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Symbology* a, const Symbology* b) { return a->helpPosition < b->helpPosition; });
+    std::stable_sort(listed.begin(), listed.end(), [](const SymbologyRow* a, const SymbologyRow* b) {
+        return a->helpPosition < b->helpPosition;
+    });
     std::string modes = "Modes:";
     for (std::size_t i = 0; i < listed.size(); ++i) {
         modes += (i == 0 ? " " : ", ");
@@ -85,23 +89,31 @@ bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
     return true;
 }
 
-int runRecognition(const Words& words, SymbologyTable symbologies) {
+// The classic attempts, then the extended ones unless PLEXORE_CLASSIC is 1.
+ReadOptions consoleReadOptions() {
+    ReadOptions options;
+    options.extended = consoleAttemptPlan().extendedOn;
+    return options;
+}
+
+// `textPath` null: the text goes to standard output.
+int runRecognition(const char* modeSwitch, const char* imagePath, const char* textPath,
+                   SymbologyTable symbologies) {
     // An unknown switch still loads and "recognises" the image, with no decoder.
-    const Symbology* symbology = symbologyForSwitch(symbologies, words.slots[0].data());
-    Recognition recognition;
+    const SymbologyRow* symbology = symbologyForSwitch(symbologies, modeSwitch);
+    Result result;
     {
-        const cv::Mat image = loadColourImage(words.slots[1].data());
+        const cv::Mat image = loadColourImage(imagePath);
         if (image.empty()) {
             writeOut("Error graphic file!");
             return 1;
         }
-        recognition = recognize(image, symbology);
+        result = readWithRow(bgrView(image), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
-    static const std::vector<std::uint8_t> kNoText;
-    const std::vector<std::uint8_t>& text = recognition.found() ? recognition.result()->bytes : kNoText;
-    if (words.count == 3) {
-        if (!writeTextFile(words.slots[2].data(), text)) {
+    const std::vector<std::uint8_t>& text = result.bytes();
+    if (textPath != nullptr) {
+        if (!writeTextFile(textPath, text)) {
             writeOut("Error txt file!");
             return 1;
         }
@@ -111,16 +123,34 @@ int runRecognition(const Words& words, SymbologyTable symbologies) {
     if (text.empty()) {
         writeOut("No data!\n");
     }
-    if (!recognition.found()) {
+    if (!result.valid()) {
         writeOut("No code!\n");
     }
     return 1;
+}
+
+int runRecognition(const Words& words, SymbologyTable symbologies) {
+    return runRecognition(words.slots[0].data(), words.slots[1].data(),
+                          words.count == 3 ? words.slots[2].data() : nullptr, symbologies);
+}
+
+void printLongHelp(SymbologyTable symbologies) {
+    printHelp(symbologies);
+    writeOut("    --json [mode] [Graphic file]... - recognition of each file, one JSON line per file;\n");
+    writeOut("    --help - this help; --version - the version.\n");
 }
 
 }  // namespace
 
 int runConsole(const char* commandLine) {
     return runConsole(commandLine, standardSymbologies());
+}
+
+AttemptPlan consoleAttemptPlan() {
+    AttemptPlan plan;
+    const char* classicOnly = std::getenv(kClassicOnlyVariable);
+    plan.extendedOn = classicOnly == nullptr || std::strcmp(classicOnly, "1") != 0;
+    return plan;
 }
 
 int runConsole(const char* commandLine, SymbologyTable symbologies) {
@@ -142,6 +172,36 @@ int runConsole(const char* commandLine, SymbologyTable symbologies) {
     }
     std::fflush(stdout);
     return handled;
+}
+
+int runConsoleArguments(int argc, const char* const* argv) {
+    return runConsoleArguments(argc, argv, standardSymbologies());
+}
+
+int runConsoleArguments(int argc, const char* const* argv, SymbologyTable symbologies) {
+    const ConsoleArguments arguments = readConsoleArguments(argc, argv);
+    int exitCode = 0;
+    switch (arguments.request) {
+        case ConsoleRequest::Line:
+            return runConsole(arguments.line.c_str(), symbologies) > 0 ? 0 : -1;
+        case ConsoleRequest::Words: {
+            const std::vector<std::string>& words = arguments.words;
+            runRecognition(words[0].c_str(), words[1].c_str(), words.size() == 3 ? words[2].c_str() : nullptr,
+                           symbologies);
+            break;
+        }
+        case ConsoleRequest::Help:
+            printLongHelp(symbologies);
+            break;
+        case ConsoleRequest::Version:
+            writeOut("plexore " PLEXORE_VERSION_STRING "\n");
+            break;
+        case ConsoleRequest::Json:
+            exitCode = runJsonBatch(arguments.words, symbologies);
+            break;
+    }
+    std::fflush(stdout);
+    return exitCode;
 }
 
 }  // namespace plexore

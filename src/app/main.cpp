@@ -1,9 +1,6 @@
 // The composition root: the console front end answers the command lines it handles; any other
 // starts the window front end.
 
-#include <string>
-
-#include "app/command_line.h"
 #include "app/console.h"
 #include "app/memory_settings.h"
 #include "app/opencv_adapter.h"
@@ -12,9 +9,9 @@
 int main(int argc, char** argv) {
     plexore::keepMemoryBetweenRecognitions();
     plexore::silenceImageLibrary();
-    const std::string commandLine = plexore::joinArguments(argc, argv);
-    if (plexore::runConsole(commandLine.c_str()) > 0) {
-        return 0;
+    const int consoleExit = plexore::runConsoleArguments(argc, argv);
+    if (consoleExit >= 0) {
+        return consoleExit;
     }
     return plexore::runWindowFrontEnd(argc, argv);
 }

@@ -3,9 +3,6 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/imgcodecs_at_run_time.h"
-#include "imageio/image_file.h"
-
 namespace plexore {
 
 namespace {
@@ -17,28 +14,6 @@ constexpr int kTextThickness = 2;
 
 void silenceImageLibrary() {
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-}
-
-cv::Mat loadColourImage(const char* path) {
-    if (path == nullptr) {
-        return {};
-    }
-    cv::Mat image;
-    try {
-        const imageio::LoadStatus status = imageio::loadBgrFile(path, [&image](int width, int height) {
-            image.create(height, width, CV_8UC3);
-            return image.data;
-        });
-        if (status == imageio::LoadStatus::Loaded) {
-            return image;
-        }
-        if (status == imageio::LoadStatus::NotSupported) {
-            return readWithImgcodecs(path);
-        }
-    } catch (const cv::Exception&) {
-        // No memory for the picture: an unreadable file.
-    }
-    return {};
 }
 
 void convertToGrey(const cv::Mat& colour, cv::Mat& grey) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/extended_attempts.h"
 #include "app/opencv_adapter.h"
 #include "imaging/image_prep.h"
 
@@ -13,21 +14,12 @@ namespace {
 constexpr std::uint8_t kPaddingValue = 255;
 
 constexpr Attempt globalThreshold(double threshold) {
-    return Attempt{Binarisation::GlobalThreshold, threshold, DecoderOptions{}};
+    Attempt attempt;
+    attempt.threshold = threshold;
+    return attempt;
 }
 
 constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0), globalThreshold(180.0)};
-
-// The attempt's binary picture, one byte per pixel, 0 dark and 255 light.
-cv::Mat binarise(const cv::Mat& grey, const Attempt& attempt) {
-    cv::Mat binary;
-    switch (attempt.binarisation) {
-        case Binarisation::GlobalThreshold:
-            thresholdBinary(grey, binary, attempt.threshold);
-            break;
-    }
-    return binary;
-}
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
 // row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
@@ -56,7 +48,7 @@ bool samePixels(const cv::Mat& a, const cv::Mat& b) {
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
 struct Decoded {
     cv::Mat binary;
-    const Symbology* symbology = nullptr;
+    const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
 };
@@ -80,14 +72,14 @@ class AttemptRunner {
     AttemptRunner(const cv::Mat& grey, bool reuse, Recognition& recognition)
         : grey_(grey), reuse_(reuse), recognition_(recognition) {}
 
-    const AttemptRecord& run(const Attempt& attempt, const Symbology* symbology) {
+    const AttemptRecord& run(const Attempt& attempt, const SymbologyRow* symbology) {
         AttemptRecord record;
         record.attempt = attempt;
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
         // A picture of its own for each attempt, so that the history can keep it without a copy.
-        const cv::Mat binary = binarise(grey_, attempt);
+        const cv::Mat binary = prepareAttemptPicture(grey_, attempt);
         if (const Decoded* same = findSame(binary, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
@@ -112,6 +104,12 @@ class AttemptRunner {
             // is the lesser harm than a second release.
             return finish(std::move(record), AttemptEnd::Failed);
         }
+        if (record.symbol.ok() && !attempt.keepsGeometry()) {
+            // Corners as they lie in the picture recognised, not in the turned or scaled one.
+            for (PointI& corner : record.symbol.corners) {
+                corner = sourceCorner(corner, attempt, binary.size(), grey_.size());
+            }
+        }
         record.end = AttemptEnd::Decoded;
         record.statusName = symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
         recognition_.attempts.push_back(std::move(record));
@@ -129,7 +127,7 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const cv::Mat& binary, const Symbology* symbology, const DecoderOptions& options) const {
+    const Decoded* findSame(const cv::Mat& binary, const SymbologyRow* symbology, const DecoderOptions& options) const {
         for (const Decoded& earlier : history_) {
             if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
                 samePixels(earlier.binary, binary)) {
@@ -145,23 +143,46 @@ class AttemptRunner {
     std::vector<Decoded> history_;
 };
 
+// Room reserved for the extended records: the longest list.
+constexpr std::size_t kMostExtendedAttempts = 16;
+
+// The extended attempts of the symbology picked now, after every classic attempt failed: gated by
+// what the classic attempts saw, until the first success.
+template <typename RunOne>
+void runExtended(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts,
+                 const Recognition& recognition, RunOne& runOne) {
+    const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
+    std::vector<int> statuses;
+    for (const AttemptRecord& record : recognition.attempts) {
+        if (record.end == AttemptEnd::Decoded) {
+            statuses.push_back(record.symbol.status);
+        }
+    }
+    const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
+    runExtendedAttempts(list, mode, grey.size(), classicEvidence(mode, statuses, grey),
+                        [&](const Attempt& attempt) {
+                            runOne(attempt);
+                            const AttemptRecord& record = recognition.attempts.back();
+                            if (record.end != AttemptEnd::Decoded) {
+                                DecodedSymbol none;
+                                none.status = kNotDecoded;
+                                return none;
+                            }
+                            return record.symbol;
+                        });
+}
+
 }  // namespace
 
 std::span<const Attempt> classicAttempts() {
     return kClassicAttempts;
 }
 
-std::span<const Attempt> extendedAttempts() {
-    // Each entry: a binarisation, and what else the attempt changes, with DecoderOptions{true}.
-    static const std::vector<Attempt> attempts{};
-    return attempts;
-}
-
 const DecodedSymbol* Recognition::result() const {
     return found() ? &attempts[static_cast<std::size_t>(chosen)].symbol : nullptr;
 }
 
-Recognition recognize(const cv::Mat& source, const Symbology* symbology, const AttemptPlan& attempts) {
+Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts) {
     return recognize(source, [symbology] { return symbology; }, attempts, {});
 }
 
@@ -175,7 +196,7 @@ Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const At
         // One grey picture serves every attempt.
         cv::Mat grey;
         convertToGrey(source, grey);
-        recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? attempts.extended.size() : 0));
+        recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
         AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
         const auto runOne = [&](const Attempt& attempt) {
             const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
@@ -192,11 +213,7 @@ Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const At
             runOne(attempt);  // every classic attempt runs; the last success stands
         }
         if (attempts.extendedOn && !recognition.found()) {
-            for (const Attempt& attempt : attempts.extended) {
-                if (runOne(attempt)) {
-                    break;
-                }
-            }
+            runExtended(grey, pick ? pick() : nullptr, attempts, recognition, runOne);
         }
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.

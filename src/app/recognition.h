@@ -4,41 +4,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
+#include "app/attempt.h"
 #include "app/symbology.h"
 #include "imaging/scan_image.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
 
-// How an attempt turns the grey picture into the binary one the decoder reads.
-enum class Binarisation : std::uint8_t {
-    GlobalThreshold,  // grey above `threshold` is light
-};
-
-// One attempt: a binary picture and how far the decoder may reach on it. The driver hands the
-// decoder the whole picture, rows reversed (row 0 is the picture's bottom row).
-struct Attempt {
-    Binarisation binarisation = Binarisation::GlobalThreshold;
-    double threshold = 128.0;
-    DecoderOptions decoder{};
-};
-
 // The classic attempts: thresholds 128, 80 and 180 in this order, every one run, the last success
 // stands. Their outcomes are fixed; nothing may be added to this list.
 std::span<const Attempt> classicAttempts();
-// Attempts beyond the classic ones, tried in order only when no classic attempt succeeded, until the
-// first success. Empty for now; a new kind of attempt is one entry there.
-std::span<const Attempt> extendedAttempts();
+// The attempts beyond the classic ones, per symbology, are extendedAttempts(mode) (extended_attempts.h):
+// tried in order only when no classic attempt succeeded, each whose gate is open, until the first
+// success.
 
 struct AttemptPlan {
     std::span<const Attempt> classic = classicAttempts();
-    std::span<const Attempt> extended = extendedAttempts();
     bool extendedOn = false;  // the classic recognition leaves the extended attempts out
+    // In place of the symbology's own extended list (tests, tools); the gates still apply.
+    std::optional<std::span<const Attempt>> extended;
     // An attempt whose binary picture, decoder and options equal an earlier attempt's repeats that
     // attempt's outcome instead of decoding the same picture again (decoders are deterministic).
     bool reuseSamePicture = true;
@@ -74,11 +64,11 @@ struct Recognition {
 // Recognises `source` (three-channel 8-bit, blue-green-red; left unchanged) with `symbology`'s decoder
 // (null: nothing is decoded, every attempt ends NoDecoder). An unusable source (empty, another type)
 // gives no attempts; an out-of-memory failure of the image library drops the remaining attempts.
-Recognition recognize(const cv::Mat& source, const Symbology* symbology, const AttemptPlan& attempts = {});
+Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.
-using SymbologyPick = std::function<const Symbology*()>;
+using SymbologyPick = std::function<const SymbologyRow*()>;
 using AttemptListener = std::function<void(const AttemptRecord&)>;
 Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt);

@@ -31,8 +31,10 @@ void recognizeImage(const cv::Mat* source, AppState& state, SymbologyTable symbo
     if (source == nullptr) {
         return;
     }
+    AttemptPlan plan;
+    plan.extendedOn = state.extendedRecognition.load();
     recognize(
-        *source, [&] { return symbologyForMode(symbologies, state.mode.load()); }, AttemptPlan{},
+        *source, [&] { return symbologyForMode(symbologies, state.mode.load()); }, plan,
         [&](const AttemptRecord& attempt) {
             if (attempt.ok()) {
                 publishText(state, attempt.symbol.bytes);

@@ -12,7 +12,8 @@ namespace plexore {
 // Raised into AppState::successFrames by every successful attempt.
 inline constexpr std::int32_t kSuccessFrames = 50;
 
-// Runs the classic recognition of `source` (see recognize) with the decoder that `state.mode` selects
+// Runs the recognition of `source` (see recognize; the extended attempts when
+// state.extendedRecognition is on) with the decoder that `state.mode` selects
 // at each attempt, so a symbology change from the window takes effect at once. Every successful
 // attempt publishes its text, cut at its first NUL byte and at kTextCapacity - 1 bytes (into
 // resultText in console mode, through publishText otherwise) and sets successFrames to 50; all

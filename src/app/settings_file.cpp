@@ -86,6 +86,9 @@ int loadKeyValueFile(const std::string& path, TextTable& table, AppState& state)
     if (state.applySettings) {
         state.flip = leadingInteger(table.lookupText("FLIP")) != 0;
         state.mode = static_cast<SymbologyMode>(leadingInteger(table.lookupText("CODE")));
+        // Files from before the key read as on.
+        const std::string extended = table.lookupText("EXTENDED");
+        state.extendedRecognition = extended.empty() || leadingInteger(extended) != 0;
     }
     return 0;
 }
@@ -98,6 +101,7 @@ void saveSettings(const AppState& state) {
     }
     std::fprintf(file, "FLIP=%d\n", state.flip ? 1 : 0);
     std::fprintf(file, "CODE=%d\n", static_cast<int>(state.mode.load()));
+    std::fprintf(file, "EXTENDED=%d\n", state.extendedRecognition ? 1 : 0);
     std::fclose(file);
 }
 

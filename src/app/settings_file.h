@@ -16,11 +16,12 @@ inline constexpr const char* kTextsPath = "data/text.dat";
 // Reads `path` into `table`, one slot per piece of at most 255 characters, in file order. The key is
 // what stands before the first "=", the value what follows it; a piece without "=" leaves its key
 // empty and its value as it was. When state.applySettings is true, flip and mode are then taken from
-// the FLIP and CODE entries (a missing or non-numeric entry counts as 0).
+// the FLIP and CODE entries (a missing or non-numeric entry counts as 0), and the extended
+// recognition from EXTENDED (off only for a number 0; on when the entry is missing).
 // Returns 0 when the file was read, 1 when it could not be opened (the table is then untouched).
 int loadKeyValueFile(const std::string& path, TextTable& table, AppState& state);
 
-// Writes "FLIP=<0|1>\n" and "CODE=<mode>\n" to state.startDirectory + "/data/config.dat",
+// Writes "FLIP=<0|1>\n", "CODE=<mode>\n" and "EXTENDED=<0|1>\n" to state.startDirectory + "/data/config.dat",
 // creating or truncating it. A file that cannot be written is silently left as it was.
 void saveSettings(const AppState& state);
 

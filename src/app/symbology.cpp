@@ -31,7 +31,7 @@ const char* pdf417StatusName(int status) {
 
 SymbologyTable standardSymbologies() {
     // The help has always listed Data Matrix first.
-    static const std::array<Symbology, 3> table{{
+    static const std::array<SymbologyRow, 3> table{{
         {SymbologyMode::Aztec, "-a", menu_command::kAztec, "CODE1", decodeAztecSymbol, "aztec code", 1,
          aztecStatusName},
         {SymbologyMode::DataMatrix, "-d", menu_command::kDataMatrix, "CODE2", decodeDataMatrixSymbol,
@@ -42,8 +42,8 @@ SymbologyTable standardSymbologies() {
     return table;
 }
 
-const Symbology* symbologyForMode(SymbologyTable table, SymbologyMode mode) {
-    for (const Symbology& row : table) {
+const SymbologyRow* symbologyForMode(SymbologyTable table, SymbologyMode mode) {
+    for (const SymbologyRow& row : table) {
         if (row.mode == mode) {
             return &row;
         }
@@ -51,8 +51,8 @@ const Symbology* symbologyForMode(SymbologyTable table, SymbologyMode mode) {
     return nullptr;
 }
 
-const Symbology* symbologyForSwitch(SymbologyTable table, const char* word) {
-    for (const Symbology& row : table) {
+const SymbologyRow* symbologyForSwitch(SymbologyTable table, const char* word) {
+    for (const SymbologyRow& row : table) {
         if (word != nullptr && std::strcmp(row.consoleSwitch, word) == 0) {
             return &row;
         }
@@ -60,8 +60,8 @@ const Symbology* symbologyForSwitch(SymbologyTable table, const char* word) {
     return nullptr;
 }
 
-const Symbology* symbologyForMenuCommand(SymbologyTable table, int command) {
-    for (const Symbology& row : table) {
+const SymbologyRow* symbologyForMenuCommand(SymbologyTable table, int command) {
+    for (const SymbologyRow& row : table) {
         if (row.menuCommand == command) {
             return &row;
         }

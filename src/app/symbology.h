@@ -16,7 +16,7 @@ namespace plexore {
 using SymbolDecoder =
     std::function<DecodedSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options)>;
 
-struct Symbology {
+struct SymbologyRow {
     SymbologyMode mode = SymbologyMode::None;  // also the CODE value of the settings file
     const char* consoleSwitch = "";            // "-a": case-sensitive, the whole word
     int menuCommand = 0;                       // the entry of the window's Code menu
@@ -27,14 +27,14 @@ struct Symbology {
     const char* (*statusName)(int status) = nullptr;  // the decoder status as diagnostics name it
 };
 
-using SymbologyTable = std::span<const Symbology>;
+using SymbologyTable = std::span<const SymbologyRow>;
 
 // Aztec Code, Data Matrix and PDF417, in the order of the window's Code menu.
 SymbologyTable standardSymbologies();
 
 // The row of `mode`, of a console switch, or of a menu command; null when no row has it.
-const Symbology* symbologyForMode(SymbologyTable table, SymbologyMode mode);
-const Symbology* symbologyForSwitch(SymbologyTable table, const char* word);
-const Symbology* symbologyForMenuCommand(SymbologyTable table, int command);
+const SymbologyRow* symbologyForMode(SymbologyTable table, SymbologyMode mode);
+const SymbologyRow* symbologyForSwitch(SymbologyTable table, const char* word);
+const SymbologyRow* symbologyForMenuCommand(SymbologyTable table, int command);
 
 }  // namespace plexore

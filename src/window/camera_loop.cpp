@@ -48,6 +48,9 @@ void CameraLoop::waitForEnd() {
 void CameraLoop::cameraLoop() {
     // The source is opened here and released here, by this thread alone, whatever way the loop ends.
     std::unique_ptr<FrameSource> source = openSource_ ? openSource_() : nullptr;
+    if (source == nullptr && !noCameraText_.empty()) {
+        preview_.showPreview(noCameraPicture(noCameraText_));
+    }
     cv::Mat frame;
     while (source != nullptr && source->nextFrame(frame)) {
         processFrame(frame);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <opencv2/core.hpp>
+#include <string>
 #include <thread>
 
 #include "app/app_state.h"
@@ -34,6 +35,9 @@ class CameraLoop {
     // Interface thread: starts a fresh thread with a freshly opened source. A previous thread is
     // waited for first, so two loops never run at once.
     void start();
+    // What the picture pane says when the camera cannot be opened (from data/text.dat); nothing is
+    // shown while it is empty. Set before start().
+    void setNoCameraText(std::string text) { noCameraText_ = std::move(text); }
     // Asks the thread to end after its current frame, without waiting.
     void requestStop();
     // Asks the thread to end and waits until it has: once this returns the source is released and no
@@ -55,6 +59,7 @@ class CameraLoop {
     FrameSourceFactory openSource_;
     RecognizeFunction recognize_;
     std::chrono::milliseconds framePause_;
+    std::string noCameraText_;
 
     std::thread thread_;
     std::atomic<bool> looping_{false};

@@ -27,7 +27,7 @@ const std::vector<DropDownLayout>& menuLayout() {
     using namespace menu_command;
     static const std::vector<DropDownLayout> layout = [] {
         std::vector<MenuItemKey> codes;
-        for (const Symbology& row : standardSymbologies()) {
+        for (const SymbologyRow& row : standardSymbologies()) {
             codes.push_back({row.textKey, row.menuCommand});
         }
         return std::vector<DropDownLayout>{
@@ -49,7 +49,7 @@ const FileFilter& imageFileFilter() {
 
 // The menu entry of a symbology; 0 for a mode no row has, which has none.
 int symbologyCommand(SymbologyMode mode) {
-    const Symbology* row = symbologyForMode(standardSymbologies(), mode);
+    const SymbologyRow* row = symbologyForMode(standardSymbologies(), mode);
     return row != nullptr ? row->menuCommand : 0;
 }
 
@@ -64,7 +64,9 @@ MainWindow::MainWindow(AppState& state, WindowSystem& windowSystem, const TextTa
       recognize_(services.recognize),
       preview_(windowSystem),
       camera_(state, preview_, std::move(services.openCamera), std::move(services.recognize),
-              services.framePause) {}
+              services.framePause) {
+    camera_.setNoCameraText(texts_.lookupText("NOCAMERA"));
+}
 
 MainWindow::~MainWindow() {
     shutDown();
@@ -162,7 +164,7 @@ void MainWindow::handleCommand(int command) {
             showAbout();
             break;
         default:
-            if (const Symbology* row = symbologyForMenuCommand(standardSymbologies(), command)) {
+            if (const SymbologyRow* row = symbologyForMenuCommand(standardSymbologies(), command)) {
                 selectSymbology(row->mode);
             }
             break;
@@ -191,7 +193,7 @@ void MainWindow::openImageFile() {
         state_.successFrames = 0;
         drawSuccessText(image);
     }
-    preview_.showPreview(image);
+    preview_.showPicture(image);
 }
 
 void MainWindow::switchToCameraMode() {

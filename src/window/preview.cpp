@@ -1,5 +1,6 @@
 #include "window/preview.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/opencv_adapter.h"
@@ -55,6 +56,50 @@ void PreviewDisplay::setPreviewRect(const WindowRect& rect) {
 WindowRect PreviewDisplay::previewRect() const {
     const std::lock_guard<std::mutex> lock(rectMutex_);
     return previewRect_;
+}
+
+cv::Mat fitKeepingAspect(const cv::Mat& picture, cv::Size box) {
+    if (picture.empty() || box.width <= 0 || box.height <= 0) {
+        return {};
+    }
+    // The side that limits the scale decides; the other is rounded and kept at least one pixel.
+    const bool widthLimits =
+        static_cast<long long>(picture.cols) * box.height >= static_cast<long long>(picture.rows) * box.width;
+    cv::Size fitted = box;
+    if (widthLimits) {
+        fitted.height = static_cast<int>(
+            (static_cast<long long>(picture.rows) * box.width + picture.cols / 2) / picture.cols);
+    } else {
+        fitted.width = static_cast<int>(
+            (static_cast<long long>(picture.cols) * box.height + picture.rows / 2) / picture.rows);
+    }
+    fitted.width = std::max(fitted.width, 1);
+    fitted.height = std::max(fitted.height, 1);
+    cv::Mat canvas(box, picture.type(), cv::Scalar::all(0));
+    cv::Mat target = canvas(cv::Rect((box.width - fitted.width) / 2, (box.height - fitted.height) / 2,
+                                     fitted.width, fitted.height));
+    cv::Mat scaled;
+    resizeArea(picture, scaled, fitted);
+    scaled.copyTo(target);
+    return canvas;
+}
+
+cv::Mat noCameraPicture(const std::string& text) {
+    cv::Mat picture(480, 640, CV_8UC3, cv::Scalar::all(0));
+    drawSimplexText(picture, text.c_str(), cv::Point(24, 250), 1.0, cv::Scalar::all(255));
+    return picture;
+}
+
+void PreviewDisplay::showPicture(const cv::Mat& picture) {
+    const std::optional<PixelSize> size = previewSize(previewRect());
+    if (!size || picture.empty() || picture.type() != CV_8UC3) {
+        return;
+    }
+    Bitmap24 bitmap = makePreviewBitmap(fitKeepingAspect(picture, cv::Size(size->width, size->height)));
+    if (bitmap.width == 0) {
+        return;
+    }
+    windowSystem_.postPicture(std::move(bitmap));
 }
 
 void PreviewDisplay::showPreview(const cv::Mat& picture) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <string>
 
 #include "winsys/window_system.h"
 
@@ -19,6 +20,13 @@ std::optional<PixelSize> previewSize(const WindowRect& previewRect);
 // A three-channel 8-bit picture (first row on top) as a bottom-up 24-bit bitmap, so it shows upright.
 // Empty (width 0) for any other kind of picture.
 Bitmap24 makePreviewBitmap(const cv::Mat& picture);
+
+// `picture` scaled by area averaging to the largest size inside `box` with its own aspect ratio, centred
+// on a black `box`-sized picture (three-channel 8-bit). Empty for an empty box or picture.
+cv::Mat fitKeepingAspect(const cv::Mat& picture, cv::Size box);
+
+// A black 640 x 480 picture that says `text` in white across its middle, for a camera that cannot be opened.
+cv::Mat noCameraPicture(const std::string& text);
 
 // Writes "Recognition Ok!!!" in red near the top left, scaled to the picture's width.
 void drawSuccessText(cv::Mat& picture);
@@ -35,6 +43,8 @@ class PreviewDisplay {
     // Any thread: scales `picture` (three-channel 8-bit) to the preview size by area averaging and
     // hands it to the picture pane; skipped when there is no preview size.
     void showPreview(const cv::Mat& picture);
+    // The same for an opened picture file: scaled with its aspect ratio kept (black bars beside it).
+    void showPicture(const cv::Mat& picture);
 
   private:
     WindowSystem& windowSystem_;

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const plexore::SymbologyTable standard = plexore::standardSymbologies();
-    std::vector<plexore::Symbology> table(standard.begin(), standard.end());
+    std::vector<plexore::SymbologyRow> table(standard.begin(), standard.end());
     table[0].decode = readsFixedText("100% %s%n%d sure");
     table[1].decode = readsFixedText("");
     table[2].decode = [](plexore::ScanImage picture, plexore::SearchRect,
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         plexore::ScanImageGuard guard(picture);
         throw std::runtime_error("stand-in decoder failure");
     };
-    plexore::Symbology withNul = table[0];
+    plexore::SymbologyRow withNul = table[0];
     withNul.mode = static_cast<plexore::SymbologyMode>(3);
     withNul.consoleSwitch = "-n";
     withNul.decode = readsFixedText(std::string("a\0b", 3));

@@ -22,6 +22,8 @@ const std::string kHelpText =
     "    [mode] [Graphic file] [Text file] - recognition, result to file;\n"
     "Modes: -d (datamatrix), -a (aztec code), -p (pdf417).\n";
 const std::string kNothingFound = "No data!\nNo code!\n";
+const std::string kDataMatrixSample = "samples/datamatrix-18x18.png";
+const std::string kDataMatrixText = "9 This@ 31 Dead high";
 const std::string kProbeText = "100% %s%n%d sure";
 constexpr int kProbeDeclined = 3;
 
@@ -78,6 +80,8 @@ TEST_F(ConsoleProcessTest, HandledCommandLinesPrintExactBytesAndExitZero) {
         {{"-d", blank()}, kNothingFound},
         {{"-p", blank()}, kNothingFound},
         {{"-A", blank()}, kNothingFound},  // switches are case-sensitive: no symbology
+        {{"-a b", blank()},
+         "Error graphic file!"},           // a switch with a space stays a classic line: "b" is the image
         {{"/?", blank()}, kNothingFound},  // two words: a recognition with an unknown switch
         {{"-a", longPath99_}, kNothingFound},
         {{"-a", missing(), unwritable()}, "Error graphic file!"},
@@ -101,9 +105,8 @@ TEST_F(ConsoleProcessTest, DeclinedCommandLinesFallThroughToTheWindowFrontEnd) {
         {"-a"},
         {"/?x"},
         {word100},
-        {"-a", longPath100_},
         {"-a", blank(), output("declined.txt"), "extra"},
-        {"-a", blank(), output("declined.txt") + std::string(100, 'z')},
+        {"-a", "   ", "  "},  // arguments of spaces only
     };
     for (const std::vector<std::string>& arguments : cases) {
         const ProcessOutcome outcome = runProduct(arguments);
@@ -112,6 +115,50 @@ TEST_F(ConsoleProcessTest, DeclinedCommandLinesFallThroughToTheWindowFrontEnd) {
         EXPECT_NE(outcome.err, "") << label;
     }
     EXPECT_FALSE(fileExists(output("declined.txt")));
+}
+
+// Paths that the classic line cannot carry (a space, more than 99 characters) are read when each
+// comes as an argument of its own; so are output files of that kind.
+TEST_F(ConsoleProcessTest, SpacedAndLongPathsAsSeparateArgumentsAreRead) {
+    const std::string folder = folder_->path() + "/a folder with spaces";
+    ASSERT_EQ(runProcess("/bin/mkdir", {folder}).exitCode, 0);
+    const std::string spaced = folder + "/data matrix.png";
+    const std::string longName = folder_->path() + "/" + std::string(140, 'l') + ".png";
+    for (const std::string& path : {spaced, longName}) {
+        writeBytes(path, readBytes(kDataMatrixSample));
+    }
+    const std::string spacedOut = folder + "/out text.txt";
+    const std::string longOut = folder_->path() + "/" + std::string(120, 'o') + ".txt";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"-d", spaced}, kDataMatrixText},     {{"-d", longName}, kDataMatrixText},
+        {{"-a", longPath100_}, kNothingFound}, {{"-d", spaced, spacedOut}, ""},
+        {{"-d", longName, longOut}, ""},       {{"-d", folder + "/missing file.png"}, "Error graphic file!"},
+        {{"-x", spaced}, kNothingFound},  // an unknown switch still loads the picture
+    };
+    for (const Case& c : cases) {
+        const ProcessOutcome outcome = runProduct(c.arguments);
+        const std::string label = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << label;
+        EXPECT_EQ(outcome.out, c.out) << label;
+    }
+    EXPECT_EQ(readBytes(spacedOut), kDataMatrixText);
+    EXPECT_EQ(readBytes(longOut), kDataMatrixText);
+}
+
+TEST_F(ConsoleProcessTest, HelpAndVersionAsLinuxToolsGiveThem) {
+    const ProcessOutcome help = runProduct({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.substr(0, kHelpText.size()), kHelpText);  // the classic help first
+    EXPECT_NE(help.out.find("--json"), std::string::npos);
+    const ProcessOutcome version = runProduct({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "plexore 1.11\n");
+    // Only alone: with more words they are a classic line (an unknown switch).
+    EXPECT_EQ(runProduct({"--help", blank()}).out, kNothingFound);
 }
 
 TEST_F(ConsoleProcessTest, OutputFileIsCreatedOrTruncatedEvenWhenNothingIsFound) {

@@ -103,16 +103,16 @@ void prepareConsoleState(AppState& state, const char* previousText, std::int32_t
 }
 
 // The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
-std::vector<Symbology> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
+std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
     const SymbologyTable standard = standardSymbologies();
-    std::vector<Symbology> table(standard.begin(), standard.end());
+    std::vector<SymbologyRow> table(standard.begin(), standard.end());
     table[0].decode = std::move(aztec);
     table[1].decode = std::move(dataMatrix);
     table[2].decode = std::move(pdf417);
     return table;
 }
 
-std::vector<Symbology> aztecOnly(ScriptedDecoder& decoder) {
+std::vector<SymbologyRow> aztecOnly(ScriptedDecoder& decoder) {
     return tableWith(decoder.entry());
 }
 
@@ -154,6 +154,7 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
         ScriptedDecoder decoder({c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed,
                                  c.darkAt[2] ? read : missed});
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "before", 0);
         recognizeImage(&image, state, aztecOnly(decoder));
         ASSERT_EQ(decoder.seen().size(), 3u) << c.grey;
@@ -186,6 +187,7 @@ TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
     for (const Case& c : cases) {
         ScriptedDecoder decoder(c.script);
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "previous", 9);
         const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 200));
         recognizeImage(&image, state, aztecOnly(decoder));
@@ -203,6 +205,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     image = withDistinctAttempts(image);
     ScriptedDecoder decoder;
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     recognizeImage(&image, state, aztecOnly(decoder));
     ASSERT_EQ(decoder.seen().size(), 3u);
@@ -233,8 +236,9 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder aztec;
         ScriptedDecoder dataMatrix;
         ScriptedDecoder pdf417;
-        const std::vector<Symbology> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
+        const std::vector<SymbologyRow> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
         const cv::Mat image = withDistinctAttempts(imageWithDarkSquare(9, 9, 2, 2, 3));
@@ -250,10 +254,11 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
 
 TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
-    const std::vector<Symbology> decoders = tableWith(failingDecoder([&] {
+    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
                                                           ++aztecCalls;
                                                           state.mode = SymbologyMode::DataMatrix;  // as a menu change would
                                                       }),
@@ -268,6 +273,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
     for (const bool console : {true, false}) {
         ScriptedDecoder decoder({{0, "one", false}, {1, "", false}, {0, "three", false}});
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "untouched", 0);
         state.consoleMode = console;
         std::vector<std::string> published;
@@ -306,6 +312,7 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
     for (const Case& c : cases) {
         ScriptedDecoder decoder(c.script);
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
         state.consoleMode = false;
         std::vector<std::string> published;
@@ -318,10 +325,11 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
 
 TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
-    const std::vector<Symbology> decoders = tableWith(failingDecoder([&] {
+    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
                                                           ++aztecCalls;
                                                           state.mode = SymbologyMode::DataMatrix;
                                                       }),
@@ -345,8 +353,9 @@ TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
     };
     for (const Case& c : cases) {
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
-        const std::vector<Symbology> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
+        const std::vector<SymbologyRow> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
             releaseScanImage(picture);
             DecodedSymbol symbol;
             symbol.status = 0;
@@ -367,6 +376,7 @@ TEST(RecognizeImage, UnusableSourcesDoNothing) {
     for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &grey, &fourChannels}) {
         ScriptedDecoder decoder({{0, "x", false}, {0, "x", false}, {0, "x", false}});
         AppState state;
+        state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 0);
         recognizeImage(source, state, aztecOnly(decoder));
         EXPECT_TRUE(decoder.seen().empty());
@@ -381,6 +391,7 @@ TEST(RecognizeImage, SourceIsLeftUnchanged) {
     const cv::Mat copy = image.clone();
     ScriptedDecoder decoder;
     AppState state;
+    state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     recognizeImage(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
@@ -396,7 +407,7 @@ std::vector<double> thresholdsOf(const Recognition& recognition) {
 
 TEST(Recognize, RecordsEveryClassicAttemptAndChoosesTheLastSuccess) {
     ScriptedDecoder decoder({{3, "junk", false}, {0, "second", false}, {9, "", false}});
-    const std::vector<Symbology> table = aztecOnly(decoder);
+    const std::vector<SymbologyRow> table = aztecOnly(decoder);
     const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 6, 200));
     const Recognition recognition = recognize(image, &table[0]);
     ASSERT_EQ(recognition.attempts.size(), 3u);
@@ -422,7 +433,7 @@ TEST(Recognize, RecordsEveryClassicAttemptAndChoosesTheLastSuccess) {
 TEST(Recognize, IdenticalPicturesRepeatTheEarlierOutcomeUnlessReuseIsOff) {
     for (const bool reuse : {true, false}) {
         ScriptedDecoder decoder({{0, "one", false}, {0, "two", false}, {0, "three", false}});
-        const std::vector<Symbology> table = aztecOnly(decoder);
+        const std::vector<SymbologyRow> table = aztecOnly(decoder);
         AttemptPlan plan;
         plan.reuseSamePicture = reuse;
         const Recognition recognition = recognize(imageWithDarkSquare(8, 8, 1, 1, 3), &table[0], plan);
@@ -457,7 +468,7 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
     };
     for (const Case& c : cases) {
         ScriptedDecoder decoder(c.script);
-        const std::vector<Symbology> table = aztecOnly(decoder);
+        const std::vector<SymbologyRow> table = aztecOnly(decoder);
         AttemptPlan plan;
         plan.extended = extended;
         plan.extendedOn = c.on;
@@ -483,7 +494,7 @@ TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
     EXPECT_EQ(none.result(), nullptr);
 
     ScriptedDecoder decoder({{0, "x", true}, {0, "x", true}, {0, "x", true}});
-    const std::vector<Symbology> table = aztecOnly(decoder);
+    const std::vector<SymbologyRow> table = aztecOnly(decoder);
     const Recognition failing = recognize(image, &table[0]);
     ASSERT_EQ(failing.attempts.size(), 3u);
     EXPECT_EQ(failing.attempts[0].end, AttemptEnd::Failed);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "window/main_window.h"
+#include <algorithm>
+
 #include "app/menu_commands.h"
+#include "app/opencv_adapter.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
+#include "window/main_window.h"
 
 namespace plexore {
 namespace {
@@ -35,6 +38,37 @@ class CameraLoopTest : public ::testing::Test {
     FakeRecognizer recognizer;
     std::shared_ptr<SourceLog> sources = std::make_shared<SourceLog>();
 };
+
+// A camera that cannot be opened leaves the pane a picture that says so, in the text it was given.
+TEST_F(CameraLoopTest, ACameraThatCannotBeOpenedIsSaidInThePicturePane) {
+    for (const std::string text : {"No camera found", ""}) {
+        RecordingWindowSystem pane;
+        PreviewDisplay display{pane};
+        display.setPreviewRect(WindowRect{0, 0, 314, 332});
+        CameraLoop loop(
+            state, display, [] { return std::unique_ptr<FrameSource>(); }, recognizer.function(),
+            kShortPause);
+        loop.setNoCameraText(text);
+        loop.start();
+        loop.waitForEnd();
+        const std::vector<Bitmap24> pictures = pane.pictures();
+        if (text.empty()) {
+            EXPECT_TRUE(pictures.empty());
+            continue;
+        }
+        ASSERT_EQ(pictures.size(), 1u);
+        const Bitmap24 expected = makePreviewBitmap([&] {
+            cv::Mat scaled;
+            resizeArea(noCameraPicture(text), scaled, cv::Size(pictures[0].width, pictures[0].height));
+            return scaled;
+        }());
+        EXPECT_EQ(pictures[0].bytes, expected.bytes);
+        EXPECT_NE(std::count(expected.bytes.begin(), expected.bytes.end(), 0), 0);
+        EXPECT_TRUE(std::any_of(expected.bytes.begin(), expected.bytes.end(),
+                                [](std::uint8_t b) { return b > 128; }));
+    }
+    EXPECT_TRUE(recognizer.calls().empty());
+}
 
 TEST_F(CameraLoopTest, ASuccessMarksTheNextFiftyFramesWithoutDecodingThem) {
     std::vector<cv::Mat> frames;
@@ -142,7 +176,7 @@ TEST_F(CameraLoopTest, SwitchingTheCameraOffAndOnStartsAFreshThread) {
     state.startDirectory = directory.path();
     windows.command(menu_command::kExit);  // asks the camera thread to stop; the loop's end waits for it
     window.shutDown();
-    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=0\nCODE=0\n");
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=0\nCODE=0\nEXTENDED=1\n");
     EXPECT_EQ(sources->released, 2);
     EXPECT_FALSE(sources->releasedOnCallingThread);
 }

@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, ExitSavesTheSettingsAtThatMomentAndEndsTheLoop) {
     windows.command(cmd::kExit);
     EXPECT_EQ(windows.destroyCount, 1);
     EXPECT_EQ(windows.quitCode, 0);
-    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=2\n");
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=2\nEXTENDED=1\n");
 }
 
 TEST_F(MainWindowTest, AFailingMenuCallLeavesOutTheRest) {

@@ -55,6 +55,33 @@ TEST(PreviewBitmap, StoresRowsBottomUpInBlueGreenRedOrder) {
     EXPECT_EQ(makePreviewBitmap(cv::Mat()).width, 0);
 }
 
+// An opened picture keeps its shape in the 4:3 pane: scaled to the limiting side, centred, black beside it.
+TEST(FitKeepingAspect, ScalesToTheLimitingSideAndCentresOnBlack) {
+    struct Case {
+        cv::Size picture;
+        cv::Size box;
+        cv::Rect placed;
+    };
+    const Case cases[] = {
+        {{200, 100}, {320, 240}, {0, 40, 320, 160}},   // wide: bars above and below
+        {{100, 200}, {320, 240}, {100, 0, 120, 240}},  // tall: bars left and right
+        {{132, 132}, {320, 240}, {40, 0, 240, 240}},   // square
+        {{640, 480}, {320, 240}, {0, 0, 320, 240}},    // already 4:3: no bars
+        {{1000, 1}, {320, 240}, {0, 119, 320, 1}},     // a line keeps one pixel
+    };
+    for (const Case& c : cases) {
+        const cv::Mat picture(c.picture, CV_8UC3, cv::Scalar(40, 160, 250));
+        const cv::Mat fitted = fitKeepingAspect(picture, c.box);
+        ASSERT_EQ(fitted.size(), c.box);
+        ASSERT_EQ(fitted.type(), CV_8UC3);
+        cv::Mat expected(c.box, CV_8UC3, cv::Scalar::all(0));
+        expected(c.placed).setTo(cv::Scalar(40, 160, 250));
+        EXPECT_EQ(cv::norm(fitted, expected, cv::NORM_INF), 0.0) << c.picture << " in " << c.box;
+    }
+    EXPECT_TRUE(fitKeepingAspect(cv::Mat(), {320, 240}).empty());
+    EXPECT_TRUE(fitKeepingAspect(cv::Mat(10, 10, CV_8UC3), {0, 240}).empty());
+}
+
 TEST(SuccessText, IsRedAtTheTopLeft) {
     cv::Mat picture(480, 640, CV_8UC3, cv::Scalar(255, 255, 255));
     drawSuccessText(picture);

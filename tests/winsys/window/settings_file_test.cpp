@@ -60,6 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"FirstOfTwoEntriesWins", "CODE=1\nCODE=2\n", false, 1}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
+TEST(KeyValueFile, ExtendedRecognitionIsOnUnlessTheFileSaysZero) {
+    struct Case {
+        const char* file;
+        bool on;
+    };
+    for (const Case& c : {Case{"FLIP=0\nCODE=1\n", true}, Case{"EXTENDED=1\n", true}, Case{"EXTENDED=0\n", false},
+                          Case{"EXTENDED= 0x\n", false}, Case{"EXTENDED=abc\n", false}, Case{"EXTENDED=\n", true},
+                          Case{"EXTENDED=2\r\n", true}}) {
+        auto loaded = load(c.file);
+        ASSERT_EQ(loaded->result, 0);
+        EXPECT_EQ(loaded->state.extendedRecognition, c.on) << c.file;
+    }
+    AppState state;
+    EXPECT_TRUE(state.extendedRecognition);
+}
+
 TEST(KeyValueFile, SettingsAreLeftAloneWhenNotApplied) {
     const auto loaded = load("FLIP=0\nCODE=2\n", /*applySettings=*/false);
     ASSERT_EQ(loaded->result, 0);
@@ -150,22 +166,24 @@ TEST(KeyValueFile, ZeroBytesEndTheirPieceWithoutHarm) {
     EXPECT_EQ(loaded->table.lookupText("B"), "d");
 }
 
-TEST(SaveSettings, WritesExactlyTheTwoLines) {
+TEST(SaveSettings, WritesExactlyTheThreeLines) {
     struct Case {
         bool flip;
         SymbologyMode mode;
+        bool extended;
         const char* bytes;
     };
-    for (const Case& c : {Case{true, SymbologyMode::Pdf417, "FLIP=1\nCODE=2\n"},
-                          Case{false, SymbologyMode::Aztec, "FLIP=0\nCODE=0\n"},
-                          Case{false, static_cast<SymbologyMode>(7), "FLIP=0\nCODE=7\n"},
-                          Case{true, SymbologyMode::None, "FLIP=1\nCODE=-1\n"}}) {
+    for (const Case& c : {Case{true, SymbologyMode::Pdf417, true, "FLIP=1\nCODE=2\nEXTENDED=1\n"},
+                          Case{false, SymbologyMode::Aztec, false, "FLIP=0\nCODE=0\nEXTENDED=0\n"},
+                          Case{false, static_cast<SymbologyMode>(7), true, "FLIP=0\nCODE=7\nEXTENDED=1\n"},
+                          Case{true, SymbologyMode::None, true, "FLIP=1\nCODE=-1\nEXTENDED=1\n"}}) {
         ScratchDirectory directory;
         directory.write("data/config.dat", "FLIP=0\nCODE=1\nOLD=long old content\n");
         AppState state;
         state.startDirectory = directory.path();
         state.flip = c.flip;
         state.mode = c.mode;
+        state.extendedRecognition = c.extended;
         saveSettings(state);
         EXPECT_EQ(directory.read("data/config.dat"), c.bytes);
     }

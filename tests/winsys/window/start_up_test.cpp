@@ -78,7 +78,7 @@ TEST(WindowStartUp, RunsTheWindowAndSavesTheChoicesOnExit) {
     EXPECT_EQ(checksAtStart, (std::vector<int>{menu_command::kCameraMode, menu_command::kDataMatrix}));
     EXPECT_TRUE(windows.messageBoxes.empty());
     EXPECT_EQ(state.startDirectory, directory.path());
-    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=2\n");
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=2\nEXTENDED=1\n");
     EXPECT_FALSE(state.publishText);  // nothing may publish into a window that is gone
 }
 
@@ -97,7 +97,7 @@ TEST(WindowStartUp, MissingTextsLeaveCaptionAndMenusEmpty) {
             EXPECT_EQ(entry.text, "");
         }
     }
-    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=2\n");
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=2\nEXTENDED=1\n");
 }
 
 }  // namespace

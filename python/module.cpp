@@ -1,0 +1,150 @@
+// The Python module: plexore.read_barcode over NumPy arrays as OpenCV gives them (grey HxW, or HxWx3
+// blue-green-red; red-green-blue on request), with the reading done without holding the interpreter lock.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "plexore/plexore.h"
+
+namespace py = pybind11;
+
+namespace {
+
+plexore::Symbology symbologyFrom(const py::object& value) {
+    if (py::isinstance<plexore::Symbology>(value)) {
+        return value.cast<plexore::Symbology>();
+    }
+    if (py::isinstance<py::str>(value)) {
+        const std::string name = value.cast<std::string>();
+        for (const auto symbology :
+             {plexore::Symbology::Aztec, plexore::Symbology::DataMatrix, plexore::Symbology::Pdf417}) {
+            if (name == plexore::toString(symbology)) {
+                return symbology;
+            }
+        }
+        throw py::value_error("unknown symbology '" + name + "': aztec, datamatrix or pdf417");
+    }
+    throw py::type_error("symbology must be a plexore.Symbology or one of 'aztec', 'datamatrix', 'pdf417'");
+}
+
+// The array as uint8 rows whose pixels lie next to each other; a copy only when its layout needs one
+// (a crop keeps its row stride, a transposed or stepped array is copied).
+py::array pixelRows(const py::array& image, int& channels) {
+    if (!py::isinstance<py::array_t<std::uint8_t>>(image)) {
+        throw py::type_error("image must be a uint8 array");
+    }
+    if (image.ndim() == 2) {
+        channels = 1;
+    } else if (image.ndim() == 3 && (image.shape(2) == 1 || image.shape(2) == 3)) {
+        channels = static_cast<int>(image.shape(2));
+    } else {
+        throw py::value_error("image must be HxW (grey) or HxWx3 (colour)");
+    }
+    const bool packedPixels = image.strides(1) == channels && (image.ndim() == 2 || image.strides(2) == 1);
+    if (packedPixels && image.strides(0) >= image.shape(1) * channels) {
+        return image;
+    }
+    return py::array_t<std::uint8_t, py::array::c_style>::ensure(image);
+}
+
+py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended) {
+    const plexore::Symbology symbology = symbologyFrom(symbologyValue);
+    int channels = 1;
+    const py::array rows = pixelRows(image, channels);
+    const plexore::PixelFormat format = channels == 1 ? plexore::PixelFormat::Grey
+                                        : rgb         ? plexore::PixelFormat::RGB
+                                                      : plexore::PixelFormat::BGR;
+    if (rows.shape(0) > INT32_MAX || rows.shape(1) > INT32_MAX || rows.strides(0) > INT32_MAX) {
+        throw py::value_error("image is too large");
+    }
+    const plexore::ImageView view(static_cast<const std::uint8_t*>(rows.data()),
+                                  static_cast<int>(rows.shape(1)), static_cast<int>(rows.shape(0)),
+                                  static_cast<int>(rows.strides(0)), format);
+    plexore::Result result;
+    {
+        py::gil_scoped_release unlocked;
+        result = plexore::readBarcode(view, symbology, plexore::ReadOptions{extended});
+    }
+    if (result.error() != plexore::ImageError::None) {
+        throw py::value_error(plexore::toString(result.error()));
+    }
+    if (!result.valid()) {
+        return py::none();
+    }
+    return py::cast(std::move(result));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_plexore, module) {
+    module.doc() = "Aztec Code, Data Matrix and PDF417 reading from NumPy pictures";
+    module.attr("__version__") = plexore::libraryVersion();
+
+    py::enum_<plexore::Symbology>(module, "Symbology")
+        .value("Aztec", plexore::Symbology::Aztec)
+        .value("DataMatrix", plexore::Symbology::DataMatrix)
+        .value("Pdf417", plexore::Symbology::Pdf417)
+        .def_property_readonly("label", [](plexore::Symbology s) { return plexore::toString(s); });
+
+    py::class_<plexore::AttemptReport>(module, "Attempt")
+        .def_readonly("threshold", &plexore::AttemptReport::threshold)
+        .def_readonly("extended", &plexore::AttemptReport::extended)
+        .def_readonly("success", &plexore::AttemptReport::success)
+        .def_readonly("repeated", &plexore::AttemptReport::repeated)
+        .def_readonly("status", &plexore::AttemptReport::status)
+        .def_readonly("stage", &plexore::AttemptReport::stage)
+        .def("__repr__", [](const plexore::AttemptReport& a) {
+            return "<plexore.Attempt threshold=" + std::to_string(static_cast<int>(a.threshold)) +
+                   (a.extended ? " extended" : "") + " stage=" + a.stage + ">";
+        });
+
+    py::class_<plexore::Result>(module, "Result")
+        .def_property_readonly("bytes",
+                               [](const plexore::Result& r) {
+                                   const auto& b = r.bytes();
+                                   return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
+                               })
+        .def_property_readonly("text", &plexore::Result::text)
+        .def_property_readonly("is_utf8", &plexore::Result::isUtf8)
+        .def_property_readonly("symbology", &plexore::Result::symbology)
+        .def_property_readonly("position",
+                               [](const plexore::Result& r) -> py::object {
+                                   if (!r.hasPosition()) {
+                                       return py::none();
+                                   }
+                                   py::list corners;
+                                   for (const plexore::Point& p : r.position()) {
+                                       corners.append(py::make_tuple(p.x, p.y));
+                                   }
+                                   return corners;
+                               })
+        .def_property_readonly("rows", &plexore::Result::rows)
+        .def_property_readonly("columns", &plexore::Result::columns)
+        .def_property_readonly("layers", &plexore::Result::layers)
+        .def_property_readonly("compact", &plexore::Result::compact)
+        .def_property_readonly("ec_level", &plexore::Result::ecLevel)
+        .def_property_readonly("eci", &plexore::Result::hasEci)
+        .def_property_readonly("gs1", &plexore::Result::isGs1)
+        .def_property_readonly("reader_init", &plexore::Result::readerInit)
+        .def_property_readonly("append_index", &plexore::Result::appendIndex)
+        .def_property_readonly("append_count", &plexore::Result::appendCount)
+        .def_property_readonly("append_id", &plexore::Result::appendId)
+        .def_property_readonly("attempts", &plexore::Result::attempts)
+        .def_property_readonly("chosen_attempt", &plexore::Result::chosenAttempt)
+        .def("__repr__", [](const plexore::Result& r) {
+            return std::string("<plexore.Result ") + plexore::toString(r.symbology()) + " " +
+                   std::to_string(r.bytes().size()) + " bytes>";
+        });
+
+    module.def(
+        "read_barcode", &readBarcode, py::arg("image"), py::arg("symbology"), py::kw_only(),
+        py::arg("rgb") = false, py::arg("extended") = true,
+        "Reads one symbol of `symbology` (plexore.Symbology or 'aztec', 'datamatrix', 'pdf417') from a\n"
+        "uint8 array: HxW grey or HxWx3 blue-green-red as cv2.imread gives (rgb=True: red-green-blue).\n"
+        "Returns a Result, or None when no symbol was read. extended=False reads exactly as the\n"
+        "console's classic command line. Raises ValueError for an empty or unusable array.");
+}

@@ -1,0 +1,11 @@
+"""Plexore Reader: Aztec Code, Data Matrix ECC 200 and PDF417 symbols from NumPy pictures.
+
+    import cv2, plexore
+    result = plexore.read_barcode(cv2.imread("symbol.png"), "datamatrix")
+    if result is not None:
+        print(result.text, result.position)
+"""
+
+from ._plexore import Attempt, Result, Symbology, __version__, read_barcode
+
+__all__ = ["Attempt", "Result", "Symbology", "read_barcode", "__version__"]

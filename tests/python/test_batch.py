@@ -1,0 +1,111 @@
+"""plexore.batch: the JSON lines, a local Dask cluster of two workers, and the command line."""
+
+import io
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+from conftest import ROOT, SAMPLE_READINGS, SAMPLES
+from plexore import batch
+
+
+class FakeResult:
+    def __init__(self, data, position=None):
+        self.bytes = data
+        self.position = position
+
+
+def test_record_statuses_and_fields():
+    corners = [(1, 2), (3, 2), (3, 4), (1, 4)]
+    cases = [
+        (FakeResult(b"hi", corners), True,
+         {"file": "f", "symbology": "aztec", "status": "ok", "bytes_hex": "6869", "text": "hi",
+          "position": [[1, 2], [3, 2], [3, 4], [1, 4]]}),
+        (FakeResult(b"\xe9t\xe9"), True,  # not UTF-8: no text
+         {"file": "f", "symbology": "aztec", "status": "ok", "bytes_hex": "e974e9", "position": None}),
+        (FakeResult(b""), True,
+         {"file": "f", "symbology": "aztec", "status": "no-data", "bytes_hex": "", "text": "", "position": None}),
+        (None, True,
+         {"file": "f", "symbology": "aztec", "status": "no-code", "bytes_hex": "", "text": "", "position": None}),
+        (None, False,
+         {"file": "f", "symbology": "aztec", "status": "error", "bytes_hex": "", "text": "", "position": None}),
+    ]
+    for result, readable, expected in cases:
+        line = batch.record("f", "aztec", result, readable)
+        assert line == expected
+        assert list(line) == list(expected)  # the console's key order
+    assert batch.dumps({"text": 'a"\u00e9\n'}) == '{"text":"a\\"\u00e9\\n"}'
+
+
+@pytest.fixture(scope="module")
+def client():
+    distributed = pytest.importorskip("distributed")
+    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=False,
+                                       dashboard_address="127.0.0.1:0")
+    client = distributed.Client(cluster.scheduler_address)  # through the scheduler's address
+    yield client
+    client.close()
+    cluster.close()
+
+
+def test_two_workers_read_every_sample_in_input_order(client, tmp_path):
+    assert len(client.scheduler_info()["workers"]) == 2
+    missing = str(tmp_path / "missing.png")
+    for name, symbology, expected in SAMPLE_READINGS:
+        paths = [str(SAMPLES / n) for n, _, _ in SAMPLE_READINGS] * 4 + [missing]
+        out = io.StringIO()
+        errors = batch.run(paths, symbology, client, out=out, chunk=2)
+        lines = [json.loads(line) for line in out.getvalue().splitlines()]
+        assert [line["file"] for line in lines] == paths
+        assert errors == 1
+        for line in lines:
+            if line["file"] == missing:
+                assert line["status"] == "error"
+            elif os.path.basename(line["file"]) == name:
+                assert line["status"] == "ok"
+                assert bytes.fromhex(line["bytes_hex"]) == expected
+                assert line["text"] == expected.decode()
+            else:
+                assert line["status"] == "no-code"
+
+
+def test_folders_and_lists_expand_in_order(tmp_path):
+    listing = tmp_path / "list.txt"
+    listing.write_text("b.png\n\na.png\n")
+    folder_paths = batch.expand([str(SAMPLES)])
+    assert folder_paths == sorted(folder_paths)
+    assert {os.path.basename(p) for p in folder_paths} >= {n for n, _, _ in SAMPLE_READINGS}
+    assert batch.expand([str(listing), "-"], stdin=io.StringIO("c.png\n")) == ["b.png", "a.png", "c.png"]
+
+
+def run_batch(*arguments, **options):
+    env = dict(os.environ)
+    env["PYTHONPATH"] = os.pathsep.join(sys.path)
+    return subprocess.run([sys.executable, "-m", "plexore.batch", *arguments], capture_output=True,
+                          text=True, env=env, timeout=300, **options)
+
+
+def test_command_line_matches_the_console_json(console, tmp_path):
+    listing = tmp_path / "list.txt"
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS]
+    listing.write_text("\n".join(files) + "\n")
+    for switch in ("-a", "-d", "-p"):
+        done = run_batch("--scheduler", "local", switch, str(listing))
+        assert done.returncode == 0, done.stderr
+        assert done.stderr == ""  # not a terminal: no progress bar
+        expected = subprocess.run([console, "--json", switch, *files], capture_output=True, timeout=120)
+        assert expected.returncode == 0
+        assert done.stdout.encode() == expected.stdout
+
+
+def test_command_line_errors(tmp_path):
+    listing = tmp_path / "list.txt"
+    listing.write_text(str(tmp_path / "missing.png") + "\n")
+    done = run_batch("--scheduler", "local", "-d", str(listing))
+    assert done.returncode == 1
+    assert json.loads(done.stdout)["status"] == "error"
+    assert run_batch("--scheduler", "local", str(listing)).returncode == 2  # no symbology
+    assert run_batch("--scheduler", "local", "-d", str(tmp_path / "no-such-list")).returncode == 2

@@ -1,0 +1,57 @@
+"""plexore --json as a process: every line valid JSON (read with Python's json module), the fields,
+the exit status, and names that JSON must escape."""
+
+import json
+import shutil
+import subprocess
+
+from conftest import SAMPLE_READINGS, SAMPLES
+
+
+def run(console, *arguments):
+    return subprocess.run([console, *arguments], capture_output=True, timeout=120)
+
+
+def test_one_json_line_per_file_in_order(console, tmp_path):
+    odd = tmp_path / 'quote " back\\ slash, space and \u00e9.png'
+    shutil.copy(SAMPLES / "aztec-compact-L3.png", odd)
+    not_picture = tmp_path / "text.png"
+    not_picture.write_text("no picture")
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS] + [str(odd), str(not_picture)]
+    for switch, symbology in (("-a", "aztec"), ("-d", "datamatrix"), ("-p", "pdf417")):
+        done = run(console, "--json", switch, *files)
+        assert done.returncode == 1  # the text file is no picture
+        assert done.stderr == b""
+        lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+        assert [line["file"] for line in lines] == files
+        for line in lines:
+            assert list(line) == ["file", "symbology", "status", "bytes_hex", "text", "position"]
+            assert line["symbology"] == symbology
+        expected = {str(SAMPLES / name): data for name, s, data in SAMPLE_READINGS if s == symbology}
+        if symbology == "aztec":
+            expected[str(odd)] = SAMPLE_READINGS[0][2]
+        for line in lines:
+            if line["file"] == str(not_picture):
+                assert (line["status"], line["bytes_hex"], line["position"]) == ("error", "", None)
+            elif line["file"] in expected:
+                assert line["status"] == "ok"
+                assert bytes.fromhex(line["bytes_hex"]) == expected[line["file"]]
+                assert line["text"] == expected[line["file"]].decode()
+                if symbology != "pdf417":  # the classic PDF417 decoder reports no corners
+                    assert len(line["position"]) == 4 and all(len(c) == 2 for c in line["position"])
+            else:
+                assert (line["status"], line["bytes_hex"], line["text"]) == ("no-code", "", "")
+
+
+def test_exit_zero_when_every_file_is_a_picture_and_two_for_wrong_use(console):
+    sample = str(SAMPLES / "pdf417-3x17.png")
+    done = run(console, "--json", "-p", sample)
+    assert done.returncode == 0
+    line = json.loads(done.stdout)
+    assert line["text"] == SAMPLE_READINGS[2][2].decode()  # holds a quote, escaped in the line
+    assert b'\\"' in done.stdout
+    for arguments in (["--json"], ["--json", "-p"], ["--json", "-x", sample], ["--json", "-A", sample]):
+        wrong = run(console, *arguments)
+        assert wrong.returncode == 2, arguments
+        assert wrong.stdout == b""
+        assert b"usage" in wrong.stderr
