@@ -1,5 +1,5 @@
 // The composition root: the console front end answers the command lines it handles; any other
-// starts the window front end.
+// starts the window front end, a module opened only then.
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "app/console.h"
 #include "app/memory_settings.h"
 #include "app/opencv_adapter.h"
-#include "window/window_front_end.h"
+#include "window/launch/window_launch.h"
 
 int main(int argc, char** argv) {
     plexore::keepMemoryBetweenRecognitions();
@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
     if (plexore::runConsole(commandLine.c_str()) > 0) {
         return 0;
     }
-    return plexore::runWindowFrontEnd(argc, argv);
+    return plexore::launchWindowFrontEnd(argc, argv);
 }
