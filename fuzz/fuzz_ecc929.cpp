@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c = static_cast<std::int32_t>(bytes.takeU16() % 935) - 3;
         outOfRange = outOfRange || c < 0 || c > 929;
     }
-    const int result = plexore::rsDecode929(codewords.data(), n, k);
+    const int result = plexore::pdf417::rsDecode929(codewords.data(), n, k);
     if (result < -1 || (outOfRange && result != -1)) {
         std::abort();
     }
-    if (result > 0 && plexore::rsDecode929(codewords.data(), n, k) != 0) {
+    if (result > 0 && plexore::pdf417::rsDecode929(codewords.data(), n, k) != 0) {
         std::abort();
     }
     return 0;

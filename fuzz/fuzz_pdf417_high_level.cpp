@@ -4,7 +4,7 @@
 // length descriptor. One decoder object reads the input twice, as the decoder keeps it between symbols.
 //
 // Checked: the text is terminated at the reported length inside the working buffer, and decoding the
-// same sequence again gives the same status and text.
+// same sequence again gives the same status, text and content information.
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,9 +19,10 @@
 namespace {
 constexpr int kMaxCodewords = 90 * 30 + 1;  // rows times data columns, and the terminator's place
 
-void checkText(const plexore::HighLevelDecoder& decoder) {
+void checkText(const plexore::pdf417::HighLevelDecoder& decoder) {
     const int length = decoder.textLength();
-    if (length < 0 || length >= plexore::HighLevelDecoder::kBufferSize || decoder.text()[length] != '\0') {
+    if (length < 0 || length >= plexore::pdf417::HighLevelDecoder::kBufferSize ||
+        decoder.text()[length] != '\0') {
         std::abort();
     }
 }
@@ -34,13 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t& c : codewords) {
         c = bytes.takeU16() % 929;
     }
-    auto decoder = std::make_unique<plexore::HighLevelDecoder>();
-    const plexore::HighLevelStatus first = decoder->decodeHighLevel(codewords.data(), n);
+    auto decoder = std::make_unique<plexore::pdf417::HighLevelDecoder>();
+    const plexore::pdf417::HighLevelStatus first = decoder->decodeHighLevel(codewords.data(), n);
     checkText(*decoder);
     const std::string firstText(decoder->text(), static_cast<std::size_t>(decoder->textLength()));
-    const plexore::HighLevelStatus second = decoder->decodeHighLevel(codewords.data(), n);
+    const plexore::ContentInfo firstContent = decoder->content();
+    const plexore::pdf417::HighLevelStatus second = decoder->decodeHighLevel(codewords.data(), n);
     checkText(*decoder);
-    if (first != second || firstText != std::string(decoder->text(), decoder->textLength())) {
+    const plexore::ContentInfo& content = decoder->content();
+    if (first != second || firstText != std::string(decoder->text(), decoder->textLength()) ||
+        firstContent.eci != content.eci || firstContent.appendIndex != content.appendIndex ||
+        firstContent.appendCount != content.appendCount || firstContent.appendId != content.appendId) {
         std::abort();
     }
     return 0;

@@ -22,7 +22,8 @@ if ! command -v clang++ >/dev/null; then
     exit 1
 fi
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPLEXORE_BUILD_FUZZ=ON -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF -DPLEXORE_BUILD_TESTS=OFF
+    -DPLEXORE_BUILD_FUZZ=ON -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF -DPLEXORE_BUILD_TESTS=OFF \
+    -DPLEXORE_WERROR="${PLEXORE_WERROR:-OFF}"
 names=()
 for entry in "${TARGETS[@]}"; do
     names+=("fuzz_${entry%% *}")

@@ -16,7 +16,7 @@ else
 fi
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXORE_SANITIZE="$KIND" \
-    -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF
+    -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF -DPLEXORE_WERROR="${PLEXORE_WERROR:-OFF}"
 cmake --build "$BUILD_DIR" -j2
 
 # OpenCV probes every video back end when a source is opened; its gphoto2 back end leaks libusb

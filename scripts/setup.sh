@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only those missing) and configures and builds the
 # project in build/ (or $PLEXORE_BUILD_DIR). Sourced by demo.sh and test.sh; safe to run on its own.
+# Arguments go to cmake; PLEXORE_WERROR=ON (set by continuous integration) makes warnings errors.
 # $PLEXORE_BUILD_TARGETS (space-separated) builds only those targets, e.g. the executable for the demo.
 set -euo pipefail
 
@@ -29,7 +30,7 @@ install_missing_packages() {
 }
 
 build_project() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DPLEXORE_WERROR="${PLEXORE_WERROR:-OFF}" "$@"
     local targets=()
     if [ -n "${PLEXORE_BUILD_TARGETS:-}" ]; then
         read -r -a names <<<"$PLEXORE_BUILD_TARGETS"

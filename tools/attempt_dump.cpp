@@ -1,11 +1,8 @@
 // Developer tool, not part of the product: prints the outcome of every classic attempt (decoder
 // status, corners, text bytes) for each image of the corpus manifest, every attempt decoded, also those
 // the driver takes from an earlier identical one; so that a change can be checked to leave every
-// attempt of every picture exactly as it was. Build after building the project:
-//   g++ -std=c++20 -O2 -Wno-deprecated-enum-enum-conversion -Isrc tools/attempt_dump.cpp \
-//       -Lbuild/src/app -Lbuild/src -Lbuild/src/imageio -lplexore_app -lplexore_imageio -lplexore_aztec \
-//       -lplexore_datamatrix -lplexore_pdf417 -lplexore_ecc -lplexore_imaging \
-//       $(pkg-config --cflags --libs opencv4 libpng libjpeg libtiff-4 libwebp) -ldl -o /tmp/attempt_dump
+// attempt of every picture exactly as it was. Built with -DPLEXORE_BUILD_TOOLS=ON
+// (cmake --build build --target attempt_dump; the program lands in build/tools/).
 // Usage: attempt_dump CORPUS_DIR [MODE_SWITCH]   (run it before and after, then diff the outputs)
 
 #include <cstdio>

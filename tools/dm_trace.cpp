@@ -1,9 +1,9 @@
 // Developer tool, not part of the product: shows what the Data Matrix locator sees in one image.
-// Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners) and the
-// sampled module matrix, for one threshold. Build by hand after building plexore_datamatrix:
-//   g++ -std=c++20 -O2 -Isrc tools/dm_trace.cpp build-datamatrix/src/libplexore_datamatrix.a \
-//       build-datamatrix/src/libplexore_imaging.a $(pkg-config --cflags --libs opencv4) -o /tmp/dm_trace
-// Usage: dm_trace IMAGE [THRESHOLD]
+// Prints each stage's outcome (finder corner, timing edges, module counts, data-area corners), the
+// detection the locating stages hand on (size, corners, module matrix) and the codeword stage's
+// outcome, for one threshold; with -x also the elongated finder where the classic one fails and the
+// second sampling. Built with -DPLEXORE_BUILD_TOOLS=ON.
+// Usage: dm_trace IMAGE [THRESHOLD] [-x]   (-x: the extended reach, e.g. the rectangular extension sizes)
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +13,13 @@
 
 #include "datamatrix/finder.h"
 #include "datamatrix/sampling.h"
+#include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"
 #include "imaging/image_prep.h"
 #include "imaging/region_finder.h"
 
 using namespace plexore;
+using namespace plexore::datamatrix;
 
 namespace {
 
@@ -41,13 +43,46 @@ void printLine(const char* name, const Line2D& line) {
                 line.intercept);
 }
 
-int trace(ScanImage picture) {
+int trace(ScanImage picture, const DecoderOptions& options) {
     markEdgePixels(picture, 0, 0, picture.width - 1, picture.height - 1, 1);
     RegionFinder regions;
     regions.scan(picture, 0, 0, picture.width - 1, picture.height - 1, 128, 1);
     FinderL finder;
     DmStatus status = locateFinder(regions, finder);
     std::printf("finder: %s\n", toString(status));
+    if (options.extendedReach &&
+        (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
+        status = locateFinder(regions, finder, kElongatedFinder);
+        std::printf("finder, elongated limits: %s\n", toString(status));
+    }
+    const int index = chooseFinderRegion(regions);
+    PointI corners[4];
+    const bool estimated =
+        index >= 0 && (options.extendedReach ? principalAxisCorners(regions.regionTable[index], corners)
+                                             : regions.estimateCorners(corners, index) == 0);
+    if (index >= 0 && estimated) {
+        std::printf("corner estimate:");
+        for (const PointI& corner : corners) {
+            std::printf(" (%d, %d)", corner.x, corner.y);
+        }
+        std::printf("\n");
+        std::array<SideFit, 4> sides = fitCandidateSides(
+            regions, index, corners, options.extendedReach ? kElongatedFinder : kClassicFinder);
+        for (const SideFit& side : sides) {
+            std::printf("side: status %d solid %d kept %d spread %.2f line %d %.5f %.3f\n", side.status,
+                        side.solid ? 1 : 0, side.keptCount, side.spreadVariance, side.line.orientation,
+                        side.line.slope, side.line.intercept);
+        }
+        int edgeA = 0;
+        int edgeB = 0;
+        FinderL l;
+        DmStatus classified = classifySides(sides, edgeA, edgeB);
+        std::printf("classified: %s, edges %d and %d", toString(classified), edgeA, edgeB);
+        if (classified == DmStatus::Ok) {
+            std::printf(", corner of the L: %s", toString(cornerOfL(sides, edgeA, edgeB, l)));
+        }
+        std::printf("\n");
+    }
     if (status != DmStatus::Ok) {
         return 1;
     }
@@ -66,7 +101,7 @@ int trace(ScanImage picture) {
     std::printf("X' (%.2f, %.2f) Y' (%.2f, %.2f) D (%.2f, %.2f)\n", edges.pulledA.x, edges.pulledA.y,
                 edges.pulledB.x, edges.pulledB.y, edges.farCorner.x, edges.farCorner.y);
     ModuleCounts counts;
-    status = countModules(runs, picture, edges, counts);
+    status = countModules(runs, picture, edges, options, counts);
     std::printf("counts: %s columns %d rows %d\n", toString(status), counts.columns, counts.rows);
     if (status != DmStatus::Ok) {
         return 1;
@@ -78,18 +113,43 @@ int trace(ScanImage picture) {
     if (status != DmStatus::Ok) {
         return 1;
     }
-    static std::uint8_t sampled[144 * 144];
-    status = sampleDataArea(picture, area, counts, sampled);
+    DmDetection detection;
+    status = sampleSymbol(picture, area, counts, detection);
     std::printf("sampling: %s\n", toString(status));
     if (status != DmStatus::Ok) {
         return 1;
     }
-    const ModuleMatrix matrix = assembleModuleMatrix(counts.columns, counts.rows, sampled);
-    for (int j = 0; j < matrix.rows(); ++j) {
-        for (int k = 0; k < matrix.columns(); ++k) {
-            std::putchar(matrix.at(j, k) ? '#' : '.');
+    std::printf("detection: %d rows x %d columns, corners", detection.rows, detection.columns);
+    for (const PointI& corner : detection.corners) {
+        std::printf(" (%d, %d)", corner.x, corner.y);
+    }
+    std::printf("\n");
+    for (int j = 0; j < detection.modules.rows(); ++j) {
+        for (int k = 0; k < detection.modules.columns(); ++k) {
+            std::putchar(detection.modules.at(j, k) ? '#' : '.');
         }
         std::putchar('\n');
+    }
+    const SymbolCodewordsResult decoded = decodeSymbolCodewords(detection, options);
+    std::printf("codewords: %s, %zu text bytes\n", toString(decoded.status), decoded.text.size());
+    if (options.extendedReach) {
+        // The extended reach's second sampling, through timing edges parallel to the solid edges.
+        TimingEdges parallel;
+        DataArea parallelArea;
+        DmDetection second;
+        status = parallelTimingEdges(edges, picture, parallel);
+        if (status == DmStatus::Ok) {
+            status = findInnerCorners(picture, parallel, counts, parallelArea);
+        }
+        if (status == DmStatus::Ok) {
+            status = sampleSymbol(picture, parallelArea, counts, second);
+        }
+        std::printf("second sampling: %s", toString(status));
+        if (status == DmStatus::Ok) {
+            const SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
+            std::printf(", codewords %s, %zu text bytes", toString(again.status), again.text.size());
+        }
+        std::printf("\n");
     }
     return 0;
 }
@@ -98,7 +158,7 @@ int trace(ScanImage picture) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: dm_trace IMAGE [THRESHOLD]\n");
+        std::fprintf(stderr, "usage: dm_trace IMAGE [THRESHOLD] [-x]\n");
         return 2;
     }
     const cv::Mat colour = cv::imread(argv[1], cv::IMREAD_COLOR);
@@ -106,11 +166,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
+    int threshold = 128;
+    DecoderOptions options;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-x") == 0) {
+            options.extendedReach = true;
+        } else {
+            threshold = std::atoi(argv[i]);
+        }
+    }
     cv::Mat grey;
     cv::Mat binary;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, binary, argc > 2 ? std::atoi(argv[2]) : 128, 255, cv::THRESH_BINARY);
+    cv::threshold(grey, binary, threshold, 255, cv::THRESH_BINARY);
     ScanImage picture = bottomUpPicture(binary);
     ScanImageGuard guard(picture);
-    return trace(picture);
+    return trace(picture, options);
 }

@@ -4,7 +4,7 @@
 //   worst_case_timing [--patterns] [--corpus CORPUS_DIR] [--top N]
 //
 // Prints one line per picture and symbology: wall and processor milliseconds and whether a symbol was
-// read; for the corpus, the N slowest images per symbology. Built by tools/worst_case_timing.sh.
+// read; for the corpus, the N slowest images per symbology. Built (with -DPLEXORE_BUILD_TOOLS=ON) and run by tools/worst_case_timing.sh.
 
 #include <algorithm>
 #include <chrono>

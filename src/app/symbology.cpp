@@ -20,7 +20,7 @@ const char* aztecStatusName(int status) {
 }
 
 const char* dataMatrixStatusName(int status) {
-    return toString(static_cast<DmStatus>(status));
+    return toString(static_cast<datamatrix::DmStatus>(status));
 }
 
 const char* pdf417StatusName(int status) {

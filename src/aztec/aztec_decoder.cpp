@@ -19,7 +19,7 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
         if (outcome.status == AztecStatus::Ok) {
-            outcome.status = decodeDetection(detection, outcome.text);
+            outcome.status = decodeDetection(detection, outcome.text, &outcome.content);
         }
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
         // symbol it failed on once more through its reference grid (compact symbols and full-range
@@ -30,7 +30,7 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
             detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers)) {
             AztecDetection again;
             if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&
-                decodeDetection(again, outcome.text) == AztecStatus::Ok) {
+                decodeDetection(again, outcome.text, &outcome.content) == AztecStatus::Ok) {
                 outcome.status = AztecStatus::Ok;
                 detection = std::move(again);
             }
@@ -41,6 +41,7 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         }
     }
     outcome.text.clear();
+    outcome.content = ContentInfo{};
     return outcome;
 }
 
@@ -238,8 +239,11 @@ int checkSharePercent(const AztecDetection& detection) noexcept {
     return (200 * (count - detection.dataCodewords) + count) / (2 * count);
 }
 
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept {
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content) noexcept {
     text.clear();
+    if (content != nullptr) {
+        *content = ContentInfo{};
+    }
     try {
         if (detection.runeValue >= 0) {
             // A rune reads as its value in three decimal digits.
@@ -252,7 +256,7 @@ AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) 
         int length = 0;
         const AztecStatus status =
             correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
-                                  detection.dataCodewords, buffer.data(), &length);
+                                  detection.dataCodewords, buffer.data(), &length, content);
         if (status == AztecStatus::Ok) {
             text.assign(buffer.data(), static_cast<std::size_t>(length));
         }

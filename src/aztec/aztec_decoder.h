@@ -48,7 +48,8 @@ struct AztecDetection {
 struct AztecOutcome {
     AztecStatus status = AztecStatus::NoBullseye;
     AztecDetection detection;
-    std::string text;
+    std::string text;     // zero bytes included
+    ContentInfo content;  // what the text says about itself (ECI, GS1, structured append)
 };
 
 // How an attempt reads the layers: tracked outward layer by layer, or through the anchored reference
@@ -117,7 +118,8 @@ int symbolSide(const AztecDetection& detection) noexcept;
 int checkSharePercent(const AztecDetection& detection) noexcept;
 
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
-// Ok with `text` filled, or the status of the step that failed.
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text) noexcept;
+// Ok with `text` (and `content`, where given) filled, or the status of the step that failed.
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text,
+                            ContentInfo* content = nullptr) noexcept;
 
 }  // namespace plexore::aztec

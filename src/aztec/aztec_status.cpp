@@ -26,6 +26,8 @@ const char* toString(AztecStatus status) noexcept {
             return "AztecDataUncorrectable";
         case AztecStatus::TextFailed:
             return "AztecTextFailed";
+        case AztecStatus::ConversionFailed:
+            return "AztecConversionFailed";
     }
     return "AztecUnknownStatus";
 }

@@ -14,7 +14,8 @@ enum class AztecStatus : int {
     ModeRingUnreadable = 7,        // a side of the mode ring could not be sampled
     ModeMessageUncorrectable = 8,  // the mode message failed error correction
     DataUncorrectable = 9,         // the data codewords failed error correction (or cannot be cut)
-    TextFailed = 10,               // text decoding failed (the text would not fit its buffer)
+    TextFailed = 10,               // text decoding failed (too long for its buffer, or a malformed stream)
+    ConversionFailed = 11,         // an ECI names a character set the text cannot be converted from
 };
 
 // The status name as it appears in diagnostics, e.g. "AztecDataUncorrectable"; "AztecUnknownStatus"
@@ -24,7 +25,7 @@ const char* toString(AztecStatus status) noexcept;
 }  // namespace plexore::aztec
 
 namespace plexore {
-// The text decoder still lives in the enclosing namespace and names the status from there.
+// The symbology table names the status from the enclosing namespace.
 using aztec::AztecStatus;
 using aztec::toString;
 }  // namespace plexore

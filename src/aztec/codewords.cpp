@@ -102,9 +102,11 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 }
 
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text, int* textLength) noexcept {
+                                  char* text, int* textLength, ContentInfo* content) noexcept {
     if (textLength != nullptr)
         *textLength = 0;
+    if (content != nullptr)
+        *content = ContentInfo{};
     if (text == nullptr)
         return AztecStatus::TextFailed;
     text[0] = '\0';
@@ -121,11 +123,7 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
         return AztecStatus::DataUncorrectable;
     if (width == 6 && exceedsSixBitCorrectionShare(corrected, count))
         return AztecStatus::DataUncorrectable;
-    AztecTextDecoder textDecoder;
-    const AztecStatus status = textDecoder.decode(dataCodewords, width, codewords.data(), text);
-    if (textLength != nullptr)
-        *textLength = textDecoder.textLength();
-    return status;
+    return decodeAztecText(dataCodewords, width, codewords.data(), text, textLength, content);
 }
 
 }  // namespace plexore::aztec

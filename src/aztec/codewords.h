@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "aztec/aztec_status.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore::aztec {
 
@@ -39,10 +40,11 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
 
 // The whole stage: assembles the codewords of a symbol of `layers` layers, corrects them (with the
 // 6-bit share rule) and decodes the first `dataCodewords` into `text` (kTextCapacity bytes, always
-// zero-terminated). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
-// without a codeword width, or dataCodewords outside 1..J), or TextFailed (text longer than 3999 bytes).
-// `textLength`, when given, receives the number of text bytes (NUL bytes in the data included).
+// zero-terminated; its length, zero bytes included, and content features go to `textLength` and
+// `content` where given). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
+// without a codeword width, or dataCodewords outside 1..J), or the text decoder's failure.
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
-                                  char* text, int* textLength = nullptr) noexcept;
+                                  char* text, int* textLength = nullptr,
+                                  ContentInfo* content = nullptr) noexcept;
 
 }  // namespace plexore::aztec

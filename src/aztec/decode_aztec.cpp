@@ -42,10 +42,8 @@ DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const Decode
         if (result.ok()) {
             const aztec::AztecDetection& d = outcome.detection;
             std::copy(d.corners.begin(), d.corners.end(), result.corners.begin());
-            // The classic reading ends the text at its first NUL byte; the extended one keeps them all.
-            const std::size_t length =
-                options.extendedReach ? outcome.text.size() : std::strlen(outcome.text.c_str());
-            result.bytes.assign(outcome.text.begin(), outcome.text.begin() + static_cast<std::ptrdiff_t>(length));
+            result.bytes.assign(outcome.text.begin(), outcome.text.end());
+            result.content = outcome.content;
             result.symbol.rows = result.symbol.columns = aztec::symbolSide(d);
             result.symbol.layers = d.layers;
             result.symbol.compact = d.compact;

@@ -1,12 +1,14 @@
 #include "aztec/text.h"
 
+#include <cstring>
+
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 // What one symbol value does in one mode.
-enum class Action : std::uint8_t { Nothing, Byte, BytePair, Latch, PunctShift, UpperShift, ByteShift };
+enum class Action : std::uint8_t { Nothing, Byte, BytePair, Latch, PunctShift, UpperShift, ByteShift, Flag };
 
 struct SymbolAction {
     Action action = Action::Nothing;
@@ -76,9 +78,9 @@ constexpr SymbolAction mixedAction(int v) {
 
 constexpr SymbolAction punctAction(int v) {
     constexpr std::uint8_t kBrackets[] = {'[', ']', '{', '}'};  // values 27..30
-    // Value 0 would announce a function character; it is not interpreted and produces nothing.
+    // FLG(n): a 3-bit n follows, then n ECI digits (n = 0 is FNC1).
     if (v == 0)
-        return {Action::Nothing};
+        return {Action::Flag};
     if (v == 1)
         return byte(13);
     if (v == 2)
@@ -142,27 +144,56 @@ bool hasStuffedBit(std::int32_t codeword, int width) {
 }  // namespace
 
 AztecStatus AztecTextDecoder::decode(int n, int width, const std::int32_t* codewords, char* text) noexcept {
+    state_ = AztecTextState{};
+    message_.clear();
+    header_ = Header::None;
+    headerLetters_.clear();
+    content_ = ContentInfo{};
+    textLength_ = 0;
+    failed_ = false;
     if (text == nullptr)
         return AztecStatus::TextFailed;
-    state_ = AztecTextState{};
-    text_ = text;
-    textLength_ = 0;
-    overflow_ = false;
-    if (width >= 2 && width <= 16 && codewords != nullptr) {
-        for (int i = 0; i < n && !overflow_; ++i) {
-            const std::int32_t codeword = codewords[i] & ((1 << width) - 1);
-            const int used = hasStuffedBit(codeword, width) ? width - 1 : width;
-            for (int bit = width - 1; bit >= width - used && !overflow_; --bit) {
-                takeBit((codeword >> bit) & 1);
-            }
-        }
+    text[0] = '\0';
+    try {
+        decodeBits(n, width, codewords);
+        return finish(text);
+    } catch (...) {  // out of memory
+        content_ = ContentInfo{};
+        return AztecStatus::TextFailed;
     }
-    // A partly assembled symbol at the end is dropped.
-    text_[textLength_] = '\0';
-    return overflow_ ? AztecStatus::TextFailed : AztecStatus::Ok;
 }
 
-void AztecTextDecoder::takeBit(int bit) noexcept {
+void AztecTextDecoder::decodeBits(int n, int width, const std::int32_t* codewords) {
+    if (width < 2 || width > 16 || codewords == nullptr)
+        return;
+    for (int i = 0; i < n && !failed_; ++i) {
+        const std::int32_t codeword = codewords[i] & ((1 << width) - 1);
+        const int used = hasStuffedBit(codeword, width) ? width - 1 : width;
+        for (int bit = width - 1; bit >= width - used && !failed_; --bit)
+            takeBit((codeword >> bit) & 1);
+    }
+    // A partly assembled symbol at the end is dropped, and so is an ECI designator cut short.
+}
+
+AztecStatus AztecTextDecoder::finish(char* text) {
+    const bool headerOpen = header_ == Header::Start || header_ == Header::Id || header_ == Header::Letters;
+    content::RenderedMessage message;
+    if (!failed_ && !headerOpen)
+        message = message_.render(kTextCapacity - 1);
+    if (failed_ || headerOpen || message.status != content::RenderStatus::Ok) {
+        content_ = ContentInfo{};
+        return message.status == content::RenderStatus::ConversionFailed ? AztecStatus::ConversionFailed
+                                                                         : AztecStatus::TextFailed;
+    }
+    std::memcpy(text, message.bytes.data(), message.bytes.size());
+    textLength_ = static_cast<int>(message.bytes.size());
+    text[textLength_] = '\0';
+    content_.eci = message_.hasEci();
+    content_.gs1 = message.gs1;
+    return AztecStatus::Ok;
+}
+
+void AztecTextDecoder::takeBit(int bit) {
     state_.accumulator = (state_.accumulator << 1) | bit;
     if (++state_.accumulatedBits < state_.symbolWidth)
         return;
@@ -172,41 +203,93 @@ void AztecTextDecoder::takeBit(int bit) noexcept {
     finishSymbol(value);
 }
 
-void AztecTextDecoder::finishSymbol(int value) noexcept {
-    const bool inByteRun = state_.byteState != 0;
-    if (state_.byteState == 3) {
-        append(value);
-        if (--state_.bytesLeft == 0)
-            state_.byteState = 0;
-    } else if (state_.byteState == 2) {
-        state_.bytesLeft = value + 31;
-        state_.byteState = 3;
-    } else if (state_.byteState == 1) {
-        if (value != 0) {
-            state_.bytesLeft = value;
-            state_.byteState = 3;
-        } else {
-            state_.byteState = 2;
-        }
-    }
-    if (state_.pendingShift != 0) {
-        state_.savedMode = state_.currentMode;
-        state_.currentMode = state_.pendingShift == 1 ? AztecMode::Punct : AztecMode::Upper;
-    }
-    if (!inByteRun) {
-        const AztecMode mode = state_.currentMode;
-        // The shift covers this one symbol: restore first, so a latch read in the shifted mode
-        // replaces the restored mode.
-        if (state_.pendingShift != 0) {
-            state_.currentMode = state_.savedMode;
-            state_.pendingShift = 0;
-        }
-        applyCharacter(mode, value);
+void AztecTextDecoder::finishSymbol(int value) {
+    if (state_.run == AztecRun::Characters) {
+        readCharacter(value);
+    } else if (state_.run == AztecRun::FlagCount || state_.run == AztecRun::FlagDigits) {
+        failed_ = !takeFlag(value);
+    } else {
+        takeCountOrByte(value);
     }
     chooseNextWidth();
 }
 
-void AztecTextDecoder::applyCharacter(AztecMode mode, int value) noexcept {
+// Byte runs: the count symbols, then the bytes. A byte is never read as a character.
+void AztecTextDecoder::takeCountOrByte(int value) {
+    switch (state_.run) {
+        case AztecRun::Bytes:
+            append(value);
+            if (--state_.countLeft == 0)
+                state_.run = AztecRun::Characters;
+            break;
+        case AztecRun::ByteCount11:
+            state_.countLeft = value + 31;
+            state_.run = AztecRun::Bytes;
+            break;
+        case AztecRun::ByteCount5:
+            if (value != 0) {
+                state_.countLeft = value;
+                state_.run = AztecRun::Bytes;
+            } else {
+                state_.run = AztecRun::ByteCount11;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// FLG(n): n = 0 is FNC1, 1..6 announce that many ECI digits, 7 is reserved. False when malformed.
+bool AztecTextDecoder::takeFlag(int value) {
+    const bool inHeader = header_ == Header::Start || header_ == Header::Id || header_ == Header::Letters;
+    if (inHeader)
+        return false;
+    if (state_.run == AztecRun::FlagCount) {
+        if (value == 7)
+            return false;
+        if (value == 0) {
+            message_.fnc1();
+            state_.run = AztecRun::Characters;
+        } else {
+            state_.countLeft = value;
+            state_.designator = 0;
+            state_.run = AztecRun::FlagDigits;
+        }
+        return true;
+    }
+    // Digits are the Digit mode's values 2..11 for 0..9.
+    if (value < 2 || value > 11)
+        return false;
+    state_.designator = state_.designator * 10 + (value - 2);
+    if (--state_.countLeft == 0) {
+        message_.eci(state_.designator);
+        state_.run = AztecRun::Characters;
+    }
+    return true;
+}
+
+void AztecTextDecoder::readCharacter(int value) {
+    // A pending shift covers this one symbol; the latched mode stays in force, so a latch read in
+    // the shifted mode replaces it.
+    AztecMode mode = state_.currentMode;
+    const bool shifted = state_.pendingShift != 0;
+    if (shifted) {
+        state_.savedMode = state_.currentMode;
+        mode = state_.pendingShift == 1 ? AztecMode::Punct : AztecMode::Upper;
+        state_.pendingShift = 0;
+    }
+    // A symbol starting with M/L U/L (nothing an encoder writes for data) carries a structured-append
+    // header in front of its data.
+    if (state_.characters == 0 && mode == AztecMode::Upper && value == 29) {
+        header_ = Header::Flagged;
+    } else if (state_.characters == 1 && header_ == Header::Flagged) {
+        header_ = (mode == AztecMode::Mixed && value == 29) ? Header::Start : Header::None;
+    }
+    ++state_.characters;
+    applyCharacter(mode, value, shifted);
+}
+
+void AztecTextDecoder::applyCharacter(AztecMode mode, int value, bool shifted) {
     const SymbolAction a = actionFor(mode, value);
     switch (a.action) {
         case Action::Nothing:
@@ -228,39 +311,94 @@ void AztecTextDecoder::applyCharacter(AztecMode mode, int value) noexcept {
             state_.pendingShift = 2;
             break;
         case Action::ByteShift:
-            state_.byteState = 1;
+            state_.run = AztecRun::ByteCount5;
+            // B/S read in a shifted mode (U/S B/S): the text after the run continues in that mode.
+            if (shifted)
+                state_.currentMode = mode;
+            break;
+        case Action::Flag:
+            state_.run = AztecRun::FlagCount;
             break;
     }
 }
 
-void AztecTextDecoder::append(int byte) noexcept {
-    // The buffer keeps its last byte for the terminator: a text of more than 3999 bytes fails.
-    if (textLength_ >= kTextCapacity - 1) {
-        overflow_ = true;
+void AztecTextDecoder::append(int byte) {
+    if (header_ == Header::Start || header_ == Header::Id || header_ == Header::Letters) {
+        appendHeader(byte);
         return;
     }
-    text_[textLength_++] = static_cast<char>(byte);
+    // The text buffer keeps its last byte for the terminator: a text of more than 3999 bytes fails.
+    if (message_.size() >= static_cast<std::size_t>(kTextCapacity - 1)) {
+        failed_ = true;
+        return;
+    }
+    message_.data(static_cast<std::uint8_t>(byte));
 }
 
-void AztecTextDecoder::chooseNextWidth() noexcept {
-    switch (state_.byteState) {
-        case 3:
+// The header is an optional message id between two spaces, then the symbol's position and the
+// symbol count as letters A (1) to Z (26).
+void AztecTextDecoder::appendHeader(int byte) {
+    const char c = static_cast<char>(byte);
+    if (header_ == Header::Start) {
+        header_ = c == ' ' ? Header::Id : Header::Letters;
+        if (c == ' ')
+            return;
+    } else if (header_ == Header::Id) {
+        if (c == ' ') {
+            header_ = Header::Letters;
+        } else if (content_.appendId.size() < static_cast<std::size_t>(kTextCapacity)) {
+            content_.appendId.push_back(c);
+        } else {
+            failed_ = true;
+        }
+        return;
+    }
+    headerLetters_.push_back(c);
+    if (headerLetters_.size() < 2)
+        return;
+    const int position = headerLetters_[0] - 'A' + 1;
+    const int count = headerLetters_[1] - 'A' + 1;
+    if (position < 1 || position > 26 || count < 1 || count > 26 || position > count) {
+        failed_ = true;
+        return;
+    }
+    content_.appendIndex = position - 1;
+    content_.appendCount = count;
+    header_ = Header::Done;
+}
+
+void AztecTextDecoder::chooseNextWidth() {
+    switch (state_.run) {
+        case AztecRun::Bytes:
             state_.symbolWidth = 8;
             break;
-        case 2:
+        case AztecRun::ByteCount11:
             state_.symbolWidth = 11;
             break;
-        case 1:
+        case AztecRun::ByteCount5:
             state_.symbolWidth = 5;
             break;
-        default:
+        case AztecRun::FlagCount:
+            state_.symbolWidth = 3;
+            break;
+        case AztecRun::FlagDigits:
+            state_.symbolWidth = 4;
+            break;
+        case AztecRun::Characters:
             state_.symbolWidth = (state_.currentMode == AztecMode::Digit && state_.pendingShift == 0) ? 4 : 5;
+            break;
     }
 }
 
-AztecStatus decodeAztecText(int n, int width, const std::int32_t* codewords, char* text) noexcept {
+AztecStatus decodeAztecText(int n, int width, const std::int32_t* codewords, char* text, int* length,
+                            ContentInfo* content) noexcept {
     AztecTextDecoder decoder;
-    return decoder.decode(n, width, codewords, text);
+    const AztecStatus status = decoder.decode(n, width, codewords, text);
+    if (length != nullptr)
+        *length = decoder.textLength();
+    if (content != nullptr)
+        *content = decoder.content();
+    return status;
 }
 
-}  // namespace plexore
+}  // namespace plexore::aztec

@@ -2,7 +2,7 @@
 
 #include "ecc/reed_solomon.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 // The one size whose codewords do not split evenly: 2178 codewords in 10 blocks.
@@ -71,4 +71,4 @@ std::vector<std::uint8_t> joinDataCodewords(const DmSymbolSize& size,
     return data;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -6,7 +6,7 @@
 
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Codewords in block b (0..size.blocks-1), data and check. All blocks of a size are equally long,
 // except 144 x 144 whose blocks 0-7 hold 218 and blocks 8-9 hold 217.
@@ -29,4 +29,4 @@ int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t
 std::vector<std::uint8_t> joinDataCodewords(const DmSymbolSize& size,
                                             const std::vector<std::vector<std::uint8_t>>& blocks);
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

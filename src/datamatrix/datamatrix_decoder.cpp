@@ -1,7 +1,8 @@
 #include "datamatrix/datamatrix_decoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "datamatrix/finder.h"
 #include "datamatrix/sampling.h"
@@ -9,7 +10,7 @@
 #include "datamatrix/timing.h"
 #include "imaging/image_prep.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -45,15 +46,26 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
     return rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
 }
 
-DmStatus DataMatrixDecoder::detectAndDecode(SearchRect rect) {
+DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
+                                   DmDetection* second) {
     if (!clipToPicture(rect)) {
         return DmStatus::NoRegion;
     }
     markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
     regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
+    const DmStatus status = detectWith(kClassicFinder, options, out, second);
+    if (options.extendedReach &&
+        (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
+        // Only where the classic limits fail, so that every symbol they find is found as before.
+        return detectWith(kElongatedFinder, options, out, second);
+    }
+    return status;
+}
 
+DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
+                                       DmDetection& out, DmDetection* second) {
     FinderL finder;
-    DmStatus status = locateFinder(regions_, finder);
+    DmStatus status = locateFinder(regions_, finder, shape);
     if (status != DmStatus::Ok) {
         return status;
     }
@@ -63,7 +75,7 @@ DmStatus DataMatrixDecoder::detectAndDecode(SearchRect rect) {
         return status;
     }
     ModuleCounts counts;
-    status = countModules(runs_, image_, edges, counts);
+    status = countModules(runs_, image_, edges, options, counts);
     if (status != DmStatus::Ok) {
         return status;
     }
@@ -72,25 +84,73 @@ DmStatus DataMatrixDecoder::detectAndDecode(SearchRect rect) {
     if (status != DmStatus::Ok) {
         return status;
     }
-    corners_ = {roundPoint(area.k0), roundPoint(area.k1), roundPoint(area.k2), roundPoint(area.corner)};
-    status = sampleDataArea(image_, area, counts, sampled_.data() + sampledStart_);
-    if (status != DmStatus::Ok) {
-        return status;
+    status = sampleSymbol(image_, area, counts, out);
+    if (status == DmStatus::Ok && options.extendedReach && second != nullptr) {
+        sampleWithParallelTiming(edges, counts, *second);
     }
-    return decodeModules(counts.columns, counts.rows);
+    return status;
 }
 
-DmStatus DataMatrixDecoder::decodeModules(int columns, int rows) {
-    const ModuleMatrix matrix = assembleModuleMatrix(columns, rows, sampled_.data() + sampledStart_);
-    const SymbolCodewordsResult result = decodeSymbolCodewords(columns, rows, matrix);
-    const DmStatus status = toDmStatus(result.status);
-    if (status != DmStatus::Ok) {
-        return status;
+void DataMatrixDecoder::sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts,
+                                                 DmDetection& out) {
+    TimingEdges parallel;
+    DataArea area;
+    if (parallelTimingEdges(edges, image_, parallel) != DmStatus::Ok ||
+        findInnerCorners(image_, parallel, counts, area) != DmStatus::Ok) {
+        return;
     }
-    const std::size_t length = std::min(result.text.size(), text_.size() - 1);
-    std::memcpy(text_.data(), result.text.data(), length);
-    text_[length] = '\0';
-    return DmStatus::Ok;
+    sampleSymbol(image_, area, counts, out);
 }
 
-}  // namespace plexore
+namespace {
+
+// The decoding stages on a detection, and on the second sampling when the first one's codewords fail.
+void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptions& options) {
+    SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
+    if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
+        SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
+        if (again.status == DmCodewordStatus::Ok) {
+            reading.detection = std::move(second);
+            decoded = std::move(again);
+        }
+    }
+    reading.status = toDmStatus(decoded.status);
+    if (reading.status == DmStatus::Ok) {
+        reading.text = std::move(decoded.text);
+        reading.content = std::move(decoded.content);
+    }
+}
+
+// Finder outcomes after which the elongated finder has nothing new to try: no region, or it was
+// tried already.
+bool elongatedFinderTried(DmStatus status) {
+    return status == DmStatus::NoRegion || status == DmStatus::RegionTooSmall ||
+           status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner;
+}
+
+}  // namespace
+
+DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptions& options) {
+    const auto decoder = std::make_unique<DataMatrixDecoder>();
+    decoder->adoptPicture(picture);
+    DmReading reading;
+    DmDetection second;
+    reading.status = decoder->detect(rect, options, reading.detection, &second);
+    if (reading.status == DmStatus::Ok) {
+        decodeDetection(reading, second, options);
+    }
+    if (reading.status == DmStatus::Ok || !options.extendedReach || elongatedFinderTried(reading.status)) {
+        return reading;
+    }
+    // The classic finder can take the misplaced corners of a long region for an L that leads nowhere;
+    // the elongated one reads such a region from its axes. Its outcome counts only when it reads.
+    DmReading elongated;
+    DmDetection elongatedSecond;
+    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection, &elongatedSecond);
+    if (elongated.status == DmStatus::Ok) {
+        decodeDetection(elongated, elongatedSecond, options);
+    }
+    return elongated.status == DmStatus::Ok ? elongated : reading;
+}
+
+}  // namespace plexore::datamatrix

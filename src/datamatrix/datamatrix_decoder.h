@@ -1,24 +1,26 @@
 #pragma once
 // One Data Matrix ECC 200 recognition: finds the L-shaped finder, the timing edges and the symbol size
-// in a binarised picture, samples the modules and decodes the codewords.
+// in a binarised picture and samples the modules into a detection; the decoding stages then read the
+// detection alone.
 
-#include <array>
-#include <cstdint>
+#include <string>
 
+#include "datamatrix/detection.h"
 #include "datamatrix/dm_status.h"
+#include "datamatrix/finder.h"
+#include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
-// Created for one call and destroyed before it returns; large, so it lives on the heap. Holds every
-// working table of the recognition, so two decoders on two threads never meet.
+// The locating half. Created for one call and destroyed before it returns; large, so it lives on the
+// heap. Holds every working table of the locating stages, so two decoders on two threads never meet.
 class DataMatrixDecoder {
   public:
-    static constexpr int kMaxModulesPerSide = 144;
-
     DataMatrixDecoder() noexcept = default;
     ~DataMatrixDecoder();
     DataMatrixDecoder(const DataMatrixDecoder&) = delete;
@@ -28,24 +30,38 @@ class DataMatrixDecoder {
     // when it is destroyed.
     void adoptPicture(ScanImage& picture) noexcept;
 
-    // Runs the whole pipeline on the adopted picture inside `rect` (inclusive). On Ok, corners() holds
-    // the corners of the data area and the finder corner (K0, K1, K2, C) and text() the message.
-    DmStatus detectAndDecode(SearchRect rect);
+    // Locates and samples a symbol on the adopted picture inside `rect` (inclusive): finder, timing
+    // edges, module counts, data area, modules. On Ok `out` holds the detection; on a failure it is
+    // left alone. The rectangular extension sizes count only with options.extendedReach. With it, and
+    // `second` given, `second` receives the same symbol sampled with the timing edges drawn parallel
+    // to the solid edges (see parallelTimingEdges), for the decoding to try when the first fails; its
+    // rows stay 0 when that sampling fails.
+    DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
+                    DmDetection* second = nullptr);
 
-    const std::array<PointI, 4>& corners() const noexcept { return corners_; }
-    const char* text() const noexcept { return text_.data(); }
+    // The locating stages after the region scan of a detect call, with the finder of the given shape.
+    DmStatus detectWith(const FinderShape& shape, const DecoderOptions& options, DmDetection& out,
+                        DmDetection* second = nullptr);
 
   private:
     bool clipToPicture(SearchRect& rect) const noexcept;
-    DmStatus decodeModules(int columns, int rows);
+    void sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts, DmDetection& out);
 
     ScanImage image_;
     RegionFinder regions_;
     RunTable runs_;
-    std::array<std::uint8_t, kMaxModulesPerSide * kMaxModulesPerSide> sampled_{};
-    int sampledStart_ = 0;  // offset of the first sampled module in sampled_
-    std::array<PointI, 4> corners_{};
-    std::array<char, kTextCapacity> text_{};
 };
 
-}  // namespace plexore
+// The outcome of one whole recognition.
+struct DmReading {
+    DmStatus status = DmStatus::NoRegion;
+    DmDetection detection;  // meaningful once the locating stages passed (status Ok or a codeword failure)
+    std::string text;       // the message bytes on Ok (may hold a zero byte)
+    ContentInfo content;    // what the message says about itself (ECI, GS1, structured append, ...)
+};
+
+// Locating, sampling and decoding on `picture`, which it takes over and releases (the caller's record
+// is left empty). Failed allocations throw std::bad_alloc.
+DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptions& options);
+
+}  // namespace plexore::datamatrix

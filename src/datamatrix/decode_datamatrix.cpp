@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "datamatrix/datamatrix_decoder.h"
 
@@ -14,41 +12,40 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
     // Releases the picture should the decoder never get to adopt it.
     ScanImageGuard guard(picture);
     try {
-        auto decoder = std::make_unique<DataMatrixDecoder>();
-        decoder->adoptPicture(picture);
-        const DmStatus status = decoder->detectAndDecode(SearchRect{x0, y0, x1, y1});
-        if (status != DmStatus::Ok) {
-            return static_cast<int>(status);
+        const datamatrix::DmReading reading =
+            datamatrix::readDataMatrix(picture, SearchRect{x0, y0, x1, y1}, DecoderOptions{});
+        if (reading.status != datamatrix::DmStatus::Ok) {
+            return static_cast<int>(reading.status);
         }
         if (corners != nullptr) {
-            for (int i = 0; i < 4; ++i) {
-                corners[i] = decoder->corners()[static_cast<std::size_t>(i)];
-            }
+            std::copy(reading.detection.corners.begin(), reading.detection.corners.end(), corners);
         }
         if (text != nullptr) {
-            std::strncpy(text, decoder->text(), kTextCapacity - 1);
+            // Up to the first zero byte, as the zero-terminated text always ended.
+            std::strncpy(text, reading.text.c_str(), kTextCapacity - 1);
             text[kTextCapacity - 1] = '\0';
         }
-        return static_cast<int>(DmStatus::Ok);
+        return static_cast<int>(datamatrix::DmStatus::Ok);
     } catch (...) {
-        return static_cast<int>(DmStatus::Exception);
+        return static_cast<int>(datamatrix::DmStatus::Exception);
     }
 }
 
 DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
-    (void)options;  // no reach beyond the classic decoding yet
+    ScanImageGuard guard(picture);
     DecodedSymbol result;
     try {
-        std::vector<char> text(kTextCapacity, '\0');
-        PointI corners[4];
-        result.status = decodeDataMatrix(picture, rect.x0, rect.y0, rect.x1, rect.y1, corners, text.data());
+        const datamatrix::DmReading reading = datamatrix::readDataMatrix(picture, rect, options);
+        result.status = static_cast<int>(reading.status);
         if (result.ok()) {
-            std::copy(corners, corners + 4, result.corners.begin());
-            const std::size_t length = std::strlen(text.data());
-            result.bytes.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+            result.corners = reading.detection.corners;
+            result.symbol.rows = reading.detection.rows;
+            result.symbol.columns = reading.detection.columns;
+            result.bytes.assign(reading.text.begin(), reading.text.end());
+            result.content = reading.content;
         }
-    } catch (...) {  // out of memory while building the value
-        result.status = -1;
+    } catch (...) {  // out of memory
+        result.status = static_cast<int>(datamatrix::DmStatus::Exception);
         result.bytes.clear();
     }
     return result;

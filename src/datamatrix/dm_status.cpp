@@ -1,6 +1,6 @@
 #include "datamatrix/dm_status.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 const char* toString(DmStatus status) noexcept {
     switch (status) {
@@ -30,6 +30,8 @@ const char* toString(DmStatus status) noexcept {
             return "DmNoSolidCorner";
         case DmStatus::SamplingFailed:
             return "DmSamplingFailed";
+        case DmStatus::ConversionFailed:
+            return "DmConversionFailed";
     }
     return "DmUnknownStatus";
 }
@@ -48,6 +50,8 @@ const char* toString(DmCodewordStatus status) noexcept {
             return "DmBufferFailed";
         case DmCodewordStatus::MessageRejected:
             return "DmMessageRejected";
+        case DmCodewordStatus::ConversionFailed:
+            return "DmMessageConversionFailed";
     }
     return "DmUnknownStatus";
 }
@@ -57,7 +61,9 @@ DmStatus toDmStatus(DmCodewordStatus status) noexcept {
         return DmStatus::Ok;
     if (status == DmCodewordStatus::BlockUncorrectable)
         return DmStatus::Uncorrectable;
+    if (status == DmCodewordStatus::ConversionFailed)
+        return DmStatus::ConversionFailed;
     return DmStatus::CodewordsFailed;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -1,7 +1,7 @@
 #pragma once
 // Outcomes of the Data Matrix decoder and of its codeword stage. The numbers are fixed.
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Result of the decoder pipeline and of decodeDataMatrix.
 enum class DmStatus : int {
@@ -18,6 +18,7 @@ enum class DmStatus : int {
     CornersCollinear = 9,   // both remaining corners lie almost on the line through the first two
     NoSolidCorner = 10,     // the sides do not leave exactly two adjacent solid edges
     SamplingFailed = 11,    // the grid sampler failed
+    ConversionFailed = 12,  // an ECI names a character set the message cannot be converted from
 };
 
 // Result of decodeSymbolCodewords (its own numbering; see toDmStatus).
@@ -28,6 +29,7 @@ enum class DmCodewordStatus : int {
     BlockUncorrectable = 4,    // an interleaved block is uncorrectable
     BufferFailed = 5,          // another buffer could not be allocated
     MessageRejected = 11,      // the message decoder rejected the data
+    ConversionFailed = 12,     // an ECI names a character set the message cannot be converted from
 };
 
 // "DmOk", "DmNoRegion", ...; "DmUnknownStatus" outside the table.
@@ -36,7 +38,7 @@ const char* toString(DmStatus status) noexcept;
 const char* toString(DmCodewordStatus status) noexcept;
 
 // How the pipeline reports its codeword stage: Ok stays Ok, BlockUncorrectable becomes Uncorrectable,
-// every other failure CodewordsFailed.
+// ConversionFailed stays ConversionFailed, every other failure CodewordsFailed.
 DmStatus toDmStatus(DmCodewordStatus status) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

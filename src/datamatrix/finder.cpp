@@ -7,17 +7,16 @@
 
 #include "datamatrix/region_point_grid.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
-constexpr int kMinFinderPoints = 80;      // a region needs more points than this
-constexpr int kMinFinderExtent = 20;      // box width and height in pixels
-constexpr double kShapeFactor = 1.1;      // a corner must stand this far off the diagonal
-constexpr double kChordBand = 5.0;        // points this close to the chord belong to the side
-constexpr double kEndBand = 2.0;          // points this close to the fitted line may be end points
-constexpr double kMaxEndOffset = 10.0;    // an end point farther from its corner is replaced by it
-constexpr double kMinSideFraction = 0.2;  // of the diagonal, for a side to count as solid
+constexpr int kMinFinderPoints = 80;    // a region needs more points than this
+constexpr int kMinFinderExtent = 20;    // box width and height in pixels
+constexpr double kChordBand = 5.0;      // points this close to the chord belong to the side
+constexpr double kEndBand = 2.0;        // points this close to the fitted line may be end points
+constexpr double kMaxEndOffset = 10.0;  // an end point farther from its corner is replaced by it
+constexpr double kMaxSideTurn = std::numbers::pi / 8;  // a side's line against its chord
 
 // Corner indices (into the corner estimate) of the four candidate sides, first then second.
 constexpr int kSideCorners[4][2] = {{0, 2}, {0, 3}, {1, 2}, {1, 3}};
@@ -100,9 +99,10 @@ int pointsOnLine(const RegionFinder& regions, int index, const RegionPointGrid& 
     return mapped ? grid.countOnLine(line) : regions.countPointsOnLine(line, index);
 }
 
-// The best of eight lines through samples spread over the kept points, by points on the line.
+// The best of eight lines through samples spread over the kept points, by points on the line. With
+// `nearChord`, lines turned from it by more than kMaxSideTurn either way are passed over.
 Line2D bestSampleLine(const RegionFinder& regions, int index, const RegionPointGrid& grid, bool mapped,
-                      const std::vector<PointI>& kept, int& bestScore) {
+                      const std::vector<PointI>& kept, const Line2D* nearChord, int& bestScore) {
     const auto n = static_cast<long long>(kept.size());
     PointI samples[8];
     for (int k = 0; k < 8; ++k) {
@@ -113,6 +113,9 @@ Line2D bestSampleLine(const RegionFinder& regions, int index, const RegionPointG
     bestScore = -1;
     for (const auto& pair : kPairs) {
         const Line2D candidate = lineThroughPointsI(samples[pair[0]], samples[pair[1]]);
+        if (nearChord != nullptr && std::fabs(angleBetweenLines(*nearChord, candidate)) > kMaxSideTurn) {
+            continue;
+        }
         const int score = pointsOnLine(regions, index, grid, mapped, candidate);
         if (score > bestScore) {  // the first of equal scores stays
             bestScore = score;
@@ -161,7 +164,7 @@ void findEndPoints(const Region& region, const Line2D& line, PointI a, PointI b,
 }
 
 int fitSide(const RegionFinder& regions, const RegionPointGrid& grid, bool mapped, PointI a, PointI b,
-            int index, SideFit& out) {
+            int index, bool elongated, SideFit& out) {
     const Region& region = regions.regionTable[index];
     const Line2D chord = lineThroughPointsI(a, b);
     const double length = distanceI(a, b);
@@ -174,13 +177,14 @@ int fitSide(const RegionFinder& regions, const RegionPointGrid& grid, bool mappe
         return 5;
     }
     int bestScore = 0;
-    const Line2D best = bestSampleLine(regions, index, grid, mapped, near.kept, bestScore);
+    const Line2D best =
+        bestSampleLine(regions, index, grid, mapped, near.kept, elongated ? &chord : nullptr, bestScore);
     if (bestScore < 0.1 * length) {
         return 3;
     }
     // Deliberately signed: a best line turned the other way from the chord passes. The sides that
     // reach the classification depend on it, so it stays one-sided.
-    if (angleBetweenLines(chord, best) > std::numbers::pi / 8) {
+    if (angleBetweenLines(chord, best) > kMaxSideTurn) {
         return 4;
     }
     const auto binCount = static_cast<int>(near.histogram.size());
@@ -193,6 +197,56 @@ int fitSide(const RegionFinder& regions, const RegionPointGrid& grid, bool mappe
 }
 
 }  // namespace
+
+bool principalAxisCorners(const Region& region, PointI out[4]) noexcept {
+    const int count = region.pointCount;
+    if (region.points == nullptr || count < 8) {
+        return false;
+    }
+    double meanX = 0.0;
+    double meanY = 0.0;
+    for (int i = 0; i < count; ++i) {
+        meanX += region.points[i].x;
+        meanY += region.points[i].y;
+    }
+    meanX /= count;
+    meanY /= count;
+    double sxx = 0.0;
+    double syy = 0.0;
+    double sxy = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double dx = region.points[i].x - meanX;
+        const double dy = region.points[i].y - meanY;
+        sxx += dx * dx;
+        syy += dy * dy;
+        sxy += dx * dy;
+    }
+    const double half = 0.5 * (sxx + syy);
+    const double root = std::sqrt(0.25 * (sxx - syy) * (sxx - syy) + sxy * sxy);
+    const double major = half + root;
+    const double minor = half - root;
+    constexpr double kMinSpreadRatio = 4.0;  // twice as long as wide
+    if (!(minor > 0.0) || major < kMinSpreadRatio * minor) {
+        return false;
+    }
+    const double angle = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+    const double ux = std::cos(angle);
+    const double uy = std::sin(angle);
+    constexpr int kSigns[4][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k) {
+        double best = -1e300;
+        for (int i = 0; i < count; ++i) {
+            const double u = region.points[i].x * ux + region.points[i].y * uy;
+            const double v = -region.points[i].x * uy + region.points[i].y * ux;
+            const double score = kSigns[k][0] * u + kSigns[k][1] * v;
+            if (score > best) {  // the first of equal points stays
+                best = score;
+                out[k] = region.points[i];
+            }
+        }
+    }
+    return true;
+}
 
 RegionBox regionBounds(const RegionFinder& regions, int index) noexcept {
     if (index < 0 || index >= regions.regionCount) {
@@ -215,11 +269,10 @@ int chooseFinderRegion(const RegionFinder& regions) noexcept {
     return best;
 }
 
-bool passesShapeTest(const PointI corners[4]) noexcept {
+bool passesShapeTest(const PointI corners[4], double factor) noexcept {
     const double diagonal = distanceI(corners[0], corners[1]);
     for (int k = 2; k < 4; ++k) {
-        if (distanceI(corners[0], corners[k]) + distanceI(corners[1], corners[k]) >=
-            kShapeFactor * diagonal) {
+        if (distanceI(corners[0], corners[k]) + distanceI(corners[1], corners[k]) >= factor * diagonal) {
             return true;
         }
     }
@@ -229,10 +282,11 @@ bool passesShapeTest(const PointI corners[4]) noexcept {
 int fitSolidEdge(const RegionFinder& regions, PointI a, PointI b, int index, int /*flags*/, SideFit& out) {
     RegionPointGrid grid;
     const bool mapped = grid.build(regions.regionTable[index]);
-    return fitSide(regions, grid, mapped, a, b, index, out);
+    return fitSide(regions, grid, mapped, a, b, index, false, out);
 }
 
-std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4]) {
+std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4],
+                                         const FinderShape& shape) {
     const double diagonal = distanceI(corners[0], corners[1]);
     std::array<SideFit, 4> sides{};
     // The four sides count points of the same region: map it once.
@@ -242,7 +296,7 @@ std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index,
         const PointI first = corners[kSideCorners[j][0]];
         const PointI second = corners[kSideCorners[j][1]];
         SideFit& side = sides[static_cast<std::size_t>(j)];
-        side.status = fitSide(regions, grid, mapped, first, second, index, side);
+        side.status = fitSide(regions, grid, mapped, first, second, index, shape.elongated, side);
         if (side.status != 0 ||
             pointDistance(side.endNearFirst.x, side.endNearFirst.y, first.x, first.y) > kMaxEndOffset) {
             side.endNearFirst = makePointD(first.x, first.y);
@@ -251,7 +305,7 @@ std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index,
             pointDistance(side.endNearSecond.x, side.endNearSecond.y, second.x, second.y) > kMaxEndOffset) {
             side.endNearSecond = makePointD(second.x, second.y);
         }
-        side.solid = side.status == 0 && distanceI(first, second) > kMinSideFraction * diagonal;
+        side.solid = side.status == 0 && distanceI(first, second) > shape.minSideFraction * diagonal;
     }
     return sides;
 }
@@ -304,7 +358,7 @@ DmStatus cornerOfL(const std::array<SideFit, 4>& sides, int edgeA, int edgeB, Fi
     return DmStatus::Ok;
 }
 
-DmStatus locateFinder(const RegionFinder& regions, FinderL& out) {
+DmStatus locateFinder(const RegionFinder& regions, FinderL& out, const FinderShape& shape) {
     const int index = chooseFinderRegion(regions);
     if (index < 0) {
         return DmStatus::NoRegion;
@@ -314,13 +368,15 @@ DmStatus locateFinder(const RegionFinder& regions, FinderL& out) {
         return DmStatus::RegionTooSmall;
     }
     PointI corners[4];
-    if (regions.estimateCorners(corners, index) != 0) {
+    const bool estimated = shape.elongated ? principalAxisCorners(regions.regionTable[index], corners)
+                                           : regions.estimateCorners(corners, index) == 0;
+    if (!estimated) {
         return DmStatus::CornersFailed;
     }
-    if (!passesShapeTest(corners)) {
+    if (!passesShapeTest(corners, shape.shapeFactor)) {
         return DmStatus::CornersCollinear;
     }
-    std::array<SideFit, 4> sides = fitCandidateSides(regions, index, corners);
+    std::array<SideFit, 4> sides = fitCandidateSides(regions, index, corners, shape);
     int edgeA = 0;
     int edgeB = 0;
     const DmStatus status = classifySides(sides, edgeA, edgeB);
@@ -330,4 +386,4 @@ DmStatus locateFinder(const RegionFinder& regions, FinderL& out) {
     return cornerOfL(sides, edgeA, edgeB, out);
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

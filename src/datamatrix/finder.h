@@ -9,7 +9,7 @@
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Bounding box of one region, inclusive.
 struct RegionBox {
@@ -26,9 +26,31 @@ RegionBox regionBounds(const RegionFinder& regions, int index) noexcept;
 // counts), or -1 when no region qualifies.
 int chooseFinderRegion(const RegionFinder& regions) noexcept;
 
+// How far from a square the finder may be. The classic limits take the classic sizes, whose long side is
+// at most four times the short one (8x32); the long rectangles of the extension (up to 8x144) need the
+// elongated ones, tried only where the classic ones fail.
+struct FinderShape {
+    double shapeFactor;      // P2 or P3 must stand this far off the diagonal (see passesShapeTest)
+    double minSideFraction;  // of the diagonal, for a side to count as solid
+    // The corners from the region's principal axes instead of the region finder's estimate, and only
+    // sample lines within a sixteenth turn of the chord (either way) to fit a side.
+    bool elongated;
+};
+inline constexpr FinderShape kClassicFinder{1.1, 0.2, false};
+// An 8x144 symbol's corners add up to 1.054 diagonals and its short side is 0.055 of the diagonal. The
+// region finder's corner estimate misplaces corners of such thin regions, and a short side's best
+// sample line is otherwise the long side it meets.
+inline constexpr FinderShape kElongatedFinder{1.03, 0.04, true};
+
+// Corners of a long region: the outermost points along the four diagonal directions of its principal
+// axes u (the long one) and v, as P0 (+u +v), P1 (-u -v), P2 (+u -v), P3 (-u +v), so that P0P1 is a
+// diagonal as in the region finder's estimate. False when the region is not at least twice as long as
+// it is wide (the axes of a squarer region say little) or has too few points.
+bool principalAxisCorners(const Region& region, PointI out[4]) noexcept;
+
 // Whether the corner estimate spans an area: with P0P1 the diagonal, at least one of P2, P3 must stand
-// off it so that its two distances to P0 and P1 add up to 1.1 times the diagonal.
-bool passesShapeTest(const PointI corners[4]) noexcept;
+// off it so that its two distances to P0 and P1 add up to `factor` times the diagonal.
+bool passesShapeTest(const PointI corners[4], double factor = kClassicFinder.shapeFactor) noexcept;
 
 // What fitSolidEdge finds for one candidate side of the region.
 struct SideFit {
@@ -57,8 +79,10 @@ struct FinderL {
     double varianceB = 0.0;
 };
 
-// Fits the four candidate sides (P0,P2), (P0,P3), (P1,P2), (P1,P3) and marks the solid ones.
-std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4]);
+// Fits the four candidate sides (P0,P2), (P0,P3), (P1,P2), (P1,P3) and marks the solid ones: fitted,
+// and longer than shape.minSideFraction of the diagonal.
+std::array<SideFit, 4> fitCandidateSides(const RegionFinder& regions, int index, const PointI corners[4],
+                                         const FinderShape& shape = kClassicFinder);
 
 // Drops surplus solid sides (largest spread first) and finds the solid pair that shares a corner.
 // On Ok, `edgeA` is the lower side index of the pair and `edgeB` the other one.
@@ -68,8 +92,9 @@ DmStatus classifySides(std::array<SideFit, 4>& sides, int& edgeA, int& edgeB) no
 // the intersection of their fitted lines.
 DmStatus cornerOfL(const std::array<SideFit, 4>& sides, int edgeA, int edgeB, FinderL& out) noexcept;
 
-// The whole finder stage on a scanned region table: region choice, box size, corner estimate, shape
-// test, side tests and classification, corner of the L.
-DmStatus locateFinder(const RegionFinder& regions, FinderL& out);
+// The whole finder stage on a scanned region table: region choice, box size, corner estimate (the region
+// finder's, or the principal axes' for the elongated shape), shape test, side tests and classification,
+// corner of the L.
+DmStatus locateFinder(const RegionFinder& regions, FinderL& out, const FinderShape& shape = kClassicFinder);
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

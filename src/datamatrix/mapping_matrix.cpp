@@ -1,6 +1,6 @@
 #include "datamatrix/mapping_matrix.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 MappingMatrix extractMappingMatrix(const DmSymbolSize& size, const ModuleMatrix& symbol) {
     const int w = size.regionDataColumns;
@@ -20,4 +20,4 @@ MappingMatrix extractMappingMatrix(const DmSymbolSize& size, const ModuleMatrix&
     return mapping;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -4,10 +4,10 @@
 #include "datamatrix/module_matrix.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // The data regions of `symbol` (size.rows x size.columns modules) joined without their one-module
 // borders: size.mappingRows() x size.mappingColumns() modules. The caller ensures the sizes agree.
 MappingMatrix extractMappingMatrix(const DmSymbolSize& size, const ModuleMatrix& symbol);
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -1,6 +1,9 @@
 #include "datamatrix/message.h"
 
-namespace plexore {
+#include "content/message_builder.h"
+#include "imaging/scan_image.h"
+
+namespace plexore::datamatrix {
 namespace {
 
 enum class Scheme { Ascii, C40, Text, X12, Edifact, Base256 };
@@ -10,17 +13,31 @@ enum class StepEnd { Continue, Complete, Rejected };
 
 class MessageDecoder {
   public:
-    MessageDecoder(const std::uint8_t* codewords, int count) : cw_(codewords), count_(count) {
-        out_.reserve(static_cast<std::size_t>(count) * 4 + 1);
-    }
+    MessageDecoder(const std::uint8_t* codewords, int count) : cw_(codewords), count_(count) {}
 
-    std::optional<std::string> run() {
+    DataMatrixMessage run() {
         StepEnd end = StepEnd::Continue;
         while (end == StepEnd::Continue && pos_ < count_)
             end = step();
-        if (end == StepEnd::Rejected)
-            return std::nullopt;
-        return std::move(out_);
+        DataMatrixMessage message;
+        if (end == StepEnd::Rejected) {
+            message.status = MessageStatus::Rejected;
+            return message;
+        }
+        if (macro_ != 0)
+            message_.literal("\x1E\x04");
+        content::RenderedMessage rendered = message_.render(kTextCapacity - 1);
+        if (rendered.status != content::RenderStatus::Ok) {
+            message.status = rendered.status == content::RenderStatus::ConversionFailed
+                                 ? MessageStatus::ConversionFailed
+                                 : MessageStatus::Rejected;
+            return message;
+        }
+        message.bytes = std::move(rendered.bytes);
+        message.content = content_;
+        message.content.eci = message_.hasEci();
+        message.content.gs1 = rendered.gs1;
+        return message;
     }
 
   private:
@@ -40,7 +57,7 @@ class MessageDecoder {
         return StepEnd::Complete;
     }
 
-    void put(int byte) { out_.push_back(static_cast<char>(byte & 0xFF)); }
+    void put(int byte) { message_.data(static_cast<std::uint8_t>(byte & 0xFF)); }
 
     // After codeword 254 only a scheme selector continues the message; anything else ends it.
     StepEnd escapedStep() {
@@ -54,7 +71,8 @@ class MessageDecoder {
     StepEnd asciiStep() {
         const int c = cw_[pos_++];
         if (c == 0) {
-            put(255);
+            // Not a data codeword: an all-light data area is a valid Reed-Solomon block of zeros.
+            return StepEnd::Rejected;
         } else if (c <= 128) {
             put(c - 1);
         } else if (c == 129) {
@@ -93,9 +111,85 @@ class MessageDecoder {
                 escape_ = true;
                 break;
             default:
-                return StepEnd::Rejected;  // FNC1, structured append, reader programming, macros, ECI, 255
+                return functionCodeword(c);
         }
         shift_ = 0;
+        return StepEnd::Continue;
+    }
+
+    StepEnd functionCodeword(int c) {
+        // Structured append, reader programming and the macros describe the whole symbol: they come first.
+        const bool first = pos_ == 1;
+        switch (c) {
+            case 232:
+                message_.fnc1();
+                return StepEnd::Continue;
+            case 233:
+                return first ? structuredAppend() : StepEnd::Rejected;
+            case 234:
+                if (!first)
+                    return StepEnd::Rejected;
+                content_.readerInit = true;
+                return StepEnd::Continue;
+            case 236:
+            case 237:
+                if (!first)
+                    return StepEnd::Rejected;
+                macro_ = c;
+                message_.literal(c == 236 ? "[)>\x1E"
+                                            "05\x1D"
+                                          : "[)>\x1E"
+                                            "06\x1D");
+                return StepEnd::Continue;
+            case 241:
+                return eci();
+            default:
+                return StepEnd::Rejected;  // 242..253, 255
+        }
+    }
+
+    // Symbol sequence indicator (position - 1 in the high nibble, 17 - count in the low one), then
+    // two file identification codewords of 1..254.
+    StepEnd structuredAppend() {
+        if (count_ - pos_ < 3)
+            return StepEnd::Rejected;
+        const int sequence = cw_[pos_];
+        const int id1 = cw_[pos_ + 1];
+        const int id2 = cw_[pos_ + 2];
+        pos_ += 3;
+        const int position = (sequence >> 4) + 1;
+        const int symbols = 17 - (sequence & 0x0F);
+        if (symbols < 2 || position > symbols || id1 < 1 || id1 > 254 || id2 < 1 || id2 > 254)
+            return StepEnd::Rejected;
+        content_.appendIndex = position - 1;
+        content_.appendCount = symbols;
+        content_.appendId = std::to_string(id1 * 256 + id2);
+        return StepEnd::Continue;
+    }
+
+    // One to three codewords: 1..127 for designators 0..126, 128..191 and one more for up to
+    // 16382, 192..253 and two more for up to 999999.
+    StepEnd eci() {
+        if (pos_ >= count_)
+            return StepEnd::Rejected;
+        const int c1 = cw_[pos_++];
+        int designator = 0;
+        if (c1 >= 1 && c1 <= 127) {
+            designator = c1 - 1;
+        } else if (c1 >= 128 && c1 <= 191) {
+            if (pos_ >= count_ || cw_[pos_] < 1 || cw_[pos_] > 254)
+                return StepEnd::Rejected;
+            designator = (c1 - 128) * 254 + (cw_[pos_++] - 1) + 127;
+        } else if (c1 >= 192 && c1 <= 253) {
+            if (count_ - pos_ < 2 || cw_[pos_] < 1 || cw_[pos_] > 254 || cw_[pos_ + 1] < 1 ||
+                cw_[pos_ + 1] > 254)
+                return StepEnd::Rejected;
+            designator = (c1 - 192) * 64516 + (cw_[pos_] - 1) * 254 + (cw_[pos_ + 1] - 1) + 16383;
+            pos_ += 2;
+        } else {
+            return StepEnd::Rejected;
+        }
+        message_.eci(designator);
         return StepEnd::Continue;
     }
 
@@ -130,11 +224,13 @@ class MessageDecoder {
         return StepEnd::Continue;
     }
 
-    // C40, Text and X12: two codewords carry three values. A pair that would reach past the last
-    // codeword is not read: the message ends there.
+    // C40, Text and X12: two codewords carry three values. A single codeword left at the end of the
+    // symbol is ASCII: the encoder leaves the scheme there without an unlatch.
     StepEnd tripletStep() {
-        if (pos_ + 1 >= count_)
-            return StepEnd::Complete;
+        if (pos_ + 1 >= count_) {
+            scheme_ = Scheme::Ascii;
+            return StepEnd::Continue;
+        }
         const int v = cw_[pos_] * 256 + cw_[pos_ + 1] - 1;
         pos_ += 2;
         const int values[3] = {v / 1600, (v / 40) % 40, v % 40};
@@ -186,10 +282,12 @@ class MessageDecoder {
                 putShifted(x + 43);
             } else if (x <= 26) {
                 putShifted(x + 69);
+            } else if (x == 27) {
+                message_.fnc1();
             } else if (x == 30) {
                 upperShift_ = true;
             }
-            // 27 (FNC1), 28, 29 and 31 and above produce nothing.
+            // 28, 29 and 31 and above produce nothing.
         } else if (text && x == 0) {
             putShifted(96);
         } else if (text && x <= 26) {
@@ -212,21 +310,19 @@ class MessageDecoder {
         }
     }
 
-    // Four 6-bit values in three codewords. Values whose bits reach past the last codeword are not
-    // read: the message ends there.
+    // Four 6-bit values in three codewords. One or two codewords left at the end of the symbol are
+    // ASCII: the encoder leaves the scheme there without an unlatch.
     StepEnd edifactStep() {
-        const int available = count_ - pos_ < 3 ? count_ - pos_ : 3;
-        int bits = 0;
-        for (int k = 0; k < 3; ++k)
-            bits = (bits << 8) | (k < available ? cw_[pos_ + k] : 0);
+        if (count_ - pos_ < 3) {
+            scheme_ = Scheme::Ascii;
+            return StepEnd::Continue;
+        }
+        const int bits = (cw_[pos_] << 16) | (cw_[pos_ + 1] << 8) | cw_[pos_ + 2];
         for (int k = 0; k < 4; ++k) {
-            // Value k ends in codeword (6k + 5) / 8 of the group.
-            const int lastCodeword = (6 * k + 5) / 8;
-            if (lastCodeword >= available)
-                return StepEnd::Complete;
             const int x = (bits >> (18 - 6 * k)) & 0x3F;
             if (x == 31) {
-                pos_ += lastCodeword + 1;
+                // ASCII resumes at the codeword after the one in which the unlatch ends.
+                pos_ += (6 * k + 5) / 8 + 1;
                 scheme_ = Scheme::Ascii;
                 return StepEnd::Continue;
             }
@@ -244,14 +340,16 @@ class MessageDecoder {
     bool upperShift_ = false;  // C40/Text upper shift waiting for its byte
     bool escape_ = false;      // codeword 254 seen in ASCII
     int fieldLeft_ = 0;        // Base 256 codewords still to read
-    std::string out_;
+    int macro_ = 0;            // 236 or 237 when a macro frames the message
+    content::MessageBuilder message_;
+    ContentInfo content_;
 };
 
 }  // namespace
 
-std::optional<std::string> decodeDataMatrixMessage(const std::uint8_t* codewords, int count) {
+DataMatrixMessage decodeDataMatrixMessage(const std::uint8_t* codewords, int count) {
     if (codewords == nullptr || count <= 0)
-        return std::string();
+        return DataMatrixMessage{};
     return MessageDecoder(codewords, count).run();
 }
 
@@ -260,4 +358,4 @@ int unrandomize255(int c, int position) noexcept {
     return t > 0 ? t - 1 : t + 255;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -1,21 +1,36 @@
 #pragma once
 // Turning corrected Data Matrix data codewords into message bytes: ASCII, C40, Text, X12, EDIFACT and
-// Base 256.
+// Base 256, with FNC1, ECI, structured append, reader programming and the two macros.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-namespace plexore {
+#include "symbol/decoded_symbol.h"
 
-// The message bytes of `count` data codewords, or no result when the message uses a function codeword
-// that is not supported (FNC1, structured append, reader programming, the macros, ECI) or any other
-// codeword that ASCII rejects. The text may hold a zero byte (ASCII codeword 1); consumers that treat
-// it as a zero-terminated string end it there. At most 2 bytes per codeword are produced.
-std::optional<std::string> decodeDataMatrixMessage(const std::uint8_t* codewords, int count);
+namespace plexore::datamatrix {
+
+enum class MessageStatus {
+    Ok,
+    Rejected,          // a codeword ASCII does not allow where it stands (0, 242..253, 255, a function
+                       // codeword that must come first but does not, a cut or malformed parameter), or
+                       // a text longer than 3999 bytes
+    ConversionFailed,  // an ECI names a character set the data cannot be converted from
+};
+
+struct DataMatrixMessage {
+    MessageStatus status = MessageStatus::Ok;
+    std::string bytes;  // the message on Ok; zero bytes are data
+    ContentInfo content;
+};
+
+// The message of `count` data codewords. Without an ECI the bytes are the data as they are (at most
+// 2 per codeword, plus the macro header and trailer); with one they are UTF-8. A leading FNC1 marks
+// GS1 data and is dropped, a later one gives 0x1D; structured append and reader programming go to
+// the content information; macro 05/06 frame the data with "[)>" RS "05"/"06" GS ... RS EOT.
+DataMatrixMessage decodeDataMatrixMessage(const std::uint8_t* codewords, int count);
 
 // Base 256 unrandomising of codeword c (0..255) at 1-based position p (>= 1):
 // (c - ((149 * p) mod 255) - 1) mod 256.
 int unrandomize255(int c, int position) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 class ModuleMatrix {
   public:
@@ -38,4 +38,4 @@ class ModuleMatrix {
 // The placement walk reads this: data regions only, borders removed.
 using MappingMatrix = ModuleMatrix;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

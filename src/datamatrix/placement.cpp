@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 struct Module {
@@ -22,11 +22,15 @@ struct PlacementWalk {
 };
 
 // Positions that fall off the matrix wrap to the opposite side with the offset the symbol's
-// dimensions prescribe. The column is wrapped before the row.
+// dimensions prescribe. The column is wrapped before the row. Only the mapping matrices of 24 rows by
+// 36 or 44 columns (rectangular extension 26x40 and 26x48) see a column wrap push a row past the
+// bottom: it goes on at the top, where the modules no other shape takes lie.
 Module wrapped(int row, int column, int nrow, int ncol) {
     if (column < 0) {
         column += ncol;
         row += 4 - ((ncol + 4) % 8);
+        if (row >= nrow)
+            row -= nrow;
     }
     if (row < 0) {
         row += nrow;
@@ -171,4 +175,4 @@ void readCodewordPlacement(const MappingMatrix& mapping, std::vector<std::uint8_
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -6,10 +6,10 @@
 
 #include "datamatrix/module_matrix.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Walks the mapping matrix in placement order (diagonal sweeps, wrapped shapes, four corner shapes)
 // and appends each codeword, first module the most significant bit, to `codewords`.
 void readCodewordPlacement(const MappingMatrix& mapping, std::vector<std::uint8_t>& codewords);
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

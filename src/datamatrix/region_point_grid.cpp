@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 bool RegionPointGrid::build(const Region& region) {
     cells_.clear();
@@ -72,4 +72,4 @@ int RegionPointGrid::countAlong(double slope, double intercept, int alongMin, in
     return count;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

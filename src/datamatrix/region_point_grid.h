@@ -9,7 +9,7 @@
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 class RegionPointGrid {
   public:
@@ -36,4 +36,4 @@ class RegionPointGrid {
     int height_ = 0;
 };
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -1,8 +1,11 @@
 #include "datamatrix/sampling.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -151,7 +154,7 @@ ModuleMatrix assembleModuleMatrix(int columns, int rows, const std::uint8_t* sam
             if (k == columns - 1) {
                 value = static_cast<std::uint8_t>(j % 2);
             } else if (j == 0) {
-                value = static_cast<std::uint8_t>(k % 2);
+                value = static_cast<std::uint8_t>(k % 2 == 0 ? 1 : 0);
             } else {
                 value = sampled[(j - 1) * cellColumns + k];
             }
@@ -161,4 +164,21 @@ ModuleMatrix assembleModuleMatrix(int columns, int rows, const std::uint8_t* sam
     return matrix;
 }
 
-}  // namespace plexore
+DmStatus sampleSymbol(ScanImage picture, const DataArea& area, const ModuleCounts& counts, DmDetection& out) {
+    std::vector<std::uint8_t> sampled(static_cast<std::size_t>(counts.columns - 1) *
+                                      static_cast<std::size_t>(counts.rows - 1));
+    const DmStatus status = sampleDataArea(picture, area, counts, sampled.data());
+    if (status != DmStatus::Ok) {
+        return status;
+    }
+    DmDetection detection;
+    detection.rows = counts.rows;
+    detection.columns = counts.columns;
+    detection.modules = assembleModuleMatrix(counts.columns, counts.rows, sampled.data());
+    detection.corners = {roundPoint(area.k0), roundPoint(area.k1), roundPoint(area.k2),
+                         roundPoint(area.corner)};
+    out = std::move(detection);
+    return DmStatus::Ok;
+}
+
+}  // namespace plexore::datamatrix

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "datamatrix/detection.h"
 #include "datamatrix/dm_status.h"
 #include "datamatrix/module_matrix.h"
 #include "datamatrix/timing.h"
@@ -11,7 +12,7 @@
 #include "imaging/module_grid.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Run-length models that place the grid lines; only slope and intercept are used. The plain models
 // hold along the timing edges, the scaled ones along the solid edges opposite them.
@@ -52,7 +53,12 @@ DmStatus sampleDataArea(ScanImage picture, const DataArea& area, const ModuleCou
                         std::uint8_t* sampled) noexcept;
 
 // The whole symbol's modules: the sampled cells below the timing row and left of the timing column;
-// the timing row holds k mod 2 and the timing column j mod 2 (never read by the codeword stage).
+// the timing row and column drawn as every symbol has them, dark at even columns k and at odd rows j
+// counted from the top (never read by the codeword stage).
 ModuleMatrix assembleModuleMatrix(int columns, int rows, const std::uint8_t* sampled);
 
-}  // namespace plexore
+// The last locating stage: samples the data area and hands on the detection (size, whole module
+// matrix, corners K0, K1, K2, C rounded to pixels). SamplingFailed as sampleDataArea.
+DmStatus sampleSymbol(ScanImage picture, const DataArea& area, const ModuleCounts& counts, DmDetection& out);
+
+}  // namespace plexore::datamatrix

@@ -10,12 +10,14 @@
 #include "datamatrix/symbol_sizes.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 constexpr int largestDataCodewords() {
     int largest = 0;
     for (const DmSymbolSize& size : kDmSymbolSizes)
+        largest = size.dataCodewords > largest ? size.dataCodewords : largest;
+    for (const DmSymbolSize& size : kDmreSymbolSizes)
         largest = size.dataCodewords > largest ? size.dataCodewords : largest;
     return largest;
 }
@@ -25,7 +27,7 @@ constexpr int largestDataCodewords() {
 static_assert(2 * largestDataCodewords() < kTextCapacity);
 
 SymbolCodewordsResult failed(DmCodewordStatus status) {
-    return {std::string(), status};
+    return {std::string(), status, ContentInfo{}};
 }
 
 std::vector<std::uint8_t> readPlacedCodewords(const DmSymbolSize& size, const ModuleMatrix& matrix) {
@@ -40,17 +42,22 @@ SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vect
     if (correctBlocks(size, blocks) < 0)
         return failed(DmCodewordStatus::BlockUncorrectable);
     const std::vector<std::uint8_t> data = joinDataCodewords(size, blocks);
-    std::optional<std::string> text = decodeDataMatrixMessage(data.data(), static_cast<int>(data.size()));
-    if (!text)
+    datamatrix::DataMatrixMessage message =
+        datamatrix::decodeDataMatrixMessage(data.data(), static_cast<int>(data.size()));
+    if (message.status == datamatrix::MessageStatus::ConversionFailed)
+        return failed(DmCodewordStatus::ConversionFailed);
+    if (message.status != datamatrix::MessageStatus::Ok)
         return failed(DmCodewordStatus::MessageRejected);
-    return {std::move(*text), DmCodewordStatus::Ok};
+    return {std::move(message.bytes), DmCodewordStatus::Ok, std::move(message.content)};
 }
 
 }  // namespace
 
-SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleMatrix& matrix) noexcept {
-    const DmSymbolSize* size = findSymbolSize(columns, rows);
-    if (size == nullptr || matrix.rows() != rows || matrix.columns() != columns) {
+SymbolCodewordsResult decodeSymbolCodewords(const DmDetection& detection,
+                                            const DecoderOptions& options) noexcept {
+    const ModuleMatrix& matrix = detection.modules;
+    const DmSymbolSize* size = findSymbolSize(detection.columns, detection.rows, options.extendedReach);
+    if (size == nullptr || matrix.rows() != detection.rows || matrix.columns() != detection.columns) {
         return failed(DmCodewordStatus::UnknownSize);
     }
     std::vector<std::uint8_t> sequence;
@@ -69,4 +76,4 @@ SymbolCodewordsResult decodeSymbolCodewords(int columns, int rows, const ModuleM
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -1,13 +1,19 @@
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
-const DmSymbolSize* findSymbolSize(int columns, int rows) noexcept {
+const DmSymbolSize* findSymbolSize(int columns, int rows, bool extension) noexcept {
     for (const DmSymbolSize& size : kDmSymbolSizes) {
+        if (size.columns == columns && size.rows == rows)
+            return &size;
+    }
+    if (!extension)
+        return nullptr;
+    for (const DmSymbolSize& size : kDmreSymbolSizes) {
         if (size.columns == columns && size.rows == rows)
             return &size;
     }
     return nullptr;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

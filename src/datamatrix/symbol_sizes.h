@@ -1,15 +1,16 @@
 #pragma once
-// The 30 ECC 200 symbol sizes: 24 square, then 6 rectangular, in this order.
+// The ECC 200 symbol sizes: the 30 classic ones (24 square, then 6 rectangular, in this order) and the 18
+// sizes of the rectangular extension.
 
 #include <array>
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 struct DmSymbolSize {
     int rows;
     int columns;
     int regionsAcross;
-    int regionsDown;        // 1 for the rectangular sizes
+    int regionsDown;        // 1 for the rectangular sizes, the extension's included
     int regionDataColumns;  // data modules of one region, borders excluded
     int regionDataRows;
     int dataCodewords;
@@ -19,7 +20,6 @@ struct DmSymbolSize {
     int mappingColumns() const noexcept { return regionsAcross * regionDataColumns; }
     int mappingRows() const noexcept { return regionsDown * regionDataRows; }
     int totalCodewords() const noexcept { return dataCodewords + checkCodewords; }
-    bool isSquare() const noexcept { return regionDataColumns == regionDataRows; }
 };
 
 inline constexpr std::array<DmSymbolSize, 30> kDmSymbolSizes{{
@@ -40,7 +40,20 @@ inline constexpr std::array<DmSymbolSize, 30> kDmSymbolSizes{{
     {16, 36, 2, 1, 16, 14, 32, 24, 1},      {16, 48, 2, 1, 22, 14, 49, 28, 1},
 }};
 
-// The first size with these column and row counts, or null when there is none.
-const DmSymbolSize* findSymbolSize(int columns, int rows) noexcept;
+// The rectangular extension: 8, 12, 16, 20, 22, 24 and 26 rows, 36 to 144 columns, every one a single row
+// of data regions. None shares its module counts with a classic size, so a reader that knows them
+// reads every classic symbol as before.
+inline constexpr std::array<DmSymbolSize, 18> kDmreSymbolSizes{{
+    {8, 48, 2, 1, 22, 6, 18, 15, 1},    {8, 64, 4, 1, 14, 6, 24, 18, 1},    {8, 80, 4, 1, 18, 6, 32, 22, 1},
+    {8, 96, 4, 1, 22, 6, 38, 28, 1},    {8, 120, 6, 1, 18, 6, 49, 32, 1},   {8, 144, 6, 1, 22, 6, 63, 36, 1},
+    {12, 64, 4, 1, 14, 10, 43, 27, 1},  {12, 88, 4, 1, 20, 10, 64, 36, 1},  {16, 64, 4, 1, 14, 14, 62, 36, 1},
+    {20, 36, 2, 1, 16, 18, 44, 28, 1},  {20, 44, 2, 1, 20, 18, 56, 34, 1},  {20, 64, 4, 1, 14, 18, 84, 42, 1},
+    {22, 48, 2, 1, 22, 20, 72, 38, 1},  {24, 48, 2, 1, 22, 22, 80, 41, 1},  {24, 64, 4, 1, 14, 22, 108, 46, 1},
+    {26, 40, 2, 1, 18, 24, 70, 38, 1},  {26, 48, 2, 1, 22, 24, 90, 42, 1},  {26, 64, 4, 1, 14, 24, 118, 50, 1},
+}};
 
-}  // namespace plexore
+// The classic size with these column and row counts, or, with `extension`, the size of the rectangular
+// extension; null when there is none.
+const DmSymbolSize* findSymbolSize(int columns, int rows, bool extension = false) noexcept;
+
+}  // namespace plexore::datamatrix

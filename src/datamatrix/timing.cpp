@@ -7,7 +7,7 @@
 
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 namespace {
 
@@ -304,8 +304,21 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
     return DmStatus::Ok;
 }
 
+DmStatus parallelTimingEdges(const TimingEdges& searched, const ScanImage& picture,
+                             TimingEdges& out) noexcept {
+    TimingEdges e = searched;
+    e.timingA = parallelThrough(searched.edgeB, searched.pulledA);
+    e.timingB = parallelThrough(searched.edgeA, searched.pulledB);
+    if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != 0 ||
+        !isWithinReach(e.farCorner, picture)) {
+        return DmStatus::WrongTurn;
+    }
+    out = e;
+    return DmStatus::Ok;
+}
+
 DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
-                      ModuleCounts& out) noexcept {
+                      const DecoderOptions& options, ModuleCounts& out) noexcept {
     ModuleCounts counts;
     // Columns along the timing row through Y', rows along the timing column through X'; each model is
     // fitted before the next trace overwrites the run table.
@@ -319,11 +332,11 @@ DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edge
     if (counts.rows > kMaxModules || counts.rows == 0) {
         return DmStatus::NotASymbolSize;
     }
-    if (findSymbolSize(counts.columns, counts.rows) == nullptr) {
+    if (findSymbolSize(counts.columns, counts.rows, options.extendedReach) == nullptr) {
         return DmStatus::NotASymbolSize;
     }
     out = counts;
     return DmStatus::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

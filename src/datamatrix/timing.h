@@ -10,8 +10,9 @@
 #include "imaging/geometry.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 
 // Whether a point found by the geometry lies within four picture perimeters of the picture. Real
 // symbols stay well inside; points beyond come from nearly parallel lines, and walks or grids built
@@ -52,6 +53,13 @@ struct TimingEdges {
 DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& finder,
                            TimingEdges& out) noexcept;
 
+// The frame with each timing edge drawn through its pulled-in far end parallel to the solid edge
+// opposite it, instead of searched. Along a long timing edge the searched line may turn
+// by up to a module within the timing row; the solid edges, fitted to their whole length, do not.
+// WrongTurn when the lines meet nowhere near the picture.
+DmStatus parallelTimingEdges(const TimingEdges& searched, const ScanImage& picture,
+                             TimingEdges& out) noexcept;
+
 // Module counts of the symbol and the run-length models of its two timing edges: run i of an edge is
 // predicted slope * i + intercept pixels long.
 struct ModuleCounts {
@@ -62,8 +70,9 @@ struct ModuleCounts {
 };
 
 // Counts the columns along timingB and the rows along timingA (a light run at either end is not a
-// module) and fits their models. NotASymbolSize above 144 or for a pair that is no symbol size.
+// module) and fits their models. NotASymbolSize above 144 or for a pair that is no symbol size; the
+// rectangular extension's sizes count only with options.extendedReach.
 DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
-                      ModuleCounts& out) noexcept;
+                      const DecoderOptions& options, ModuleCounts& out) noexcept;
 
-}  // namespace plexore
+}  // namespace plexore::datamatrix

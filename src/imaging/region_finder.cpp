@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "imaging/image_prep.h"
 
@@ -76,7 +77,13 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
         static_cast<std::size_t>(fillX1_ - fillX0_ + 1) * static_cast<std::size_t>(fillY1_ - fillY0_ + 1);
     workPoints_.reset(allocatePoints(capacity));
     fillStack_.reset(allocatePoints(kFillStackCapacity));
-    if (!workPoints_ || !fillStack_) {
+    bool poolRoom = true;
+    try {
+        pointPools_.reserve(pointPools_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        poolRoom = false;
+    }
+    if (!workPoints_ || !fillStack_ || !poolRoom) {
         releaseWorkStorage();
         return 3;
     }
@@ -101,6 +108,7 @@ int RegionFinder::collectRegions(int seedX1, int seedY1, int options) noexcept {
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
         for (int x = nextSeed(row, fillX0_, seedX1); x <= seedX1; x = nextSeed(row, x + 1, seedX1)) {
             workCount_ = 0;
+            regionPoints_ = workPoints_.get() + poolUsed_;
             collectPoint(x, y);
             growRegion(PointI{x, y});
             if (!storeRegion(largestPointsOnly)) {
@@ -152,7 +160,7 @@ void RegionFinder::collectPoint(int x, int y) noexcept {
     // Collected pixels are overwritten so that none is collected twice; a marker of 1 itself would
     // make the overwrite a no-op, so that marker is overwritten with 2 instead.
     workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] = collectedValue();
-    workPoints_[workCount_++] = PointI{x, y};
+    regionPoints_[workCount_++] = PointI{x, y};
 }
 
 int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
@@ -171,7 +179,7 @@ int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
         if (neighbour == marker_) {
             neighbour = overwrite;
             const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
-            workPoints_[workCount_++] = p;
+            regionPoints_[workCount_++] = p;
             collected[count++] = p;
         }
     }
@@ -223,27 +231,26 @@ void RegionFinder::growRegion(PointI seed) noexcept {
 
 bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     // The box spans every collected point, also those beyond the stored 65535.
-    PointI low = workPoints_[0];
-    PointI high = workPoints_[0];
+    const PointI* collected = regionPoints_;
+    PointI low = collected[0];
+    PointI high = collected[0];
     for (int k = 1; k < workCount_; ++k) {
-        low.x = std::min(low.x, workPoints_[k].x);
-        low.y = std::min(low.y, workPoints_[k].y);
-        high.x = std::max(high.x, workPoints_[k].x);
-        high.y = std::max(high.y, workPoints_[k].y);
+        low.x = std::min(low.x, collected[k].x);
+        low.y = std::min(low.y, collected[k].y);
+        high.x = std::max(high.x, collected[k].x);
+        high.y = std::max(high.y, collected[k].y);
     }
     const int stored = std::min(workCount_, kMaxStoredPoints);
     // Asked for the largest region's points only, a region gets its list when it has more points than
-    // every region before it, and the list it replaces is let go.
+    // every region before it. A region's list is where the fill collected it in the work list, which
+    // the finder keeps until the regions are released: no copy per region, and a region without a
+    // list leaves its room to the next one.
     const bool keepsPoints = !largestPointsOnly || largest_ < 0 || stored > regionTable[largest_].pointCount;
     PointI* points = nullptr;
     if (keepsPoints) {
-        points = new (std::nothrow) PointI[stored];
-        if (points == nullptr) {
-            return false;
-        }
-        std::copy(workPoints_.get(), workPoints_.get() + stored, points);
+        points = regionPoints_;
+        poolUsed_ += static_cast<std::size_t>(workCount_);
         if (largestPointsOnly && largest_ >= 0) {
-            delete[] regionTable[largest_].points;
             regionTable[largest_].points = nullptr;
         }
         largest_ = regionCount;
@@ -261,29 +268,98 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     return true;
 }
 
+namespace {
+
+bool strictlyInside(const Region& inner, const Region& outer) noexcept {
+    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin && inner.yMax < outer.yMax;
+}
+
+// The enclosing region of `inner` among `candidates` (indices in increasing order): the deepest, ties
+// keeping the lowest index; -1 for none.
+template <typename Candidates>
+int deepestEnclosing(const Region* table, const Region& inner, const Candidates& candidates) noexcept {
+    int best = -1;
+    for (const int j : candidates) {
+        if (strictlyInside(inner, table[j]) && (best < 0 || table[j].depth > table[best].depth)) {
+            best = j;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 void RegionFinder::workOutNesting() noexcept {
-    for (int i = 1; i < regionCount; ++i) {
-        Region& inner = regionTable[i];
-        int best = -1;
-        // Only earlier regions are candidates: seeds come row by row, so an enclosing contour is
-        // normally found before what it encloses. Ties on depth keep the lowest index.
-        for (int j = 0; j < i; ++j) {
-            const Region& outer = regionTable[j];
-            const bool strictlyInside = outer.xMin < inner.xMin && inner.xMax < outer.xMax &&
-                                        outer.yMin < inner.yMin && inner.yMax < outer.yMax;
-            if (strictlyInside && (best < 0 || outer.depth > regionTable[best].depth)) {
-                best = j;
+    // Only earlier regions are candidates: seeds come row by row, so an enclosing contour is normally
+    // found before what it encloses. Ties on depth keep the lowest index.
+    //
+    // A busy picture has thousands of regions, and testing every earlier one made this the most costly
+    // step of a whole recognition. An enclosing box holds the inner box's top-left corner strictly
+    // inside it, so each region that can enclose anything (at least three pixels wide and high) is
+    // listed, in index order, in every cell of a coarse grid that its interior touches, and a region
+    // tests only the list of its top-left corner's cell. Same parents and depths as testing all.
+    constexpr int kCellShift = 5;  // 32 x 32 pixel cells
+    const int x0 = fillX0_;
+    const int y0 = fillY0_;
+    const int columns = ((fillX1_ - x0) >> kCellShift) + 1;
+    const int rows = ((fillY1_ - y0) >> kCellShift) + 1;
+    const Region* table = regionTable.get();
+    const auto cellOf = [&](int x, int y) noexcept {
+        const int column = std::clamp((x - x0) >> kCellShift, 0, columns - 1);
+        const int row = std::clamp((y - y0) >> kCellShift, 0, rows - 1);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+    };
+    try {
+        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        for (int i = 0; i < regionCount; ++i) {
+            Region& inner = regionTable[i];
+            const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);
+            if (best >= 0) {
+                inner.parent = best;
+                inner.depth = table[best].depth + 1;
+            }
+            if (inner.xMax - inner.xMin >= 2 && inner.yMax - inner.yMin >= 2) {
+                // Corners strictly inside this box: x in xMin+1..xMax-1, y in yMin+1..yMax-1.
+                const std::size_t first = cellOf(inner.xMin + 1, inner.yMin + 1);
+                const std::size_t last = cellOf(inner.xMax - 1, inner.yMax - 1);
+                const std::size_t width = last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
+                for (std::size_t rowStart = first; rowStart <= last; rowStart += static_cast<std::size_t>(columns)) {
+                    for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
+                        cells[cell].push_back(i);
+                    }
+                }
             }
         }
-        if (best >= 0) {
-            inner.parent = best;
-            inner.depth = regionTable[best].depth + 1;
+    } catch (const std::bad_alloc&) {
+        // Without room for the grid, every earlier region is tested.
+        for (int i = 0; i < regionCount; ++i) {
+            regionTable[i].parent = -1;
+            regionTable[i].depth = 0;
+        }
+        for (int i = 1; i < regionCount; ++i) {
+            Region& inner = regionTable[i];
+            int best = -1;
+            for (int j = 0; j < i; ++j) {
+                if (strictlyInside(inner, table[j]) && (best < 0 || table[j].depth > table[best].depth)) {
+                    best = j;
+                }
+            }
+            if (best >= 0) {
+                inner.parent = best;
+                inner.depth = table[best].depth + 1;
+            }
         }
     }
 }
 
 void RegionFinder::releaseWorkStorage() noexcept {
+    // The work list holds the regions' points: it goes to the pools unless no region kept a list.
+    if (workPoints_ && poolUsed_ > 0) {
+        pointPools_.push_back(std::move(workPoints_));  // room reserved by scan: cannot throw
+    }
     workPoints_.reset();
+    poolUsed_ = 0;
+    regionPoints_ = nullptr;
     fillStack_.reset();
     workCount_ = 0;
     releaseScanImage(workImage_);
@@ -292,10 +368,10 @@ void RegionFinder::releaseWorkStorage() noexcept {
 
 void RegionFinder::releaseRegions() noexcept {
     for (int i = 0; i < regionCount; ++i) {
-        delete[] regionTable[i].points;
         regionTable[i] = Region{};
     }
     regionCount = 0;
+    pointPools_.clear();
 }
 
 void RegionFinder::deepestRegion(int& depth, int& index, int& count) const noexcept {

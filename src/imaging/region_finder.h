@@ -3,7 +3,9 @@
 // their point lists, bounding boxes and nesting.
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
@@ -102,7 +104,13 @@ class RegionFinder {
     struct RawPointsDeleter {
         void operator()(PointI* points) const noexcept;
     };
+    // The points of every region the scan collects, region after region; kept as a pool of the
+    // regions' point lists once the scan ends.
     std::unique_ptr<PointI[], RawPointsDeleter> workPoints_;
+    std::size_t poolUsed_ = 0;         // entries of workPoints_ taken by stored point lists
+    PointI* regionPoints_ = nullptr;  // where the region being built starts in workPoints_
+    // Work lists of earlier scans, holding the point lists of the regions in the table.
+    std::vector<std::unique_ptr<PointI[], RawPointsDeleter>> pointPools_;
     std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;
     std::int32_t areaX0_ = 0;  // rectangle of the last scan as given

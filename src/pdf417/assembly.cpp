@@ -1,10 +1,11 @@
 #include "pdf417/assembly.h"
 
 #include <cstring>
+#include <vector>
 
 #include "pdf417/ecc929.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 constexpr std::int32_t kTerminator = -200;
@@ -12,8 +13,9 @@ constexpr int kMaxCorrections = 5;
 constexpr int kMinCheckCodewords = 2;
 }  // namespace
 
-int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, HighLevelDecoder& decoder,
-                       std::vector<std::int32_t>& sequence, char* text, int capacity) {
+int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
+                       pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
+                       int capacity) {
     if (rowCount < 0 || rowCount > kMaxRows || dataColumns < 0 || dataColumns > kMaxDataColumns) {
         return -1;
     }
@@ -37,7 +39,11 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     if (corrections < 0 || corrections > kMaxCorrections) {
         return -1;
     }
-    if (decoder.decodeHighLevel(sequence.data(), n) != HighLevelStatus::Ok) {
+    const pdf417::HighLevelStatus status = decoder.decodeHighLevel(sequence.data(), n);
+    if (status == pdf417::HighLevelStatus::ConversionFailed) {
+        return -3;
+    }
+    if (status != pdf417::HighLevelStatus::Ok) {
         return -2;
     }
     if (decoder.textLength() >= capacity) {
@@ -47,4 +53,48 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     return corrections;
 }
 
-}  // namespace plexore
+int checkReserve(int checkCodewords) {
+    // A single-error reading of two check codewords fits one damaged sequence in a few dozen: with
+    // two check codewords only erasures are filled, each confirmed by the other check codeword.
+    return checkCodewords >= 8 ? 2 : 1;
+}
+
+int correctByLevel(const CodewordMatrix& matrix, int rowCount, int dataColumns, int ecLevel,
+                   HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text, int capacity) {
+    if (rowCount < 1 || rowCount > kMaxRows || dataColumns < 1 || dataColumns > kMaxDataColumns ||
+        ecLevel < 0 || ecLevel > 8) {
+        return -1;
+    }
+    const int n = rowCount * dataColumns;
+    const int k = 2 << ecLevel;
+    if (k >= n) {
+        return -1;
+    }
+    sequence.assign(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> erasures;
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 1; c <= dataColumns; ++c) {
+            const std::int32_t value = matrix.cells[r][c];
+            const int index = r * dataColumns + (c - 1);
+            if (value < 0) {
+                erasures.push_back(index);
+            }
+            sequence[index] = value < 0 ? 0 : value;
+        }
+    }
+    sequence[n] = kTerminator;
+    const int corrections = rsCorrect929(sequence.data(), n, k, erasures, checkReserve(k));
+    if (corrections < 0 || sequence[0] != n - k) {
+        return -1;
+    }
+    if (decoder.decodeHighLevel(sequence.data(), n) != HighLevelStatus::Ok) {
+        return -2;
+    }
+    if (decoder.textLength() >= capacity) {
+        return -2;
+    }
+    std::memcpy(text, decoder.text(), static_cast<std::size_t>(decoder.textLength()) + 1);
+    return corrections;
+}
+
+}  // namespace plexore::pdf417

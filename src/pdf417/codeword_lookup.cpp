@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -123,4 +123,4 @@ int lookupCodeword(int table, const std::int32_t* widths) {
     return -1;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

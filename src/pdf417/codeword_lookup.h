@@ -5,7 +5,7 @@
 
 #include "pdf417/codeword_patterns_table.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // Element widths in modules after normalising pixel widths to a total of 17 (elements may come out
 // outside 1..6, or not sum to 17, when the widths fit no pattern).
@@ -29,4 +29,4 @@ struct CodewordMatch {
 // table found is the only one that could match, whichever order the tables are tried in.
 CodewordMatch findCodeword(const std::int32_t* widths);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 inline constexpr int kMaxRows = 90;
 inline constexpr int kMatrixColumns = 32;  // left indicator, up to 30 data columns, right indicator
@@ -23,4 +23,4 @@ struct CodewordMatrix {
     }
 };
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

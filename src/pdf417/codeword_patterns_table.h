@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 inline constexpr int kCodewordCount = 929;    // codeword values 0..928
 inline constexpr int kPatternTableCount = 3;  // tables 1, 2, 3 hold clusters 0, 3, 6
@@ -16,4 +16,4 @@ using CodewordPattern = std::array<std::uint8_t, kPatternElements>;
 // Entry (t - 1) * kCodewordCount + v is codeword v of table t (1..3); widths in modules, each 1..6.
 extern const CodewordPattern kCodewordPatterns[kPatternTableCount * kCodewordCount];
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -1,11 +1,12 @@
 // Column boundaries: straight lines voted from the codeword ends seen on a few scan lines that run
 // from the start pattern's inner edge to the stop pattern's inner edge.
 #include <cmath>
+#include <vector>
 
+#include "pdf417/detection.h"
 #include "pdf417/line_tools.h"
-#include "pdf417/pdf417_decoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -54,26 +55,50 @@ void votePointPair(const std::vector<PointD>& points, const std::vector<char>& v
     }
 }
 
+// The column-search lines with their runs, and the boundaries voted so far.
+class ColumnSearch {
+  public:
+    ColumnSearch(const ScanImage& padded, const PatternEdges& edges, const BorderLines& lines, int m);
+    Pdf417Status vote(ColumnLayout& layout);
+
+  private:
+    bool boundaryPoint(int j, int k, PointD& point) const;
+
+    const BorderLines& lines_;
+    int m_;
+    std::vector<RunList> columnRuns_;
+    std::vector<Line2D> columnScanLines_;
+    std::vector<PointD> columnStarts_, columnEnds_;
+    std::vector<Line2D> boundaryLines_;
+};
+
 }  // namespace
 
-Pdf417Status Pdf417Decoder::findColumnBoundaries(int linesPerColumn) {
-    const PointD a = trailPoint(endCorners_[0]);
-    const PointD b = trailPoint(endCorners_[1]);
-    const PointD a2 = leadPoint(endCorners_[2]);
-    const PointD b2 = leadPoint(endCorners_[3]);
-    const int m = linesPerColumn;
-    columnRuns_.resize(m);
-    columnScanLines_.resize(m);
-    columnStarts_.resize(m);
-    columnEnds_.resize(m);
-    boundaryLines_.clear();
+Pdf417Status findColumnBoundaries(const ScanImage& padded, const PatternEdges& edges,
+                                  const BorderLines& lines, int linesPerColumn, ColumnLayout& layout) {
+    layout = ColumnLayout{};
+    ColumnSearch search(padded, edges, lines, linesPerColumn);
+    return search.vote(layout);
+}
+
+ColumnSearch::ColumnSearch(const ScanImage& padded, const PatternEdges& edges, const BorderLines& lines,
+                           int m)
+    : lines_(lines), m_(m), columnRuns_(m), columnScanLines_(m), columnStarts_(m), columnEnds_(m) {
+    const PointD a = trailPoint(edges[0]);
+    const PointD b = trailPoint(edges[1]);
+    const PointD a2 = leadPoint(edges[2]);
+    const PointD b2 = leadPoint(edges[3]);
     for (int j = 0; j < m; ++j) {
-        columnStarts_[j] = spreadPoint(startLine_, a, b, j, m);
-        columnEnds_[j] = spreadPoint(stopLine_, a2, b2, j, m);
+        columnStarts_[j] = spreadPoint(lines.start, a, b, j, m);
+        columnEnds_[j] = spreadPoint(lines.stop, a2, b2, j, m);
         columnScanLines_[j] = lineThroughPoints(columnStarts_[j], columnEnds_[j]);
-        scanAlongLine(padded_, columnRuns_[j], columnStarts_[j].x, columnStarts_[j].y, columnEnds_[j].x,
+        scanAlongLine(padded, columnRuns_[j], columnStarts_[j].x, columnStarts_[j].y, columnEnds_[j].x,
                       columnEnds_[j].y, columnScanLines_[j]);
     }
+}
+
+Pdf417Status ColumnSearch::vote(ColumnLayout& layout) {
+    const int m = m_;
     std::vector<PointD> points(m);
     std::vector<char> valid(m);
     for (int k = 0;; ++k) {
@@ -87,7 +112,7 @@ Pdf417Status Pdf417Decoder::findColumnBoundaries(int linesPerColumn) {
         int bestB = -1;
         votePointPair(points, valid, m, bestA, bestB);
         if (bestA < 0) {
-            boundaryCount_ = k;
+            layout.boundaryCount = k;
             return Pdf417Status::Ok;
         }
         if (k >= kMaxBoundaries) {
@@ -97,22 +122,22 @@ Pdf417Status Pdf417Decoder::findColumnBoundaries(int linesPerColumn) {
         const Line2D boundary = lineThroughPoints(points[bestA], points[bestB]);
         PointD top;
         PointD bottom;
-        if (intersectLines(boundary, endALine_, top.x, top.y) != 0 ||
-            intersectLines(boundary, endBLine_, bottom.x, bottom.y) != 0 || !isFinitePoint(top) ||
+        if (intersectLines(boundary, lines_.endA, top.x, top.y) != 0 ||
+            intersectLines(boundary, lines_.endB, bottom.x, bottom.y) != 0 || !isFinitePoint(top) ||
             !isFinitePoint(bottom)) {
             // A boundary that cannot be closed at the symbol's ends is no column edge to walk by.
-            boundaryCount_ = k;
+            layout.boundaryCount = k;
             return Pdf417Status::Ok;
         }
         boundaryLines_.push_back(boundary);
-        boundaryTop_[k] = top;
-        boundaryBottom_[k] = bottom;
+        layout.top[k] = top;
+        layout.bottom[k] = bottom;
     }
 }
 
 // Where the codeword of column k ends on column-search line j: the last pixel of the 8 runs (9 when
 // the line meets the previous codeword's last space first) that follow the previous boundary.
-bool Pdf417Decoder::boundaryPoint(int j, int k, PointD& point) const {
+bool ColumnSearch::boundaryPoint(int j, int k, PointD& point) const {
     const RunList& runs = columnRuns_[j];
     const Line2D scan = columnScanLines_[j];
     const PointD p = columnStarts_[j];
@@ -157,4 +182,4 @@ bool Pdf417Decoder::boundaryPoint(int j, int k, PointD& point) const {
     return true;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -4,7 +4,7 @@
 #include "imaging/scan_image.h"
 #include "symbol/decoded_symbol.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // Decodes one PDF417 symbol inside the search rectangle (x0, y0)-(x1, y1), inclusive.
 // Takes over the picture and releases its buffer on every path. Returns 0 with the four corners
@@ -15,6 +15,12 @@ int decodePdf417(ScanImage picture, int x0, int y0, int x1, int y1, PointI corne
 // The same decoding as a value: status, corners and the text bytes with their length (NUL bytes
 // included), plus content and symbol information where the decoder reads it.
 DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect rect,
-                                  const DecoderOptions& options = {}) noexcept;
+                                 const DecoderOptions& options = {}) noexcept;
 
+}  // namespace plexore::pdf417
+
+namespace plexore {
+// The decoder table names the entries from the enclosing namespace.
+using pdf417::decodePdf417;
+using pdf417::decodePdf417Symbol;
 }  // namespace plexore

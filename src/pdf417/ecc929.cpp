@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -196,4 +196,163 @@ int rsDecode929(std::int32_t* c, int n, int k) {
     return static_cast<int>(roots.size());
 }
 
-}  // namespace plexore
+namespace {
+
+// 3^e for any integer e.
+std::int32_t pow3(std::int64_t e) {
+    return kField.exp[((e % kOrder) + kOrder) % kOrder];
+}
+
+// Value of the polynomial p[0] + p[1] x + ... at x.
+std::int32_t evaluate(const std::vector<std::int32_t>& p, std::int32_t x) {
+    std::int32_t v = 0;
+    for (std::size_t i = p.size(); i-- > 0;) {
+        v = add(mul(v, x), p[i]);
+    }
+    return v;
+}
+
+// Standard positions: index i of the sequence is the coefficient of x^(n-1-i), its locator 3^(n-1-i).
+// S_j = c(3^j), j = 1..k, kept in s[j - 1].
+bool standardSyndromes(const std::int32_t* c, int n, int k, std::vector<std::int32_t>& s) {
+    s.assign(k, 0);
+    bool allZero = true;
+    for (int j = 1; j <= k; ++j) {
+        const std::int32_t x = pow3(j);
+        std::int32_t v = 0;
+        for (int i = 0; i < n; ++i) {
+            v = add(mul(v, x), c[i]);
+        }
+        s[j - 1] = v;
+        allZero = allZero && v == 0;
+    }
+    return allZero;
+}
+
+int countChanged(const std::int32_t* c, const std::vector<std::int32_t>& received) {
+    int changed = 0;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        changed += c[i] != received[i] ? 1 : 0;
+    }
+    return changed;
+}
+
+}  // namespace
+
+int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures, int reserve) {
+    if (n <= 0 || k <= 0 || k >= n || n > kOrder || reserve < 0) {
+        return -1;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (c[i] < 0 || c[i] > kPrime - 1) {
+            return -1;
+        }
+    }
+    const int e = static_cast<int>(erasures.size());
+    if (e > k - reserve) {
+        return -1;
+    }
+    const std::vector<std::int32_t> received(c, c + n);
+    std::vector<char> erased(n, 0);
+    for (int i : erasures) {
+        if (i < 0 || i >= n || erased[i] != 0) {
+            return -1;
+        }
+        erased[i] = 1;
+        c[i] = 0;  // the unread value plays no part
+    }
+    std::vector<std::int32_t> s;
+    if (standardSyndromes(c, n, k, s)) {
+        return countChanged(c, received);  // the erased values were zeros
+    }
+    // Erasure locator: the product of (1 - X x) over the erased positions.
+    std::vector<std::int32_t> lambda(k + 1, 0);
+    lambda[0] = 1;
+    for (int i : erasures) {
+        const std::int32_t x = pow3(n - 1 - i);
+        for (int d = k; d >= 1; --d) {
+            lambda[d] = sub(lambda[d], mul(x, lambda[d - 1]));
+        }
+    }
+    // Berlekamp-Massey from the erasure locator; `errors` counts the errors beyond the erasures.
+    std::vector<std::int32_t> b = lambda;
+    std::vector<std::int32_t> t(k + 1, 0);
+    int errors = 0;
+    for (int r = e + 1; r <= k; ++r) {
+        std::int32_t delta = 0;
+        for (int i = 0; i <= k && i < r; ++i) {
+            delta = add(delta, mul(lambda[i], s[r - i - 1]));
+        }
+        if (delta == 0) {
+            for (int d = k; d >= 1; --d) {
+                b[d] = b[d - 1];
+            }
+            b[0] = 0;
+            continue;
+        }
+        t[0] = lambda[0];
+        for (int d = 1; d <= k; ++d) {
+            t[d] = sub(lambda[d], mul(delta, b[d - 1]));
+        }
+        if (2 * errors <= r - e - 1) {
+            for (int d = 0; d <= k; ++d) {
+                b[d] = div(lambda[d], delta);
+            }
+            errors = r - e - errors;
+        } else {
+            for (int d = k; d >= 1; --d) {
+                b[d] = b[d - 1];
+            }
+            b[0] = 0;
+        }
+        lambda = t;
+    }
+    int degree = 0;
+    for (int d = 0; d <= k; ++d) {
+        if (lambda[d] != 0) {
+            degree = d;
+        }
+    }
+    if (degree != errors + e || 2 * errors + e > k - reserve) {
+        return -1;
+    }
+    // Every root must be a position of the sequence, as many roots as the degree.
+    std::vector<int> positions;
+    for (int i = 0; i < n && static_cast<int>(positions.size()) < degree; ++i) {
+        if (evaluate(lambda, pow3(-(n - 1 - i))) == 0) {
+            positions.push_back(i);
+        }
+    }
+    if (static_cast<int>(positions.size()) != degree) {
+        return -1;
+    }
+    // Forney: error value -Omega(1/X) / Lambda'(1/X), Omega = S(x) Lambda(x) mod x^k.
+    std::vector<std::int32_t> omega(k, 0);
+    for (int i = 0; i < k; ++i) {
+        for (int d = 0; d <= i && d <= degree; ++d) {
+            omega[i] = add(omega[i], mul(lambda[d], s[i - d]));
+        }
+    }
+    std::vector<std::int32_t> derivative(degree, 0);
+    for (int d = 1; d <= degree; ++d) {
+        derivative[d - 1] = mul(d % kPrime, lambda[d]);
+    }
+    for (int i : positions) {
+        const std::int32_t inverse = pow3(-(n - 1 - i));
+        const std::int32_t denominator = evaluate(derivative, inverse);
+        if (denominator == 0) {
+            return -1;
+        }
+        const std::int32_t value = sub(0, div(evaluate(omega, inverse), denominator));
+        if (value == 0 && erased[i] == 0) {
+            return -1;  // an error that changes nothing: the locator does not describe this sequence
+        }
+        c[i] = sub(c[i], value);
+    }
+    if (!standardSyndromes(c, n, k, s)) {
+        return -1;
+    }
+    return countChanged(c, received);
+}
+
+}  // namespace plexore::pdf417

@@ -2,8 +2,9 @@
 // Reed-Solomon error correction over the prime field GF(929).
 
 #include <cstdint>
+#include <vector>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // Corrects the n codewords of `codewords` in place, the last k of them being check codewords
 // (generator 3, roots 3^1 .. 3^k). Returns the number of corrected codewords (0 when the sequence
@@ -11,4 +12,12 @@ namespace plexore {
 // errors cannot be located. Unread codewords count as plain errors (no erasures).
 int rsDecode929(std::int32_t* codewords, int n, int k);
 
-}  // namespace plexore
+// Corrects errors and erasures in the n codewords of `codewords` (values 0..928; the last k are check
+// codewords, generator roots 3^1 .. 3^k). `erasures` lists the distinct indexes 0..n-1 whose values
+// were not read (their content is ignored). Corrects only when 2 * errors + erasures <= k - reserve,
+// so that `reserve` check codewords stay unused and confirm the result; every syndrome must be zero
+// afterwards and every error found outside the erasures must change its codeword. Returns the
+// number of changed codewords, or -1 (the sequence is then unspecified).
+int rsCorrect929(std::int32_t* codewords, int n, int k, const std::vector<int>& erasures, int reserve);
+
+}  // namespace plexore::pdf417

@@ -1,6 +1,10 @@
 #include "pdf417/high_level.h"
 
-namespace plexore {
+#include <array>
+
+#include "imaging/scan_image.h"
+
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -9,8 +13,16 @@ constexpr std::int32_t kByteMode = 901;
 constexpr std::int32_t kNumericMode = 902;
 constexpr std::int32_t kByteShift = 913;
 constexpr std::int32_t kByteMode6 = 924;
+constexpr std::int32_t kFnc1 = 920;
+constexpr std::int32_t kReaderInit = 921;
+constexpr std::int32_t kMacroTerminator = 922;
+constexpr std::int32_t kMacroOptionalField = 923;
+constexpr std::int32_t kEciUserDefined = 925;
+constexpr std::int32_t kEciGeneral = 926;
+constexpr std::int32_t kEciCharacterSet = 927;
+constexpr std::int32_t kMacroBlock = 928;
 
-enum class SubMode { Alpha, Lower, Mixed, Punctuation };
+using SubMode = TextSubMode;
 
 // Character of a text value 0..29 in each sub-mode; 0 marks a control value.
 constexpr char kMixedChars[30] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&', '\r', '\t', ',', ':',
@@ -69,6 +81,14 @@ TextAction textAction(SubMode mode, int value) {
     return {};
 }
 
+// The codeword at k of the first `length`; -1 when k lies beyond the length descriptor, -2 when it
+// lies beyond the sequence itself.
+std::int32_t codewordAt(const std::int32_t* codewords, int n, std::int32_t length, std::int32_t k) {
+    if (k >= length)
+        return -1;
+    return k < n ? codewords[k] : -2;
+}
+
 }  // namespace
 
 const char* toString(HighLevelStatus status) {
@@ -85,41 +105,22 @@ const char* toString(HighLevelStatus status) {
             return "data after a malformed numeric group";
         case HighLevelStatus::TextTooLong:
             return "text too long";
+        case HighLevelStatus::ConversionFailed:
+            return "character set conversion failed";
+        case HighLevelStatus::MalformedControl:
+            return "malformed ECI or macro control block";
     }
     return "unknown";
 }
 
-void HighLevelDecoder::clearText() {
-    length_ = 0;
-    text_[0] = 0;
-    overflow_ = false;
-}
-
-void HighLevelDecoder::append(char ch) {
-    if (length_ + 1 >= kBufferSize) {
-        overflow_ = true;
-        return;
-    }
-    text_[length_++] = ch;
-    text_[length_] = 0;
-}
-
-void HighLevelDecoder::append(const char* s) {
-    for (; *s != 0; ++s) {
-        append(*s);
-    }
-}
-
-void HighLevelDecoder::appendHexByte(unsigned value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    append(kHex[(value >> 4) & 0xF]);
-    append(kHex[value & 0xF]);
-}
-
 HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords, int n) {
-    clearText();
+    text_.clear();
+    message_.clear();
+    content_ = ContentInfo{};
     numericError_ = false;
     pending_.clear();
+    latchedSubMode_ = SubMode::Alpha;
+    currentSubMode_ = SubMode::Alpha;
     if (n <= 0) {
         return HighLevelStatus::NoCodewords;
     }
@@ -127,6 +128,27 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
     if (length == 0) {
         return HighLevelStatus::EmptyLengthDescriptor;
     }
+    HighLevelStatus status = readCodewords(codewords, n, length);
+    if (status == HighLevelStatus::Ok) {
+        const content::RenderedMessage message = message_.render(kBufferSize - 1);
+        if (message.status == content::RenderStatus::ConversionFailed) {
+            status = HighLevelStatus::ConversionFailed;
+        } else if (message.status == content::RenderStatus::TooLong) {
+            status = HighLevelStatus::TextTooLong;
+        } else {
+            text_ = message.bytes;
+            content_.eci = message_.hasEci();
+            content_.gs1 = message.gs1;
+        }
+    }
+    message_.clear();
+    if (status != HighLevelStatus::Ok) {
+        content_ = ContentInfo{};
+    }
+    return status;
+}
+
+HighLevelStatus HighLevelDecoder::readCodewords(const std::int32_t* codewords, int n, std::int32_t length) {
     std::int32_t latched = kTextMode;
     std::int32_t current = kTextMode;
     for (std::int32_t j = 1; j < length; ++j) {
@@ -140,55 +162,177 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
             }
             pending_.push_back(v);
             if (current != latched) {  // a byte shift covers this one codeword
-                decodeSegment(pending_.data(), static_cast<int>(pending_.size()), current);
-                pending_.clear();
+                flushPending(current);
                 current = latched;
             }
             continue;
         }
-        if (!pending_.empty()) {
-            decodeSegment(pending_.data(), static_cast<int>(pending_.size()), latched);
-            pending_.clear();
-        }
+        flushPending(latched);
         if (v == kTextMode || v == kByteMode || v == kNumericMode || v == kByteMode6) {
             latched = v;
             current = v;
+            if (v == kTextMode) {
+                latchedSubMode_ = SubMode::Alpha;
+                currentSubMode_ = SubMode::Alpha;
+            }
         } else if (v == kByteShift) {
             current = v;
+        } else if (v == kFnc1 && j == 1) {
+            message_.fnc1();  // GS1 data; elsewhere 920 is no function character and is dropped
+        } else if (v == kReaderInit) {
+            content_.readerInit = true;
+        } else if (v == kEciUserDefined || v == kEciGeneral || v == kEciCharacterSet) {
+            const HighLevelStatus status = readEci(codewords, n, length, j);
+            if (status != HighLevelStatus::Ok) {
+                return status;
+            }
+        } else if (v == kMacroBlock) {
+            flushPending(latched);
+            return readMacroBlock(codewords, n, length, j + 1);
         }
-        // Other control codewords change nothing; the codewords after them are read as data.
+        // Other control codewords (903 to 912, 914 to 919, 922 and 923 outside a macro block)
+        // change nothing and are dropped.
     }
-    if (!pending_.empty()) {
-        decodeSegment(pending_.data(), static_cast<int>(pending_.size()), latched);
-        pending_.clear();
-    }
-    return overflow_ ? HighLevelStatus::TextTooLong : HighLevelStatus::Ok;
+    flushPending(latched);
+    return HighLevelStatus::Ok;
 }
 
-void HighLevelDecoder::decodeSegment(const std::int32_t* codewords, int count, std::int32_t mode) {
-    if (mode == kTextMode) {
-        decodeTextSegment(codewords, count);
-    } else if (mode == kByteMode || mode == kByteShift || mode == kByteMode6) {
-        decodeByteSegment(codewords, count, mode);
-    } else if (mode == kNumericMode) {
-        decodeNumericSegment(codewords, count);
+// 927 c: character set c (0..899); 926 c1 c2: 900 (c1 + 1) + c2; 925 c: 810900 + c.
+HighLevelStatus HighLevelDecoder::readEci(const std::int32_t* codewords, int n, std::int32_t length,
+                                          std::int32_t& j) {
+    const std::int32_t kind = codewords[j];
+    const int parameters = kind == kEciGeneral ? 2 : 1;
+    std::int32_t values[2] = {};
+    for (int k = 0; k < parameters; ++k) {
+        const std::int32_t c = codewordAt(codewords, n, length, j + 1 + k);
+        if (c == -2) {
+            return HighLevelStatus::LengthPastEnd;
+        }
+        if (c < 0 || c >= 900) {
+            return HighLevelStatus::MalformedControl;
+        }
+        values[k] = c;
     }
+    j += parameters;
+    if (kind == kEciCharacterSet) {
+        message_.eci(values[0]);
+    } else if (kind == kEciGeneral) {
+        message_.eci(900 * (values[0] + 1) + values[1]);
+    } else {
+        message_.eci(810900 + values[0]);
+    }
+    return HighLevelStatus::Ok;
+}
+
+// The control block closes the data: a segment index of two codewords (five digits in numeric
+// compaction), the file id up to the next control codeword, then optional fields (923 and a
+// designator; 1 is the segment count, in numeric compaction) and the terminator 922 of the last
+// segment. The index is 0-based.
+HighLevelStatus HighLevelDecoder::readMacroBlock(const std::int32_t* codewords, int n, std::int32_t length,
+                                                 std::int32_t j) {
+    std::int32_t index[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const std::int32_t c = codewordAt(codewords, n, length, j + k);
+        if (c == -2) {
+            return HighLevelStatus::LengthPastEnd;
+        }
+        if (c < 0 || c >= 900) {
+            return HighLevelStatus::MalformedControl;
+        }
+        index[k] = c;
+    }
+    std::string digits;
+    if (!numericGroupDigits(index, 2, digits) || digits.empty() || digits.size() > 5) {
+        return HighLevelStatus::MalformedControl;
+    }
+    content_.appendIndex = std::stoi(digits);
+    j += 2;
+    std::string fileId;
+    bool last = false;
+    while (true) {
+        const std::int32_t c = codewordAt(codewords, n, length, j);
+        if (c == -2) {
+            return HighLevelStatus::LengthPastEnd;
+        }
+        if (c == -1) {
+            break;
+        }
+        if (c < 900) {
+            // Each file id codeword as three digits, the form the symbol gives it in.
+            const char triple[3] = {static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
+                                    static_cast<char>('0' + c % 10)};
+            fileId.append(triple, 3);
+            ++j;
+            continue;
+        }
+        if (c == kMacroTerminator) {
+            last = true;
+            ++j;
+            continue;
+        }
+        if (c != kMacroOptionalField) {
+            return HighLevelStatus::MalformedControl;
+        }
+        const std::int32_t designator = codewordAt(codewords, n, length, j + 1);
+        if (designator == -2) {
+            return HighLevelStatus::LengthPastEnd;
+        }
+        if (designator < 0 || designator > 6) {
+            return HighLevelStatus::MalformedControl;
+        }
+        std::int32_t end = j + 2;
+        while (codewordAt(codewords, n, length, end) >= 0 && codewords[end] < 900) {
+            ++end;
+        }
+        if (designator == 1) {
+            // The segment count, at most five digits: one group.
+            if (end - (j + 2) < 1 || end - (j + 2) > 2 ||
+                !numericGroupDigits(codewords + j + 2, end - (j + 2), digits) || digits.empty() ||
+                digits.size() > 5) {
+                return HighLevelStatus::MalformedControl;
+            }
+            content_.appendCount = std::stoi(digits);
+        }
+        j = end;
+    }
+    content_.appendId = fileId;
+    if (last && content_.appendCount < 0) {
+        content_.appendCount = content_.appendIndex + 1;
+    }
+    // A count that does not cover the index is not the symbol's: it is dropped, the text stands.
+    if (content_.appendCount >= 0 && content_.appendCount <= content_.appendIndex) {
+        content_.appendCount = -1;
+    }
+    return HighLevelStatus::Ok;
+}
+
+void HighLevelDecoder::flushPending(std::int32_t mode) {
+    if (pending_.empty()) {
+        return;
+    }
+    const int count = static_cast<int>(pending_.size());
+    if (mode == kTextMode) {
+        decodeTextSegment(pending_.data(), count);
+    } else if (mode == kByteMode || mode == kByteShift || mode == kByteMode6) {
+        decodeByteSegment(pending_.data(), count, mode);
+    } else if (mode == kNumericMode) {
+        decodeNumericSegment(pending_.data(), count);
+    }
+    pending_.clear();
 }
 
 void HighLevelDecoder::decodeTextSegment(const std::int32_t* codewords, int count) {
-    SubMode latched = SubMode::Alpha;
-    SubMode current = SubMode::Alpha;
     for (int i = 0; i < 2 * count; ++i) {
         const int value = (i % 2 == 0) ? codewords[i / 2] / 30 : codewords[i / 2] % 30;
-        const TextAction action = textAction(current, value);
+        const TextAction action = textAction(currentSubMode_, value);
         if (action.latch) {
-            latched = action.target;
-            current = action.target;
+            latchedSubMode_ = action.target;
+            currentSubMode_ = latchedSubMode_;
         } else if (action.shift) {
-            current = action.target;
+            currentSubMode_ = action.target;
         } else {
-            append(action.ch);
-            current = latched;
+            message_.data(static_cast<std::uint8_t>(action.ch));
+            currentSubMode_ = latchedSubMode_;
         }
     }
 }
@@ -203,28 +347,38 @@ void HighLevelDecoder::decodeByteSegment(const std::int32_t* codewords, int coun
             value = value * 900 + static_cast<std::uint64_t>(codewords[i]);
         }
         for (int shift = 40; shift >= 0; shift -= 8) {
-            appendHexByte(static_cast<unsigned>((value >> shift) & 0xFF));
+            message_.binary(static_cast<std::uint8_t>((value >> shift) & 0xFF));
         }
         codewords += 5;
         count -= 5;
     }
     for (int i = 0; i < count; ++i) {
-        appendHexByte(static_cast<unsigned>(codewords[i]) & 0xFF);
+        message_.binary(static_cast<std::uint8_t>(codewords[i] & 0xFF));
     }
 }
 
 void HighLevelDecoder::decodeNumericSegment(const std::int32_t* codewords, int count) {
+    // Every numeric segment ends in "$$$\r": the line feed of its last group is left out.
     for (int start = 0; start < count; start += 15) {
         const int size = (count - start < 15) ? count - start : 15;
-        decodeNumericGroup(codewords + start, size);
-    }
-    // Every numeric segment ends in "$$$\r": the line feed of its last group is dropped.
-    if (length_ > 0) {
-        text_[--length_] = 0;
+        decodeNumericGroup(codewords + start, size, start + size >= count);
     }
 }
 
-void HighLevelDecoder::decodeNumericGroup(const std::int32_t* codewords, int count) {
+void HighLevelDecoder::decodeNumericGroup(const std::int32_t* codewords, int count, bool last) {
+    message_.literal("Number $$$ ");
+    std::string digits;
+    if (numericGroupDigits(codewords, count, digits)) {
+        message_.literal(digits);
+    } else {
+        // The leading 1 marks the group's start; anything else means the group is damaged.
+        message_.literal("<xxx>");
+        numericError_ = true;
+    }
+    message_.literal(last ? "$$$\r" : "$$$\r\n");
+}
+
+bool numericGroupDigits(const std::int32_t* codewords, int count, std::string& out) {
     constexpr int kDigits = 45;         // 900^15 < 10^45
     std::array<int, kDigits> digits{};  // digits[0] is the least significant
     auto addValue = [&digits](int value) {
@@ -249,21 +403,18 @@ void HighLevelDecoder::decodeNumericGroup(const std::int32_t* codewords, int cou
         digits[0] = 0;
         addValue(codewords[c]);
     }
-    append("Number $$$ ");
+    out.clear();
     int i = kDigits - 1;
     while (i >= 0 && digits[i] == 0) {
         --i;
     }
     if (i >= 0 && digits[i] != 1) {
-        // The leading 1 marks the group's start; anything else means the group is damaged.
-        append("<xxx>");
-        numericError_ = true;
-    } else {
-        for (--i; i >= 0; --i) {
-            append(static_cast<char>('0' + digits[i]));
-        }
+        return false;
     }
-    append("$$$\r\n");
+    for (--i; i >= 0; --i) {
+        out.push_back(static_cast<char>('0' + digits[i]));
+    }
+    return true;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -1,12 +1,18 @@
 #pragma once
 // Turns corrected PDF417 data codewords into text: text compaction as characters, byte compaction
-// as two uppercase hex digits per byte, numeric compaction framed by "Number $$$ " and "$$$".
+// as two uppercase hex digits per byte, numeric compaction framed by "Number $$$ " and "$$$". A
+// symbol with an ECI gives UTF-8 instead, its bytes converted from the character sets the ECIs name
+// (numeric frames stay). FNC1 first (920), reader initialisation (921) and the macro control block
+// (928 with 922/923) go to the content information.
 
-#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-namespace plexore {
+#include "content/message_builder.h"
+#include "symbol/decoded_symbol.h"
+
+namespace plexore::pdf417 {
 
 enum class HighLevelStatus : int {
     Ok = 0,
@@ -15,9 +21,14 @@ enum class HighLevelStatus : int {
     LengthPastEnd = 3,              // the length descriptor reaches past the sequence
     DataAfterMalformedNumeric = 4,  // a data codeword follows a malformed numeric group
     TextTooLong = 5,                // the text does not fit the working buffer
+    ConversionFailed = 6,           // an ECI names a character set the data cannot be converted from
+    MalformedControl = 7,           // an ECI or a macro control block with missing or malformed fields
 };
 
 const char* toString(HighLevelStatus status);
+
+// The sub-modes of text compaction.
+enum class TextSubMode { Alpha, Lower, Mixed, Punctuation };
 
 class HighLevelDecoder {
   public:
@@ -27,26 +38,35 @@ class HighLevelDecoder {
     // including itself). Anything read at or past index n counts as the end of the sequence.
     HighLevelStatus decodeHighLevel(const std::int32_t* codewords, int n);
 
-    // The zero-terminated text of the last decodeHighLevel call.
-    const char* text() const { return text_.data(); }
-    int textLength() const { return length_; }
+    // The text of the last decodeHighLevel call (empty after a failure), zero-terminated after
+    // textLength() bytes; with an ECI it may hold zero bytes.
+    const char* text() const { return text_.c_str(); }
+    int textLength() const { return static_cast<int>(text_.size()); }
+    // ECI, GS1, reader initialisation and macro information of the last call.
+    const ContentInfo& content() const { return content_; }
 
   private:
-    void decodeSegment(const std::int32_t* codewords, int count, std::int32_t mode);
+    HighLevelStatus readCodewords(const std::int32_t* codewords, int n, std::int32_t length);
+    HighLevelStatus readEci(const std::int32_t* codewords, int n, std::int32_t length, std::int32_t& j);
+    HighLevelStatus readMacroBlock(const std::int32_t* codewords, int n, std::int32_t length, std::int32_t j);
+    void flushPending(std::int32_t mode);
     void decodeTextSegment(const std::int32_t* codewords, int count);
     void decodeByteSegment(const std::int32_t* codewords, int count, std::int32_t mode);
     void decodeNumericSegment(const std::int32_t* codewords, int count);
-    void decodeNumericGroup(const std::int32_t* codewords, int count);
-    void clearText();
-    void append(char ch);
-    void append(const char* s);
-    void appendHexByte(unsigned value);
+    void decodeNumericGroup(const std::int32_t* codewords, int count, bool last);
 
-    std::array<char, kBufferSize> text_{};
-    int length_ = 0;
-    bool overflow_ = false;  // an append did not fit: the text is incomplete
+    content::MessageBuilder message_;
+    std::string text_;
+    ContentInfo content_;
     bool numericError_ = false;
+    // Text compaction's sub-modes run on across a byte shift and an ECI; a text latch resets them.
+    TextSubMode latchedSubMode_ = TextSubMode::Alpha;
+    TextSubMode currentSubMode_ = TextSubMode::Alpha;
     std::vector<std::int32_t> pending_;
 };
 
-}  // namespace plexore
+// The digits of one numeric compaction group (1..15 codewords below 900) after its leading 1, or
+// false when the group's value does not start with a 1.
+bool numericGroupDigits(const std::int32_t* codewords, int count, std::string& digits);
+
+}  // namespace plexore::pdf417

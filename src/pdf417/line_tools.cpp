@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 double pointLineDistance(Line2D line, std::int32_t x, std::int32_t y) {
     const double k = line.slope;
@@ -59,4 +59,4 @@ bool isFinitePoint(PointD p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -5,7 +5,7 @@
 
 #include "imaging/geometry.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 inline constexpr std::int32_t kFarAway = -1000000000;
 
@@ -45,4 +45,4 @@ Line2D perpendicularAt(Line2D line, double c);
 
 bool isFinitePoint(PointD p);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

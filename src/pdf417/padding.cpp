@@ -1,8 +1,9 @@
 #include "pdf417/padding.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 ScanImage padScanImage(ScanImage& source) {
     ScanImageGuard releaseSource(source);
@@ -34,4 +35,19 @@ ScanImage padScanImage(ScanImage& source) {
     return padded;
 }
 
-}  // namespace plexore
+void turnHalf(ScanImage& picture) {
+    if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0) {
+        return;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* row = picture.data + static_cast<std::size_t>(y) * picture.stride;
+        std::reverse(row, row + picture.width);
+    }
+    for (int top = 0, bottom = picture.height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(picture.data + static_cast<std::size_t>(top) * picture.stride,
+                         picture.data + static_cast<std::size_t>(top) * picture.stride + picture.width,
+                         picture.data + static_cast<std::size_t>(bottom) * picture.stride);
+    }
+}
+
+}  // namespace plexore::pdf417

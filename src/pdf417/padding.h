@@ -3,7 +3,7 @@
 
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 inline constexpr int kPadColumns = 10;  // light columns added on each side
 inline constexpr int kPadRows = 20;     // light rows added after the last row
@@ -14,4 +14,7 @@ inline constexpr int kPadRows = 20;     // light rows added after the last row
 // when the source is unusable or memory runs out.
 ScanImage padScanImage(ScanImage& source);
 
-}  // namespace plexore
+// Turns a picture half a turn in place: pixel (x, y) goes to (width - 1 - x, height - 1 - y).
+void turnHalf(ScanImage& picture);
+
+}  // namespace plexore::pdf417

@@ -1,15 +1,18 @@
 // Finding the start and stop patterns: horizontal scans for hits, a line pair voted through the
 // hits of each pattern, and the patterns followed along those lines to both ends of the symbol.
 #include <cmath>
+#include <vector>
 
+#include "pdf417/detection.h"
 #include "pdf417/line_tools.h"
-#include "pdf417/pdf417_decoder.h"
+#include "pdf417/patterns.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
 constexpr double kEdgeVoteDistance = 3.5;
+constexpr int kMaxHits = 100;
 constexpr int kMaxConsecutiveMisses = 10;  // gaps of up to 9 lines are bridged
 
 PointD toPointD(PointI p) {
@@ -20,17 +23,94 @@ double distanceBetween(PointI a, PointI b) {
     return pointDistance(a.x, a.y, b.x, b.y);
 }
 
+// A start or stop pattern crossed by a horizontal scan line.
+struct PatternHit {
+    PatternKind kind = PatternKind::Start;
+    std::int32_t leadX = 0;   // first pixel of the first bar
+    std::int32_t leadY = 0;   // the scan row
+    std::int32_t trailX = 0;  // last pixel of the last element
+    std::int32_t trailY = 0;  // the scan row
+};
+
+// The accepted pair of hits of one pattern kind and its extremes along the edges.
+struct EdgeFit {
+    PointI e1, r1;  // lead and trail point at the earlier-found extreme (end B side)
+    PointI e2, r2;  // lead and trail point at the later-found extreme (end A side)
+};
+
+// The working state of one location: the picture, the run list it scans into and the hits.
+class PatternLocator {
+  public:
+    PatternLocator(const ScanImage& padded, RunList& runs, bool compactAllowed)
+        : padded_(padded), runs_(runs), compactAllowed_(compactAllowed) {}
+    Pdf417Status locate(int scanStep, PatternEdges& edges, SymbolEnd& end);
+
+  private:
+    void collectHits(int scanStep);
+    void collectRowHits(int y);
+    int hitCount(PatternKind kind) const;
+    bool fitEdges(PatternKind kind, EdgeFit& fit) const;
+    int votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const;
+    void followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA, EndCorner& endB);
+    void followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction, PatternKind kind,
+                   int scanStep, EndCorner& corner);
+    bool insidePicture(PointD p) const;
+    Pdf417Status locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges, SymbolEnd& end);
+    void collectCompactEnd(int i, int leadX, int trailX, int y);
+    const std::vector<PatternHit>& hitsOf(PatternKind kind) const {
+        return kind == PatternKind::CompactEnd       ? endBars_
+               : kind == PatternKind::CompactOpenEnd ? openEnds_
+                                                     : hits_;
+    }
+    bool projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges) const;
+
+    const ScanImage& padded_;
+    RunList& runs_;
+    bool compactAllowed_;
+    std::vector<PatternHit> hits_;
+    std::vector<PatternHit> endBars_;   // compact end bars, kept apart so the classic hits stay as they are
+    std::vector<PatternHit> openEnds_;  // whole codewords up to the picture's edge
+};
+
+bool containsDarkRun(const RunList& runs) {
+    for (int i = 0; i < runs.runCount; ++i) {
+        if (runs.runDark[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-Pdf417Status Pdf417Decoder::locatePatternEdges(int scanStep, int linesPerColumn) {
-    if (scanStep < 1 || scanStep > padded_.height / 2 || scanStep > padded_.width / 2 || linesPerColumn < 1 ||
+Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scanStep, int linesPerColumn,
+                                PatternEdges& edges, bool extended, SymbolEnd* end) {
+    edges.fill(EndCorner{});
+    SymbolEnd found = SymbolEnd::StopPattern;
+    if (end != nullptr) {
+        *end = found;
+    }
+    if (scanStep < 1 || scanStep > padded.height / 2 || scanStep > padded.width / 2 || linesPerColumn < 1 ||
         linesPerColumn > 50) {
         return Pdf417Status::BadScanParameters;
     }
-    hits_.clear();
+    PatternLocator locator(padded, runs, extended);
+    const Pdf417Status status = locator.locate(scanStep, edges, found);
+    if (end != nullptr) {
+        *end = found;
+    }
+    return status;
+}
+
+Pdf417Status PatternLocator::locate(int scanStep, PatternEdges& edges, SymbolEnd& end) {
     collectHits(scanStep);
-    endCorners_.fill(EndCorner{});
-    if (hitCount(PatternKind::Start) < 2 || hitCount(PatternKind::Stop) < 2) {
+    end = SymbolEnd::StopPattern;
+    const bool enoughStarts = hitCount(PatternKind::Start) >= 2;
+    if (!enoughStarts || hitCount(PatternKind::Stop) < 2) {
+        EdgeFit startFit;
+        if (compactAllowed_ && enoughStarts && fitEdges(PatternKind::Start, startFit)) {
+            return locateCompactEnd(startFit, scanStep, edges, end);
+        }
         return Pdf417Status::TooFewPatternHits;
     }
     EdgeFit startFit;
@@ -39,12 +119,15 @@ Pdf417Status Pdf417Decoder::locatePatternEdges(int scanStep, int linesPerColumn)
     }
     EdgeFit stopFit;
     if (!fitEdges(PatternKind::Stop, stopFit)) {
+        if (compactAllowed_) {
+            return locateCompactEnd(startFit, scanStep, edges, end);
+        }
         return Pdf417Status::NoStopEdges;
     }
-    followEdges(startFit, PatternKind::Start, scanStep, endCorners_[0], endCorners_[1]);
-    followEdges(stopFit, PatternKind::Stop, scanStep, endCorners_[2], endCorners_[3]);
+    followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
+    followEdges(stopFit, PatternKind::Stop, scanStep, edges[2], edges[3]);
     for (int i = 0; i < 4; ++i) {
-        const EndCorner& c = endCorners_[i];
+        const EndCorner& c = edges[i];
         if (c.leadX == -1 || c.leadY == -1 || c.trailX == -1 || c.trailY == -1) {
             return i < 2 ? Pdf417Status::NoStartEdges : Pdf417Status::NoStopEdges;
         }
@@ -52,13 +135,13 @@ Pdf417Status Pdf417Decoder::locatePatternEdges(int scanStep, int linesPerColumn)
     return Pdf417Status::Ok;
 }
 
-void Pdf417Decoder::collectHits(int scanStep) {
+void PatternLocator::collectHits(int scanStep) {
     for (int y = scanStep / 2; y < padded_.height; y += scanStep) {
         collectRowHits(y);
     }
 }
 
-void Pdf417Decoder::collectRowHits(int y) {
+void PatternLocator::collectRowHits(int y) {
     collectRowRuns(padded_, runs_, y);
     // Start hits of the row first, then its stop hits; once the list is full later hits are dropped.
     for (PatternKind kind : {PatternKind::Start, PatternKind::Stop}) {
@@ -75,13 +158,16 @@ void Pdf417Decoder::collectRowHits(int y) {
             if (match && static_cast<int>(hits_.size()) < kMaxHits) {
                 hits_.push_back({kind, leadX, y, trailX, y});
             }
+            if (match && compactAllowed_ && kind == PatternKind::Start) {
+                collectCompactEnd(i + 8, leadX, trailX, y);
+            }
         }
     }
 }
 
-int Pdf417Decoder::hitCount(PatternKind kind) const {
+int PatternLocator::hitCount(PatternKind kind) const {
     int count = 0;
-    for (const PatternHit& h : hits_) {
+    for (const PatternHit& h : hitsOf(kind)) {
         count += h.kind == kind ? 1 : 0;
     }
     return count;
@@ -89,7 +175,7 @@ int Pdf417Decoder::hitCount(PatternKind kind) const {
 
 // Votes for the edge lines through p and q: every other hit of the kind close to both lines
 // counts, and widens the extremes when it lies beyond them.
-int Pdf417Decoder::votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const {
+int PatternLocator::votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const {
     const Line2D lead = lineThroughPoints(makePointD(p.leadX, p.leadY), makePointD(q.leadX, q.leadY));
     const Line2D trail = lineThroughPoints(makePointD(p.trailX, p.trailY), makePointD(q.trailX, q.trailY));
     fit.e1 = {p.leadX, p.leadY};
@@ -98,7 +184,7 @@ int Pdf417Decoder::votePair(const PatternHit& p, const PatternHit& q, PatternKin
     fit.r2 = {q.trailX, q.trailY};
     double span = distanceBetween(fit.e1, fit.e2);
     int votes = 2;
-    for (const PatternHit& s : hits_) {
+    for (const PatternHit& s : hitsOf(kind)) {
         if (s.kind != kind || &s == &p || &s == &q) {
             continue;
         }
@@ -124,17 +210,18 @@ int Pdf417Decoder::votePair(const PatternHit& p, const PatternHit& q, PatternKin
 }
 
 // The first pair, in list order, that more than half the hits of the kind vote for.
-bool Pdf417Decoder::fitEdges(PatternKind kind, EdgeFit& fit) const {
+bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
     const int needed = hitCount(kind) / 2;
-    for (std::size_t a = 0; a < hits_.size(); ++a) {
-        if (hits_[a].kind != kind) {
+    const std::vector<PatternHit>& hits = hitsOf(kind);
+    for (std::size_t a = 0; a < hits.size(); ++a) {
+        if (hits[a].kind != kind) {
             continue;
         }
-        for (std::size_t b = a + 1; b < hits_.size(); ++b) {
-            if (hits_[b].kind != kind) {
+        for (std::size_t b = a + 1; b < hits.size(); ++b) {
+            if (hits[b].kind != kind) {
                 continue;
             }
-            if (votePair(hits_[a], hits_[b], kind, fit) > needed) {
+            if (votePair(hits[a], hits[b], kind, fit) > needed) {
                 return true;
             }
         }
@@ -142,8 +229,8 @@ bool Pdf417Decoder::fitEdges(PatternKind kind, EdgeFit& fit) const {
     return false;
 }
 
-void Pdf417Decoder::followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA,
-                                EndCorner& endB) {
+void PatternLocator::followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA,
+                                 EndCorner& endB) {
     const Line2D lead = lineThroughPoints(toPointD(fit.e1), toPointD(fit.e2));
     const Line2D trail = lineThroughPoints(toPointD(fit.r1), toPointD(fit.r2));
     const double major1 = majorOf(lead, toPointD(fit.e1));
@@ -153,14 +240,14 @@ void Pdf417Decoder::followEdges(const EdgeFit& fit, PatternKind kind, int scanSt
     followEnd(lead, trail, fit.e1, fit.r1, major2 >= major1 ? -1 : 1, kind, scanStep, endB);
 }
 
-bool Pdf417Decoder::insidePicture(PointD p) const {
+bool PatternLocator::insidePicture(PointD p) const {
     return p.x >= 1 && p.x <= padded_.width - 2 && p.y >= 1 && p.y <= padded_.height - 2;
 }
 
 // Steps one pixel at a time along the leading edge, scanning across the pattern on each step, and
 // keeps the last place where the pattern was still seen.
-void Pdf417Decoder::followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction,
-                              PatternKind kind, int scanStep, EndCorner& corner) {
+void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction,
+                               PatternKind kind, int scanStep, EndCorner& corner) {
     corner = {from.x, from.y, fromTrail.x, fromTrail.y};
     const double origin = majorOf(lead, makePointD(from.x, from.y));
     int misses = 0;
@@ -177,7 +264,8 @@ void Pdf417Decoder::followEnd(Line2D lead, Line2D trail, PointI from, PointI fro
         bool present = false;
         if (hasQ) {
             scanAlongLine(padded_, runs_, p.x, p.y, q.x, q.y, across);
-            present = containsPattern(runs_, kind, kFollowTolerance);
+            present = kind == PatternKind::CompactEnd ? containsDarkRun(runs_)
+                                                      : containsPattern(runs_, kind, kFollowTolerance);
         }
         if (present) {
             corner = {roundNearest(p.x), roundNearest(p.y), roundNearest(q.x), roundNearest(q.y)};
@@ -188,4 +276,65 @@ void Pdf417Decoder::followEnd(Line2D lead, Line2D trail, PointI from, PointI fro
     }
 }
 
-}  // namespace plexore
+void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
+    const double module = (trailX - leadX + 1) / 17.0;
+    int barX = 0;
+    const int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
+    if (bar >= 0 && static_cast<int>(endBars_.size()) < kMaxHits) {
+        endBars_.push_back({PatternKind::CompactEnd, barX, y, barX + runs_.runWidth[bar] - 1, y});
+    }
+    const int end = bar >= 0 ? -1 : findCompactOpenEnd(runs_, i, trailX + 1, module);
+    if (end >= 0 && static_cast<int>(openEnds_.size()) < kMaxHits) {
+        openEnds_.push_back({PatternKind::CompactOpenEnd, end, y, end, y});
+    }
+}
+
+// No stop pattern: the end bars found after the start hits take its place, or else the ends of
+// whole codewords at the picture's edge.
+Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges,
+                                              SymbolEnd& end) {
+    EdgeFit endFit;
+    const bool bars = hitCount(PatternKind::CompactEnd) >= 2 && fitEdges(PatternKind::CompactEnd, endFit);
+    if (!bars &&
+        (hitCount(PatternKind::CompactOpenEnd) < 2 || !fitEdges(PatternKind::CompactOpenEnd, endFit))) {
+        return Pdf417Status::NoStopEdges;
+    }
+    end = bars ? SymbolEnd::EndBar : SymbolEnd::Cut;
+    followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
+    if (bars) {
+        followEdges(endFit, PatternKind::CompactEnd, scanStep, edges[2], edges[3]);
+    } else if (!projectOpenEnds(endFit, edges)) {
+        return Pdf417Status::NoStopEdges;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const EndCorner& c = edges[i];
+        if (c.leadX == -1 || c.leadY == -1 || c.trailX == -1 || c.trailY == -1) {
+            return i < 2 ? Pdf417Status::NoStartEdges : Pdf417Status::NoStopEdges;
+        }
+    }
+    return Pdf417Status::Ok;
+}
+
+// Without a bar there is nothing to follow: the end line's ends are where the perpendiculars to the
+// start pattern's trailing edge at ends A and B meet it.
+bool PatternLocator::projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges) const {
+    if (edges[0].trailX == -1 || edges[1].trailX == -1 ||
+        (edges[0].trailX == edges[1].trailX && edges[0].trailY == edges[1].trailY)) {
+        return false;
+    }
+    const Line2D trail = lineThroughPoints(makePointD(edges[0].trailX, edges[0].trailY),
+                                           makePointD(edges[1].trailX, edges[1].trailY));
+    const Line2D end = lineThroughPoints(toPointD(endFit.e1), toPointD(endFit.e2));
+    for (int k = 0; k < 2; ++k) {
+        const Line2D across =
+            perpendicularAt(trail, majorOf(trail, makePointD(edges[k].trailX, edges[k].trailY)));
+        PointD p;
+        if (intersectLines(across, end, p.x, p.y) != 0 || !isFinitePoint(p) || !insidePicture(p)) {
+            return false;
+        }
+        edges[2 + k] = {roundNearest(p.x), roundNearest(p.y), roundNearest(p.x), roundNearest(p.y)};
+    }
+    return true;
+}
+
+}  // namespace plexore::pdf417

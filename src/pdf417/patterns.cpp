@@ -1,11 +1,12 @@
 #include "pdf417/patterns.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
 constexpr int kStartModules[8] = {8, 1, 1, 1, 1, 1, 1, 3};
 constexpr int kStopModules[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+constexpr int kTurnedStartModules[8] = {3, 1, 1, 1, 1, 1, 1, 8};
 
 bool matchesModules(const RunList& runs, int i, const int* modules, int count, double tolerance, int leadX,
                     int* trailX) {
@@ -33,6 +34,10 @@ bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int
     return matchesModules(runs, i, kStartModules, 8, tolerance, leadX, trailX);
 }
 
+bool isTurnedStartPattern(const RunList& runs, int i, double tolerance) {
+    return matchesModules(runs, i, kTurnedStartModules, 8, tolerance, 0, nullptr);
+}
+
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {
     return matchesModules(runs, i, kStopModules, 9, tolerance, leadX, trailX);
 }
@@ -52,4 +57,64 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance) {
     return false;
 }
 
-}  // namespace plexore
+int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX) {
+    if (module <= 0.0) {
+        return -1;
+    }
+    int position = x;
+    for (int r = i; r < runs.runCount; position += runs.runWidth[r], ++r) {
+        if (runs.runDark[r] != 0 || r == i) {
+            continue;
+        }
+        const bool last = r == runs.runCount - 1;
+        if (!last && runs.runWidth[r] < 6.5 * module) {
+            continue;
+        }
+        const int bar = r - 1;
+        const int between = bar - i;
+        const int codewords = between / 8;
+        if (between % 8 != 0 || codewords < 2 || codewords > 31) {
+            return -1;
+        }
+        const int width = runs.runWidth[bar];
+        const int start = position - width;
+        const double span = (start - x) / (17.0 * codewords * module);
+        if (width < 0.4 * module || width > 2.5 * module || span < 0.8 || span > 1.2) {
+            return -1;
+        }
+        barX = start;
+        return bar;
+    }
+    return -1;
+}
+
+int findCompactOpenEnd(const RunList& runs, int i, int x, double module) {
+    if (module <= 0.0) {
+        return -1;
+    }
+    int position = x;
+    for (int r = i; r < runs.runCount; position += runs.runWidth[r], ++r) {
+        if (runs.runDark[r] != 0 || r == i) {
+            continue;
+        }
+        const bool last = r == runs.runCount - 1;
+        if (!last && runs.runWidth[r] < 6.5 * module) {
+            continue;
+        }
+        const int between = r - i + 1;  // the codewords' runs, the last space included
+        const int codewords = between / 8;
+        if (between % 8 != 0 || codewords < 2 || codewords > 31) {
+            return -1;
+        }
+        const int end = x + static_cast<int>(17.0 * codewords * module + 0.5);
+        // The last space is 1 to 6 modules wide: it starts that far before the end.
+        if (end - position < 0.5 * module || end - position > 6.5 * module ||
+            position + runs.runWidth[r] < end) {
+            return -1;
+        }
+        return end;
+    }
+    return -1;
+}
+
+}  // namespace plexore::pdf417

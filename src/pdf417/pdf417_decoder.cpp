@@ -2,8 +2,10 @@
 
 #include "pdf417/assembly.h"
 #include "pdf417/padding.h"
+#include "pdf417/patterns.h"
+#include "pdf417/row_indicators.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 Pdf417Decoder::~Pdf417Decoder() {
     releaseScanImage(padded_);
@@ -14,7 +16,8 @@ void Pdf417Decoder::setPaddedImage(ScanImage padded) {
     padded_ = padded;
 }
 
-Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text) {
+Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detection& detection,
+                                   bool extended) {
     const bool usable = picture.data != nullptr && picture.format == 1 && picture.width > 0 &&
                         picture.height > 0 && picture.stride >= picture.width;
     if (!usable) {
@@ -26,30 +29,111 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text) {
     if (padded_.data == nullptr) {
         return Pdf417Status::Uncorrectable;  // out of memory
     }
-    const Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn);
+    Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
+    if (extended && (status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges) &&
+        turnedStartRows() >= 2) {
+        // Start patterns read backwards: the symbol stands on its head. Read it turned back.
+        turnHalf(padded_);
+        status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
+        detection.turned = true;
+    }
     if (status != Pdf417Status::Ok) {
         return status;
     }
-    const int corrected =
-        assembleAndCorrect(matrix_, rowCount_, dataColumns_, highLevel_, sequence_, text, kTextCapacity);
+    const int corrected = extended
+                              ? correctByLevel(detection.matrix, detection.rows, detection.dataColumns,
+                                               detection.ecLevel, highLevel_, sequence_, text, kTextCapacity)
+                              : assembleAndCorrect(detection.matrix, detection.rows, detection.dataColumns,
+                                                   highLevel_, sequence_, text, kTextCapacity);
     if (corrected >= 0) {
         return Pdf417Status::Ok;
+    }
+    if (corrected == -3) {
+        return Pdf417Status::ConversionFailed;
     }
     return corrected == -2 ? Pdf417Status::HighLevelFailed : Pdf417Status::Uncorrectable;
 }
 
-Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn) {
+Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
+                                       bool extended) {
+    detection = Pdf417Detection{};
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
     }
     if (!store_.widths) {
         store_.allocate();
     }
-    const Pdf417Status status = locatePatternEdges(scanStep, linesPerColumn);
+    Pdf417Status status = locatePatternEdges(padded_, runs_, scanStep, linesPerColumn, detection.edges,
+                                             extended, &detection.end);
     if (status != Pdf417Status::Ok) {
         return status;
     }
-    return readCodewordMatrix(linesPerColumn);
+    BorderLines lines;
+    if (!makeBorderLines(detection.edges, lines)) {
+        return Pdf417Status::DegenerateStartLine;
+    }
+    status = findColumnBoundaries(padded_, detection.edges, lines, linesPerColumn, detection.columns);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    RowWalk walk;
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    if (extended) {
+        return readExtendedSize(walk, detection);
+    }
+    status = checkLimits(walk, detection.columns.boundaryCount, detection);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
+    return Pdf417Status::Ok;
 }
 
-}  // namespace plexore
+// Scan rows (every kScanStep) that cross a start pattern read backwards.
+int Pdf417Decoder::turnedStartRows() {
+    int rows = 0;
+    for (int y = kScanStep / 2; y < padded_.height; y += kScanStep) {
+        collectRowRuns(padded_, runs_, y);
+        for (int i = 0; i + 7 < runs_.runCount; ++i) {
+            // Backwards, the pattern begins with its 3-module space.
+            if (runs_.runDark[i] == 0 && isTurnedStartPattern(runs_, i, kScanTolerance)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A cut end leaves open whether the last column read is data or the right row indicator, and how
+// many columns lie beyond the picture: the indicators decide. The walked rows get their second
+// chance before the indicators place them.
+Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& detection) {
+    if (walk.lastRow < 1 || walk.lastRow >= kMaxRows) {
+        return Pdf417Status::RowCountOutOfRange;
+    }
+    const int boundaries = detection.columns.boundaryCount;
+    const bool cut = detection.end == SymbolEnd::Cut;
+    detection.compact = detection.end == SymbolEnd::EndBar;
+    Pdf417Status status = Pdf417Status::DataColumnsOutOfRange;
+    for (const bool withoutRight : {detection.end != SymbolEnd::StopPattern, false}) {
+        const int seen = withoutRight ? boundaries : boundaries - 1;
+        if (seen < 1 || seen > kMaxDataColumns) {
+            continue;
+        }
+        status = readRowIndicators(walk, seen, withoutRight, detection, cut && withoutRight);
+        if (status == Pdf417Status::Ok) {
+            giveSecondChance(walk.matrix, walk.lastRow + 1, seen, store_);
+            return readRowIndicators(walk, seen, withoutRight, detection, cut && withoutRight);
+        }
+        if (!cut) {
+            break;
+        }
+    }
+    return status;
+}
+
+}  // namespace plexore::pdf417

@@ -1,6 +1,6 @@
 #include "pdf417/pdf417_status.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 const char* toString(Pdf417Status status) {
     switch (status) {
@@ -34,8 +34,10 @@ const char* toString(Pdf417Status status) {
             return "uncorrectable";
         case Pdf417Status::HighLevelFailed:
             return "high-level decoding failed";
+        case Pdf417Status::ConversionFailed:
+            return "character set conversion failed";
     }
     return "unknown";
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -1,7 +1,7 @@
 #pragma once
 // Results of decodePdf417 and of its stages.
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 enum class Pdf417Status : int {
     Ok = 0,
@@ -17,10 +17,18 @@ enum class Pdf417Status : int {
     TooFewRows = 12,             // fewer than 3 rows
     DataColumnsOutOfRange = 13,  // data columns outside 1..30
     StopLineUnsolvable = 14,     // the walk cannot place its point on the stop line
-    Uncorrectable = -1,          // uncorrectable, more than 5 corrections, or out of memory
+    Uncorrectable = -1,          // uncorrectable, too many corrections, or out of memory
+                                 // (more than 5; with the extended reach, beyond the level's budget)
     HighLevelFailed = -2,        // the data codewords do not decode into a text
+    ConversionFailed = -3,       // an ECI names a character set the data cannot be converted from
 };
 
 const char* toString(Pdf417Status status);
 
+}  // namespace plexore::pdf417
+
+namespace plexore {
+// The symbology table names the status from the enclosing namespace.
+using pdf417::Pdf417Status;
+using pdf417::toString;
 }  // namespace plexore

@@ -2,12 +2,15 @@
 // every codeword of every line read and filed into the row of its cluster, then the limits read
 // from the row indicators and a second chance for the cells no line could read.
 #include <cmath>
+#include <vector>
 
 #include "pdf417/codeword_lookup.h"
+#include "pdf417/detection.h"
 #include "pdf417/line_tools.h"
-#include "pdf417/pdf417_decoder.h"
+#include "pdf417/rows.h"
+#include "pdf417/second_chance.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -18,57 +21,74 @@ PointD leadPoint(const EndCorner& c) {
     return makePointD(c.leadX, c.leadY);
 }
 
+// The state of one walk: the step along the start line, the matching share on the stop line and
+// the right edge of each column.
+class RowWalker {
+  public:
+    RowWalker(const ScanImage& padded, RunList& runs, const BorderLines& lines, PatternStore& store)
+        : padded_(padded), runs_(runs), lines_(lines), store_(store) {}
+    Pdf417Status walk(const PatternEdges& edges, const ColumnLayout& layout, RowWalk& result);
+
+  private:
+    void readLine(PointD p, PointD q, int line, LineReading& reading);
+    bool stepAlongBorders(PointD& p, PointD& q) const;
+
+    const ScanImage& padded_;
+    RunList& runs_;
+    const BorderLines& lines_;
+    PatternStore& store_;
+    int walkStep_ = 1;
+    double walkRatio_ = 1.0;
+    std::vector<Line2D> columnEdges_;  // right edge of each column of the walk
+};
+
 }  // namespace
 
-Pdf417Status Pdf417Decoder::readCodewordMatrix(int linesPerColumn) {
-    const PointD a = trailPoint(endCorners_[0]);
-    const PointD b = trailPoint(endCorners_[1]);
-    const PointD a2 = leadPoint(endCorners_[2]);
-    const PointD b2 = leadPoint(endCorners_[3]);
+bool makeBorderLines(const PatternEdges& edges, BorderLines& lines) {
+    const PointD a = trailPoint(edges[0]);
+    const PointD b = trailPoint(edges[1]);
+    const PointD a2 = leadPoint(edges[2]);
+    const PointD b2 = leadPoint(edges[3]);
     // Both ends of the start pattern in one point leave no line to walk along.
     if (a.x == b.x && a.y == b.y) {
-        return Pdf417Status::DegenerateStartLine;
+        return false;
     }
-    startLine_ = lineThroughPoints(a, b);
-    stopLine_ = lineThroughPoints(a2, b2);
-    endALine_ = lineThroughPoints(a, a2);
-    endBLine_ = lineThroughPoints(b, b2);
-    Pdf417Status status = findColumnBoundaries(linesPerColumn);
-    if (status != Pdf417Status::Ok) {
-        return status;
-    }
-    status = walkRows();
-    if (status != Pdf417Status::Ok) {
-        return status;
-    }
-    status = checkLimits();
-    if (status != Pdf417Status::Ok) {
-        return status;
-    }
-    giveSecondChance(matrix_, rowCount_, dataColumns_, store_);
-    return Pdf417Status::Ok;
+    lines.start = lineThroughPoints(a, b);
+    lines.stop = lineThroughPoints(a2, b2);
+    lines.endA = lineThroughPoints(a, a2);
+    lines.endB = lineThroughPoints(b, b2);
+    return true;
 }
 
-Pdf417Status Pdf417Decoder::walkRows() {
-    const PointD a = trailPoint(endCorners_[0]);
-    const PointD b = trailPoint(endCorners_[1]);
-    const PointD a2 = leadPoint(endCorners_[2]);
-    const PointD b2 = leadPoint(endCorners_[3]);
-    const double wa = majorOf(startLine_, a);
-    const double wb = majorOf(startLine_, b);
+Pdf417Status walkRows(const ScanImage& padded, RunList& runs, const PatternEdges& edges,
+                      const BorderLines& lines, const ColumnLayout& layout, PatternStore& store,
+                      RowWalk& walk) {
+    RowWalker walker(padded, runs, lines, store);
+    return walker.walk(edges, layout, walk);
+}
+
+Pdf417Status RowWalker::walk(const PatternEdges& edges, const ColumnLayout& layout, RowWalk& result) {
+    const Line2D& startLine = lines_.start;
+    const PointD a = trailPoint(edges[0]);
+    const PointD b = trailPoint(edges[1]);
+    const PointD a2 = leadPoint(edges[2]);
+    const PointD b2 = leadPoint(edges[3]);
+    const double wa = majorOf(startLine, a);
+    const double wb = majorOf(startLine, b);
     if (wa == wb) {
         return Pdf417Status::DegenerateStartLine;
     }
     walkStep_ = wb >= wa ? 1 : -1;
-    walkRatio_ = std::fabs((majorOf(startLine_, b2) - majorOf(startLine_, a2)) / (wb - wa));
+    walkRatio_ = std::fabs((majorOf(startLine, b2) - majorOf(startLine, a2)) / (wb - wa));
 
     columnEdges_.clear();
-    for (int k = 0; k < boundaryCount_; ++k) {
-        columnEdges_.push_back(lineThroughPoints(boundaryTop_[k], boundaryBottom_[k]));
+    for (int k = 0; k < layout.boundaryCount; ++k) {
+        columnEdges_.push_back(lineThroughPoints(layout.top[k], layout.bottom[k]));
     }
-    columnEdges_.push_back(stopLine_);
+    columnEdges_.push_back(lines_.stop);
 
-    matrix_.clear();
+    CodewordMatrix& matrix = result.matrix;
+    matrix.clear();
     store_.lineCount = 0;
     RowTracker tracker;
     LineReading reading;
@@ -80,44 +100,46 @@ Pdf417Status Pdf417Decoder::walkRows() {
             return Pdf417Status::TooManyScanLines;
         }
         readLine(p, q, n, reading);
-        tracker.addLine(reading, matrix_);
+        tracker.addLine(reading, matrix);
         if (!stepAlongBorders(p, q)) {
             return Pdf417Status::StopLineUnsolvable;
         }
         store_.lineRow[n] = tracker.row();
         store_.lineCount = n + 1;
-        const std::int32_t w = roundNearest(majorOf(startLine_, p));
+        const std::int32_t w = roundNearest(majorOf(startLine, p));
         if ((walkStep_ > 0 && w > endW) || (walkStep_ < 0 && w < endW)) {
             break;
         }
     }
-    tracker.finish(matrix_);
-    lastRow_ = tracker.row();
+    tracker.finish(matrix);
+    result.lastRow = tracker.row();
     return Pdf417Status::Ok;
 }
 
 // Moves P one pixel along the walking axis on the start line and Q by the matching share on the
 // stop line. False when the stop line cannot be solved for Q's other coordinate.
-bool Pdf417Decoder::stepAlongBorders(PointD& p, PointD& q) const {
-    const double pw = majorOf(startLine_, p) + walkStep_;
-    p = pointAtMajor(startLine_, pw);
-    const double qw = majorOf(startLine_, q) + walkStep_ * walkRatio_;
-    if (stopLine_.orientation == startLine_.orientation) {
-        q = pointAtMajor(stopLine_, qw);
+bool RowWalker::stepAlongBorders(PointD& p, PointD& q) const {
+    const Line2D& startLine = lines_.start;
+    const Line2D& stopLine = lines_.stop;
+    const double pw = majorOf(startLine, p) + walkStep_;
+    p = pointAtMajor(startLine, pw);
+    const double qw = majorOf(startLine, q) + walkStep_ * walkRatio_;
+    if (stopLine.orientation == startLine.orientation) {
+        q = pointAtMajor(stopLine, qw);
         return true;
     }
     // The stop line gives the walking coordinate as a function of the other one: invert it.
-    if (stopLine_.slope == 0.0) {
+    if (stopLine.slope == 0.0) {
         return false;
     }
-    q = pointAtMajor(stopLine_, (qw - stopLine_.intercept) / stopLine_.slope);
+    q = pointAtMajor(stopLine, (qw - stopLine.intercept) / stopLine.slope);
     return true;
 }
 
-void Pdf417Decoder::readLine(PointD p, PointD q, int line, LineReading& reading) {
+void RowWalker::readLine(PointD p, PointD q, int line, LineReading& reading) {
     const Line2D scan = lineThroughPoints(p, q);
     scanAlongLine(padded_, runs_, p.x, p.y, q.x, q.y, scan);
-    const int columns = boundaryCount_ + 1;
+    const int columns = static_cast<int>(columnEdges_.size());
     reading.columns = columns;
     reading.values.fill(-1);
     reading.tables.fill(0);
@@ -166,29 +188,32 @@ void Pdf417Decoder::readLine(PointD p, PointD q, int line, LineReading& reading)
     }
 }
 
-Pdf417Status Pdf417Decoder::checkLimits() {
-    const int row = lastRow_;
-    rowCount_ = row >= 1 ? row + 1 : 0;
-    if (rowCount_ < 1 || rowCount_ > kMaxRows) {
+Pdf417Status checkLimits(const RowWalk& walk, int boundaryCount, Pdf417Detection& detection) {
+    detection.matrix = walk.matrix;
+    const int row = walk.lastRow;
+    const int rowCount = row >= 1 ? row + 1 : 0;
+    detection.rows = rowCount;
+    if (rowCount < 1 || rowCount > kMaxRows) {
         return Pdf417Status::RowCountOutOfRange;
     }
-    dataColumns_ = boundaryCount_ - 1;
-    eccLevel_ = -1;
-    for (int r = 1; r < rowCount_ && eccLevel_ == -1; r += 3) {
+    detection.dataColumns = boundaryCount - 1;
+    int level = -1;
+    for (int r = 1; r < rowCount && level == -1; r += 3) {
         // Truncating division, as the indicator formula was always read; the level is only a
         // plausibility check, correction takes its check count from the length descriptor.
-        eccLevel_ = (matrix_.cells[r][0] - 30 * (r / 3) - (rowCount_ - 1) % 3) / 3;
+        level = (walk.matrix.cells[r][0] - 30 * (r / 3) - (rowCount - 1) % 3) / 3;
     }
-    if (eccLevel_ < 0 || eccLevel_ > 8) {
+    detection.ecLevel = level;
+    if (level < 0 || level > 8) {
         return Pdf417Status::EccLevelOutOfRange;
     }
-    if (rowCount_ < 3) {
+    if (rowCount < 3) {
         return Pdf417Status::TooFewRows;
     }
-    if (dataColumns_ < 1 || dataColumns_ > kMaxDataColumns) {
+    if (detection.dataColumns < 1 || detection.dataColumns > kMaxDataColumns) {
         return Pdf417Status::DataColumnsOutOfRange;
     }
     return Pdf417Status::Ok;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

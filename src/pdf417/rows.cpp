@@ -1,6 +1,6 @@
 #include "pdf417/rows.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -92,4 +92,4 @@ void RowTracker::filePrevious(int currentMajority, CodewordMatrix& matrix) {
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -6,7 +6,7 @@
 
 #include "pdf417/codeword_matrix.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // What one scan line of the row walk read.
 struct LineReading {
@@ -44,4 +44,4 @@ class RowTracker {
     int row_ = 0;
 };
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -4,7 +4,7 @@
 
 #include "pdf417/line_tools.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -260,4 +260,4 @@ void scanAlongLine(const ScanImage& picture, RunList& runs, double x1, double y1
     }
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -7,7 +7,7 @@
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 inline constexpr int kMaxRuns = 1280;
 
@@ -40,4 +40,4 @@ void collectRowRuns(const ScanImage& picture, RunList& runs, int y);
 void scanAlongLine(const ScanImage& picture, RunList& runs, double x1, double y1, double x2, double y2,
                    Line2D line);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

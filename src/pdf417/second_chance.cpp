@@ -4,7 +4,7 @@
 
 #include "pdf417/codeword_lookup.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 namespace {
 
@@ -96,4 +96,4 @@ void PatternStore::allocate() {
     lineCount = 0;
 }
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -7,7 +7,7 @@
 
 #include "pdf417/codeword_matrix.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 
 // The element widths kept from the row walk: 8 bytes per scan line and column, and which lines
 // stored widths for which column.
@@ -32,4 +32,4 @@ struct PatternStore {
 // ties; codeword 0 is never taken). Row indicators get no second chance.
 void giveSecondChance(CodewordMatrix& matrix, int rowCount, int dataColumns, const PatternStore& store);
 
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -36,12 +36,13 @@ std::vector<std::uint8_t> bitsOf(const std::vector<std::int32_t>& codewords, int
     return bits;
 }
 
-// Data codewords carrying `symbols`, filled with P/S + Punct-0 pairs (which produce nothing) to n.
+// Data codewords carrying `symbols` (ending in Upper), filled with M/L + U/L pairs (which produce
+// nothing) to n.
 std::vector<std::int32_t> dataCodewords(std::vector<TextSymbol> symbols, int width, int n) {
     std::vector<std::int32_t> codewords = packSymbols(symbols, width);
     while (static_cast<int>(codewords.size()) <= n) {
-        symbols.push_back(sym(0));
-        symbols.push_back(sym(0));
+        symbols.push_back(sym(29));
+        symbols.push_back(sym(29));
         codewords = packSymbols(symbols, width);
     }
     codewords.resize(n);
@@ -49,7 +50,8 @@ std::vector<std::int32_t> dataCodewords(std::vector<TextSymbol> symbols, int wid
 }
 
 std::vector<TextSymbol> helloSymbols() {
-    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4)};  // "HELLO 12"
+    // "HELLO 12", then back to Upper
+    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4), digit(14)};
 }
 
 TEST(AztecCodewordsTest, AssemblesFromTheOuterEndMostSignificantBitFirst) {
@@ -205,7 +207,7 @@ TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
     std::vector<char> text(kTextCapacity, 'x');
     EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 22, 1010, text.data()),
               AztecStatus::TextFailed);
-    EXPECT_EQ(std::string(text.data()).size(), 3999u);
+    EXPECT_EQ(text[0], '\0');
 }
 
 }  // namespace

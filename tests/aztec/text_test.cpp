@@ -9,7 +9,7 @@
 #include "aztec/aztec_symbol_packer.h"
 #include "imaging/scan_image.h"
 
-namespace plexore {
+namespace plexore::aztec {
 namespace {
 
 using test::byteSym;
@@ -23,6 +23,7 @@ struct Decoded {
     AztecStatus status;
     std::string text;
     bool terminated;
+    ContentInfo content;
 };
 
 Decoded decodeCodewords(const std::vector<std::int32_t>& codewords, int width, int n = -1) {
@@ -31,7 +32,7 @@ Decoded decodeCodewords(const std::vector<std::int32_t>& codewords, int width, i
     const AztecStatus status =
         decoder.decode(n < 0 ? static_cast<int>(codewords.size()) : n, width, codewords.data(), text.data());
     const int length = decoder.textLength();
-    return {status, std::string(text.data(), length), text[length] == '\0'};
+    return {status, std::string(text.data(), length), text[length] == '\0', decoder.content()};
 }
 
 std::vector<TextSymbol> byteRun(int count, int value) {
@@ -55,8 +56,8 @@ const std::vector<TextCase>& textCases() {
         {"LowerLatch", {sym(28), sym(2), sym(27), sym(1)}, "az "},
         {"PunctShiftFullStopThenUpperAgain", {sym(0), sym(3), sym(2)}, ". A"},
         {"PunctShiftPairs", {sym(0), sym(2), sym(0), sym(4), sym(0), sym(5)}, std::string("\r\n, : ")},
-        {"PunctLatchValueZeroIsNothing",
-         {sym(29), sym(30), sym(0), sym(6), sym(20), sym(21), sym(26), sym(27), sym(30), sym(31), sym(2)},
+        {"PunctLatch",
+         {sym(29), sym(30), sym(6), sym(20), sym(21), sym(26), sym(27), sym(30), sym(31), sym(2)},
          "!/:?[}A"},
         {"MixedControlCodesAndSymbols",
          {sym(29), sym(2), sym(14), sym(15), sym(19), sym(20), sym(21), sym(26), sym(27), sym(29), sym(2)},
@@ -80,8 +81,9 @@ const std::vector<TextCase>& textCases() {
         {"ByteShiftLongCountAddsThirtyOne",
          join(join({sym(31), sym(0), count11(1)}, byteRun(32, 'q')), {sym(3)}), std::string(32, 'q') + "B"},
         {"RunsOfEqualBitsAreStuffed",
-         join(join({sym(0), sym(0), sym(0), sym(0), sym(31), sym(31)}, byteRun(31, 0xFF)), {sym(2)}),
-         std::string(31, '\xFF') + "A"},
+         join(join(join({sym(31), sym(4)}, byteRun(4, 0)), {sym(31), sym(31)}),
+              join(byteRun(31, 0xFF), {sym(2)})),
+         std::string(4, '\0') + std::string(31, '\xFF') + "A"},
         {"ByteRunMayCarryZero", {sym(31), sym(2), byteSym(0), byteSym(66), sym(4)}, std::string("\0BC", 3)},
     };
     return cases;
@@ -97,6 +99,188 @@ TEST(AztecTextTest, DecodesSymbolSequencesAtEveryCodewordWidth) {
             EXPECT_TRUE(d.terminated);
         }
     }
+}
+
+// FLG(n) as its symbols: P/S (or Punct latched) value 0, the 3-bit n, then n digits.
+std::vector<TextSymbol> flag(int n, const std::vector<int>& digits = {}) {
+    std::vector<TextSymbol> symbols = {sym(0), sym(0), {n, 3}};
+    for (int d : digits)
+        symbols.push_back(digit(d + 2));
+    return symbols;
+}
+
+std::vector<TextSymbol> bytes(const std::vector<int>& values) {
+    std::vector<TextSymbol> symbols = {sym(31), sym(static_cast<int>(values.size()))};
+    for (int v : values)
+        symbols.push_back(byteSym(v));
+    return symbols;
+}
+
+struct FeatureCase {
+    const char* name;
+    std::vector<TextSymbol> symbols;
+    AztecStatus status;
+    std::string expected;
+    ContentInfo content;
+};
+
+ContentInfo withEci() {
+    ContentInfo c;
+    c.eci = true;
+    return c;
+}
+ContentInfo withGs1() {
+    ContentInfo c;
+    c.gs1 = true;
+    return c;
+}
+ContentInfo appended(int index, int count, const char* id, bool gs1 = false) {
+    ContentInfo c;
+    c.gs1 = gs1;
+    c.appendIndex = index;
+    c.appendCount = count;
+    c.appendId = id;
+    return c;
+}
+
+const std::vector<FeatureCase>& featureCases() {
+    static const std::vector<FeatureCase> cases = {
+        // D/L, '3', U/S, B/S, one byte: the text after the run stays in Upper, where B/S was read.
+        {"UpperShiftByteShiftReturnsToUpper",
+         join(join({sym(30), digit(5), digit(15)}, bytes({'h'})), {sym(10), sym(21), sym(10), sym(21)}),
+         AztecStatus::Ok,
+         "3hITIT",
+         {}},
+        {"UpperShiftLetterReturnsToDigit",
+         {sym(30), digit(5), digit(15), sym(10), digit(5)},
+         AztecStatus::Ok,
+         "3I3",
+         {}},
+        {"LeadingFnc1MarksGs1", join(flag(0), {sym(2), sym(3)}), AztecStatus::Ok, "AB", withGs1()},
+        {"LaterFnc1IsGroupSeparator",
+         join(join({sym(2)}, flag(0)), {sym(3)}),
+         AztecStatus::Ok,
+         "A\x1D"
+         "B",
+         {}},
+        // The shift covers FLG and its digits: Lower continues after it.
+        {"FlagInsideLowerReturnsToLower",
+         join(join({sym(28), sym(2)}, flag(0)), {sym(3)}),
+         AztecStatus::Ok,
+         "a\x1D"
+         "b",
+         {}},
+        {"FlagInsideLatchedPunctStaysInPunct",
+         {sym(2), sym(29), sym(30), sym(0), {0, 3}, sym(6), sym(31), sym(2)},
+         AztecStatus::Ok,
+         "A\x1D!A",
+         {}},
+        // ECI 7 (ISO-8859-5): byte B6 is CYRILLIC CAPITAL LETTER ZHE.
+        {"EciConvertsToUtf8", join(flag(1, {7}), join(bytes({0xB6}), {sym(28), sym(25)})), AztecStatus::Ok,
+         "\xD0\x96x", withEci()},
+        // Before the first ECI the bytes are ISO-8859-1; ECI 26 is UTF-8 already.
+        {"DefaultBeforeFirstEci", join(bytes({0xE9}), join(flag(2, {2, 6}), bytes({0xC3, 0xA9}))),
+         AztecStatus::Ok, "\xC3\xA9\xC3\xA9", withEci()},
+        {"EciSixDigits", join(flag(6, {0, 0, 0, 0, 0, 3}), bytes({0xE9})), AztecStatus::Ok, "\xC3\xA9",
+         withEci()},
+        {"EciOfNoCharacterSet", join(flag(3, {8, 9, 9}), {sym(2)}), AztecStatus::ConversionFailed, "", {}},
+        {"EciBytesInvalidInTheSet",
+         join(flag(2, {2, 6}), bytes({0xC3})),
+         AztecStatus::ConversionFailed,
+         "",
+         {}},
+        {"EciCarriesZeroBytes", join(flag(1, {3}), bytes({0, 0xE9})), AztecStatus::Ok,
+         std::string("\0\xC3\xA9", 3), withEci()},
+        {"FlagSevenIsMalformed", join(flag(7), {sym(2)}), AztecStatus::TextFailed, "", {}},
+        {"EciDigitOutsideZeroToNine",
+         {sym(0), sym(0), {1, 3}, digit(12), sym(2)},
+         AztecStatus::TextFailed,
+         "",
+         {}},
+        // M/L U/L, " ID ", position B of C, then the data.
+        {"StructuredAppendWithId",
+         {sym(29), sym(29), sym(1), sym(10), sym(5), sym(1), sym(3), sym(4), sym(9)},
+         AztecStatus::Ok,
+         "H",
+         appended(1, 3, "ID")},
+        // The id in Lower, the letters by U/S, and the FNC1 after the header leads the data.
+        {"StructuredAppendIdInLowerThenGs1",
+         {sym(29),
+          sym(29),
+          sym(1),
+          sym(28),
+          sym(27),
+          sym(3),
+          sym(1),
+          sym(28),
+          sym(5),
+          sym(28),
+          sym(8),
+          sym(0),
+          sym(0),
+          {0, 3},
+          sym(2)},
+         AztecStatus::Ok,
+         "a",
+         appended(3, 7, "zb", true)},
+        {"StructuredAppendWithoutId",
+         {sym(29), sym(29), sym(5), sym(8), sym(30), digit(5)},
+         AztecStatus::Ok,
+         "3",
+         appended(3, 7, "")},
+        {"StructuredAppendPositionBeyondCount",
+         {sym(29), sym(29), sym(4), sym(3), sym(2)},
+         AztecStatus::TextFailed,
+         "",
+         {}},
+        {"StructuredAppendCutShort", {sym(29), sym(29), sym(1), sym(10)}, AztecStatus::TextFailed, "", {}},
+        {"MixedLatchAloneIsNoHeader",
+         {sym(29), sym(2), sym(29), sym(2)},
+         AztecStatus::Ok,
+         "\x01"
+         "A",
+         {}},
+    };
+    return cases;
+}
+
+TEST(AztecTextTest, ContentFeaturesAndTheirMisreads) {
+    for (const FeatureCase& c : featureCases()) {
+        for (int width : {6, 10}) {
+            SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
+            const Decoded d = decodeCodewords(packSymbols(c.symbols, width), width);
+            EXPECT_EQ(d.status, c.status);
+            EXPECT_EQ(d.text, c.expected);
+            EXPECT_TRUE(d.terminated);
+            EXPECT_EQ(d.content.eci, c.content.eci);
+            EXPECT_EQ(d.content.gs1, c.content.gs1);
+            EXPECT_EQ(d.content.appendIndex, c.content.appendIndex);
+            EXPECT_EQ(d.content.appendCount, c.content.appendCount);
+            EXPECT_EQ(d.content.appendId, c.content.appendId);
+        }
+    }
+}
+
+TEST(AztecTextTest, WrapperHandsBackLengthAndContent) {
+    const std::vector<std::int32_t> codewords = packSymbols(join(flag(0), bytes({'a', 0, 'b'})), 8);
+    std::vector<char> text(kTextCapacity);
+    int length = -1;
+    ContentInfo content;
+    ASSERT_EQ(decodeAztecText(static_cast<int>(codewords.size()), 8, codewords.data(), text.data(), &length,
+                              &content),
+              AztecStatus::Ok);
+    EXPECT_EQ(std::string(text.data(), length), std::string("a\0b", 3));
+    EXPECT_TRUE(content.gs1);
+}
+
+TEST(AztecTextTest, ConversionThatGrowsPastTheBufferFails) {
+    // 2100 bytes E9 in ISO-8859-1 fit raw but become 4200 bytes of UTF-8.
+    std::vector<TextSymbol> symbols = flag(1, {3});
+    for (int run = 0; run < 2; ++run)
+        symbols = join(join(symbols, {sym(31), sym(0), count11(1050 - 31)}), byteRun(1050, 0xE9));
+    const Decoded d = decodeCodewords(packSymbols(symbols, 10), 10);
+    EXPECT_EQ(d.status, AztecStatus::TextFailed);
+    EXPECT_EQ(d.text, "");
 }
 
 TEST(AztecTextTest, DropsTheStuffedLastBitOfUniformCodewords) {
@@ -146,7 +330,7 @@ TEST(AztecTextTest, TextIsBoundedTo3999Bytes) {
     for (const std::vector<TextSymbol>& more : {join(full, {sym(2)}), join(full, {sym(0), sym(2)})}) {
         const Decoded over = decodeCodewords(packSymbols(more, 10), 10);
         EXPECT_EQ(over.status, AztecStatus::TextFailed);
-        EXPECT_EQ(over.text.size(), 3999u);
+        EXPECT_EQ(over.text.size(), 0u);
         EXPECT_TRUE(over.terminated);
     }
 }
@@ -160,11 +344,12 @@ TEST(AztecTextTest, ArbitraryCodewordsStayInsideTheTextBuffer) {
         for (std::int32_t& c : codewords)
             c = static_cast<std::int32_t>(random() % (1u << width));
         const Decoded d = decodeCodewords(codewords, width);
-        ASSERT_TRUE(d.status == AztecStatus::Ok || d.status == AztecStatus::TextFailed);
+        ASSERT_TRUE(d.status == AztecStatus::Ok || d.status == AztecStatus::TextFailed ||
+                    d.status == AztecStatus::ConversionFailed);
         ASSERT_LE(d.text.size(), 3999u);
         ASSERT_TRUE(d.terminated);
     }
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::aztec

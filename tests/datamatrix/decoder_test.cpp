@@ -2,18 +2,21 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "datamatrix/datamatrix_decoder.h"
 #include "datamatrix/decode_datamatrix.h"
 #include "datamatrix/dm_render.h"
 #include "datamatrix/dm_status.h"
 #include "datamatrix/dm_test_symbols.h"
+#include "datamatrix/dmre_zint_symbols.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -79,6 +82,137 @@ TEST(DecodeDataMatrix, ReadsEverySizeAndReportsTheDataAreaCorners) {
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(d.corners[i].x, expected[i].x, tolerance) << sizeName(size) << " corner " << i;
             EXPECT_NEAR(d.corners[i].y, expected[i].y, tolerance) << sizeName(size) << " corner " << i;
+        }
+    }
+}
+
+int mismatchedModules(const ModuleMatrix& a, const ModuleMatrix& b) {
+    if (a.rows() != b.rows() || a.columns() != b.columns()) {
+        return -1;
+    }
+    int count = 0;
+    for (std::size_t i = 0; i < a.modules().size(); ++i) {
+        count += a.modules()[i] != b.modules()[i] ? 1 : 0;
+    }
+    return count;
+}
+
+// The locating stages' value, read without the decoding stages: the size and every module as drawn,
+// whichever way the symbol is turned.
+TEST(DataMatrixDetection, HoldsEveryModuleOfEverySizeAtEveryQuarterTurn) {
+    for (const DmSymbolSize& size : kDmSymbolSizes) {
+        // On 16x48 the row lines come out a module high at the left end of the top rows, so 11 modules
+        // of the top left read the module above them, whichever the turn; the check codewords repair
+        // them. Kept as it is: the sampler's outcomes on real pictures are not to move.
+        const int tolerated = size.rows == 16 && size.columns == 48 ? 11 : 0;
+        const ModuleMatrix symbol = symbolWith(size, messageFor(size));
+        for (int turns = 0; turns < 4; ++turns) {
+            AsciiPicture picture = test::renderModules(test::transformModules(symbol, turns, false), 4, 2);
+            const ScanImage image = picture.image();
+            ScanImage taken = picture.take();
+            const auto decoder = std::make_unique<DataMatrixDecoder>();
+            decoder->adoptPicture(taken);
+            DmDetection detection;
+            ASSERT_EQ(decoder->detect({0, 0, image.width - 1, image.height - 1}, {}, detection), DmStatus::Ok)
+                << sizeName(size) << " turned " << turns;
+            EXPECT_EQ(detection.rows, size.rows) << sizeName(size);
+            EXPECT_EQ(detection.columns, size.columns) << sizeName(size);
+            EXPECT_LE(mismatchedModules(detection.modules, symbol), tolerated)
+                << sizeName(size) << " turned " << turns;
+            EXPECT_GE(mismatchedModules(detection.modules, symbol), 0) << sizeName(size);
+        }
+    }
+}
+
+DecodedSymbol decodeValue(AsciiPicture& picture, bool extendedReach) {
+    const ScanImage image = picture.image();
+    return decodeDataMatrixSymbol(picture.take(), {0, 0, image.width - 1, image.height - 1},
+                                  DecoderOptions{extendedReach});
+}
+
+TEST(DecodeDataMatrix, ValueEntryReportsTheSymbolSize) {
+    struct Case {
+        DmSymbolSize size;
+        bool extendedReach;
+    };
+    // 10x10, 12x36 and 20x36 of the extension.
+    const Case cases[] = {
+        {kDmSymbolSizes[0], false}, {kDmSymbolSizes[27], false}, {kDmreSymbolSizes[9], true}};
+    for (const Case& c : cases) {
+        const std::string text = messageFor(c.size);
+        AsciiPicture picture = test::renderModules(symbolWith(c.size, text), 4, 2);
+        const DecodedSymbol read = decodeValue(picture, c.extendedReach);
+        ASSERT_EQ(read.status, 0) << sizeName(c.size);
+        EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text) << sizeName(c.size);
+        EXPECT_EQ(read.symbol.rows, c.size.rows) << sizeName(c.size);
+        EXPECT_EQ(read.symbol.columns, c.size.columns) << sizeName(c.size);
+        EXPECT_EQ(read.symbol.layers, 0);
+        EXPECT_FALSE(read.symbol.compact);
+    }
+    AsciiPicture blank(60, 60);
+    const DecodedSymbol none = decodeValue(blank, true);
+    EXPECT_EQ(none.status, static_cast<int>(DmStatus::NoRegion));
+    EXPECT_EQ(none.symbol.rows, 0);
+    EXPECT_TRUE(none.bytes.empty());
+}
+
+// Another encoder's symbols of every extension size at 4 pixels per module, in every quarter turn:
+// read with the extended reach, never without it.
+TEST(DecodeDataMatrix, ReadsTheRectangularExtensionOnlyWithTheExtendedReach) {
+    for (const test::ZintSymbol& symbol : test::zintDmreSymbols()) {
+        const ModuleMatrix modules = test::modulesFromZint(symbol);
+        ASSERT_EQ(modules.rows(), symbol.rows);
+        const std::string name = std::to_string(symbol.rows) + "x" + std::to_string(symbol.columns);
+        for (int turns = 0; turns < 4; ++turns) {
+            const ModuleMatrix turned = test::transformModules(modules, turns, false);
+            AsciiPicture extended = test::renderModules(turned, 4, 2);
+            const DecodedSymbol read = decodeValue(extended, true);
+            EXPECT_EQ(read.status, 0) << name << " turned " << turns;
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), symbol.text)
+                << name << " turned " << turns;
+            AsciiPicture classic = test::renderModules(turned, 4, 2);
+            const DecodedSymbol unread = decodeValue(classic, false);
+            // The long ones stop at the finder already, the others at the size.
+            EXPECT_NE(unread.status, 0) << name << " turned " << turns;
+            EXPECT_TRUE(unread.bytes.empty()) << name << " turned " << turns;
+        }
+    }
+}
+
+// This reader's own drawings of every extension size, short and full messages, in every quarter turn.
+// A long region's corner estimate can lead the classic finder to a wrong L (12x64 turned twice): the
+// elongated finder then reads it.
+TEST(DecodeDataMatrix, ExtendedReachReadsDrawnSymbolsOfEveryExtensionSize) {
+    for (const DmSymbolSize& size : kDmreSymbolSizes) {
+        for (int limit : {5, 40, 200}) {
+            const std::string text = messageFor(size, limit);
+            const ModuleMatrix symbol = symbolWith(size, text);
+            for (int turns = 0; turns < 4; ++turns) {
+                AsciiPicture picture =
+                    test::renderModules(test::transformModules(symbol, turns, false), 4, 2);
+                const DecodedSymbol read = decodeValue(picture, true);
+                EXPECT_EQ(read.status, 0) << sizeName(size) << " limit " << limit << " turned " << turns;
+                EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text)
+                    << sizeName(size) << " limit " << limit << " turned " << turns;
+            }
+        }
+    }
+}
+
+// Over 144 modules of 8 pixels the searched timing row may turn by most of a module within the row, and
+// the top rows then read the timing row at one end; the second sampling, with the timing edges
+// parallel to the solid ones, reads them.
+TEST(DecodeDataMatrix, ExtendedReachReadsTheLongestRectanglesWithLargeModules) {
+    for (const test::ZintSymbol& symbol : test::zintDmreSymbols()) {
+        if (symbol.rows != 8 || symbol.columns < 96) {
+            continue;
+        }
+        const ModuleMatrix modules = test::modulesFromZint(symbol);
+        for (int turns = 0; turns < 4; ++turns) {
+            AsciiPicture picture = test::renderModules(test::transformModules(modules, turns, false), 8, 2);
+            const DecodedSymbol read = decodeValue(picture, true);
+            EXPECT_EQ(read.status, 0) << symbol.columns << " turned " << turns;
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), symbol.text);
         }
     }
 }
@@ -258,4 +392,4 @@ TEST(DecodeDataMatrix, TwoThreadsDecodeAtOnce) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -10,7 +10,7 @@
 #include "datamatrix/module_matrix.h"
 #include "imaging/ascii_picture.h"
 
-namespace plexore::test {
+namespace plexore::datamatrix::test {
 
 // The matrix turned counter-clockwise as seen by `quarterTurns` quarter turns, after an optional
 // left-right mirror.
@@ -77,4 +77,4 @@ inline ModuleMatrix symbolFrame(int rows, int columns) {
     return m;
 }
 
-}  // namespace plexore::test
+}  // namespace plexore::datamatrix::test

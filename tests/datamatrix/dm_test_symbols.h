@@ -12,7 +12,7 @@
 #include "datamatrix/module_matrix.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore::test {
+namespace plexore::datamatrix::test {
 
 class PlacementWriter {
   public:
@@ -58,6 +58,8 @@ class PlacementWriter {
         if (col < 0) {
             col += ncol_;
             row += 4 - ((ncol_ + 4) % 8);
+            if (row >= nrow_)  // 24 x 36 and 24 x 44 only: on at the top
+                row -= nrow_;
         }
         owner_[row * ncol_ + col] = chr * 8 + bit;
     }
@@ -196,7 +198,7 @@ inline std::vector<std::uint8_t> encodeCodewords(const DmSymbolSize& size, std::
     // is interleaved the same way: its codeword k goes to position b + k * B.
     const int blocks = size.blocks;
     const int checkPerBlock = size.checkCodewords / blocks;
-    const testing::RsEncoder encoder(8, 0x12D);
+    const plexore::testing::RsEncoder encoder(8, 0x12D);
     std::vector<std::uint8_t> sequence(size.totalCodewords(), 0);
     for (int b = 0; b < blocks; ++b) {
         std::vector<std::uint8_t> blockData;
@@ -209,9 +211,16 @@ inline std::vector<std::uint8_t> encodeCodewords(const DmSymbolSize& size, std::
     return sequence;
 }
 
+// The classic sizes, then those of the rectangular extension.
+inline std::vector<DmSymbolSize> everySymbolSize() {
+    std::vector<DmSymbolSize> sizes(kDmSymbolSizes.begin(), kDmSymbolSizes.end());
+    sizes.insert(sizes.end(), kDmreSymbolSizes.begin(), kDmreSymbolSizes.end());
+    return sizes;
+}
+
 inline ModuleMatrix encodeSymbol(const DmSymbolSize& size, const std::vector<std::uint8_t>& data) {
     const PlacementWriter writer(size.mappingRows(), size.mappingColumns());
     return symbolFromMapping(size, writer.write(encodeCodewords(size, data)));
 }
 
-}  // namespace plexore::test
+}  // namespace plexore::datamatrix::test

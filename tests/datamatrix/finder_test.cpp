@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -91,6 +93,63 @@ TEST(FinderShapeTest, RefusesCornersThatLieAlongTheDiagonal) {
     for (const Case& c : cases) {
         EXPECT_EQ(passesShapeTest(c.corners), c.passes) << c.corners[2].x << "," << c.corners[3].x;
     }
+}
+
+TEST(FinderShapeTest, ElongatedLimitsTakeTheLongestRectangle) {
+    // 8x144 at 4 pixels per module: its corners add up to 1.054 diagonals.
+    const PointI corners[4] = {{0, 0}, {576, 32}, {576, 0}, {0, 32}};
+    EXPECT_FALSE(passesShapeTest(corners));
+    EXPECT_TRUE(passesShapeTest(corners, kElongatedFinder.shapeFactor));
+}
+
+// The outline of an axis-aligned box as marker pixels.
+AsciiPicture outlinedBox(int width, int height, int x0, int y0, int x1, int y1) {
+    AsciiPicture picture(width, height);
+    for (int x = x0; x <= x1; ++x) {
+        picture.set(x, y0, 128);
+        picture.set(x, y1, 128);
+    }
+    for (int y = y0; y <= y1; ++y) {
+        picture.set(x0, y, 128);
+        picture.set(x1, y, 128);
+    }
+    return picture;
+}
+
+TEST(PrincipalAxisCorners, FindsTheCornersOfLongRegionsInDiagonalOrder) {
+    struct Case {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"wide", 10, 10, 209, 29}, {"tall", 10, 10, 29, 209}, {"long and thin", 3, 50, 236, 57}};
+    for (const Case& c : cases) {
+        AsciiPicture picture = outlinedBox(240, 240, c.x0, c.y0, c.x1, c.y1);
+        ScannedRegions regions(picture);
+        ASSERT_EQ(regions.finder.regionCount, 1) << c.name;
+        PointI corners[4];
+        ASSERT_TRUE(principalAxisCorners(regions.finder.regionTable[0], corners)) << c.name;
+        std::set<std::pair<int, int>> found;
+        for (const PointI& p : corners) {
+            found.insert({p.x, p.y});
+        }
+        const std::set<std::pair<int, int>> expected{{c.x0, c.y0}, {c.x0, c.y1}, {c.x1, c.y0}, {c.x1, c.y1}};
+        EXPECT_EQ(found, expected) << c.name;
+        // P0 P1 and P2 P3 are diagonals: opposite corners share neither coordinate.
+        EXPECT_TRUE(corners[0].x != corners[1].x && corners[0].y != corners[1].y) << c.name;
+        EXPECT_TRUE(corners[2].x != corners[3].x && corners[2].y != corners[3].y) << c.name;
+    }
+}
+
+TEST(PrincipalAxisCorners, RefusesRegionsLessThanTwiceAsLongAsWide) {
+    AsciiPicture square = outlinedBox(120, 120, 10, 10, 109, 109);
+    ScannedRegions squareRegions(square);
+    PointI corners[4];
+    EXPECT_FALSE(principalAxisCorners(squareRegions.finder.regionTable[0], corners));
+    AsciiPicture oblong = outlinedBox(120, 120, 10, 10, 109, 69);  // 100 x 60
+    ScannedRegions oblongRegions(oblong);
+    EXPECT_FALSE(principalAxisCorners(oblongRegions.finder.regionTable[0], corners));
+    EXPECT_FALSE(principalAxisCorners(Region{}, corners));
 }
 
 TEST(FitSolidEdge, FitsAStraightRunWithEvenSpread) {
@@ -221,4 +280,4 @@ TEST(CornerOfL, TakesTheFarEndsAtTheCornersNotShared) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

@@ -6,7 +6,7 @@
 #include "datamatrix/sampling.h"
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 TEST(PointAlongSide, MeasuresAlongTheSteppingCoordinateTowardTheEnd) {
@@ -134,7 +134,7 @@ TEST(AssembleModuleMatrix, PutsTheTimingPatternsAroundTheSampledCells) {
     const ModuleMatrix m = assembleModuleMatrix(4, 3, sampled);
     ASSERT_EQ(m.rows(), 3);
     ASSERT_EQ(m.columns(), 4);
-    const std::uint8_t expected[3][4] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {1, 1, 1, 0}};
+    const std::uint8_t expected[3][4] = {{1, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, 1, 0}};
     for (int j = 0; j < 3; ++j) {
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(m.at(j, k), expected[j][k]) << j << "," << k;
@@ -143,4 +143,4 @@ TEST(AssembleModuleMatrix, PutsTheTimingPatternsAroundTheSampledCells) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

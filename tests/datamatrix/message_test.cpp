@@ -9,8 +9,12 @@
 namespace plexore {
 namespace {
 
-std::optional<std::string> decode(const std::vector<std::uint8_t>& codewords) {
-    return decodeDataMatrixMessage(codewords.data(), static_cast<int>(codewords.size()));
+using datamatrix::DataMatrixMessage;
+using datamatrix::MessageStatus;
+using datamatrix::unrandomize255;
+
+DataMatrixMessage decode(const std::vector<std::uint8_t>& codewords) {
+    return datamatrix::decodeDataMatrixMessage(codewords.data(), static_cast<int>(codewords.size()));
 }
 
 // Base 256 randomising, the inverse of unrandomize255, for building fields.
@@ -46,7 +50,7 @@ struct MessageCase {
 TEST(DataMatrixMessageTest, DecodesEveryScheme) {
     const std::vector<MessageCase> cases = {
         {"AsciiLetters", {66, 67, 68}, "ABC"},
-        {"AsciiZeroGives255AndOneGivesZero", {0, 1, 129}, std::string("\xFF\0", 2)},
+        {"AsciiOneGivesZero", {1, 66, 129}, std::string("\0A", 2)},
         {"DigitPairs", {142, 130, 229}, "120099"},
         {"PadEndsTheMessage", {73, 129, 80}, "H"},
         {"UpperShift", {235, 66}, "\xC1"},
@@ -60,7 +64,7 @@ TEST(DataMatrixMessageTest, DecodesEveryScheme) {
         {"X12PairAndUnlatch", {238, 91, 11, 254, 66}, "AIMA"},
         {"C40BasicSet", std::vector<std::uint8_t>{230} + pair(3, 4, 13) + pair(40, 3, 14), " 09 A"},
         {"C40ShiftTwo", std::vector<std::uint8_t>{230} + pair(1, 5, 1) + pair(15, 1, 22) + pair(1, 27, 3),
-         "&:[ "},
+         "&:[\x1D "},
         {"C40ShiftCarriesAcrossPairs",
          std::vector<std::uint8_t>{230} + pair(3, 3, 1) + pair(0, 3, 0) + pair(31, 3, 3), "  ! \x1F  "},
         {"C40UpperShift", std::vector<std::uint8_t>{230} + pair(1, 30, 14), "\xC1"},
@@ -73,12 +77,12 @@ TEST(DataMatrixMessageTest, DecodesEveryScheme) {
         {"EdifactUnlatchAsFourthValue",
          std::vector<std::uint8_t>{240} + group(1, 2, 3, 31) + std::vector<std::uint8_t>{66}, "ABCA"},
         {"EdifactUnlatchAsSecondValue", {240, group(1, 31, 0, 0)[0], group(1, 31, 0, 0)[1], 66}, "AA"},
-        {"EdifactUnlatchAsFirstValue", std::vector<std::uint8_t>{240, 31 << 2, 66}, "A"},
+        {"EdifactUnlatchAsFirstValue", std::vector<std::uint8_t>{240, 31 << 2, 66, 67}, "AB"},
         {"EdifactUnlatchAsThirdValue",
          std::vector<std::uint8_t>{240} + group(48, 32, 31, 0) + std::vector<std::uint8_t>{67}, "0 B"},
         {"EdifactFullGroupsContinue",
          std::vector<std::uint8_t>{240} + group(1, 26, 32, 57) + std::vector<std::uint8_t>{31 << 2} +
-             std::vector<std::uint8_t>{131},
+             std::vector<std::uint8_t>{131, 129},
          "AZ 901"},
         {"Base256ShortLength",
          {231, randomize255(2, 2), randomize255(0xE9, 3), randomize255(0x00, 4), 66},
@@ -91,29 +95,161 @@ TEST(DataMatrixMessageTest, DecodesEveryScheme) {
         {"EscapeThenLatch", std::vector<std::uint8_t>{254, 230} + pair(14, 15, 16), "ABC"},
         {"EscapeAtTheEnd", {66, 254}, "A"},
         {"EscapeThenUpperShift", {254, 235, 66}, "\xC1"},
-        {"C40PairPastTheEndIsNotRead",
-         std::vector<std::uint8_t>{66, 230} + pair(14, 15, 16) + std::vector<std::uint8_t>{91}, "AABC"},
-        {"EdifactValuesPastTheEndAreNotRead",
-         std::vector<std::uint8_t>{240} + group(1, 2, 3, 4) + std::vector<std::uint8_t>{5 << 2, 0x60},
-         "ABCDEF"},
+        {"C40LastCodewordIsAscii",
+         std::vector<std::uint8_t>{66, 230} + pair(14, 15, 16) + std::vector<std::uint8_t>{91}, "AABCZ"},
+        {"EdifactLastTwoCodewordsAreAscii",
+         std::vector<std::uint8_t>{240} + group(1, 2, 3, 4) + std::vector<std::uint8_t>{67, 129}, "ABCDB"},
         {"LatchResetsTheShiftState",
          std::vector<std::uint8_t>{230} + pair(3, 3, 1) + std::vector<std::uint8_t>{254, 230} +
              pair(14, 3, 3),
          "  A  "},
     };
     for (const MessageCase& c : cases) {
-        const std::optional<std::string> text = decode(c.codewords);
-        ASSERT_TRUE(text.has_value()) << c.name;
-        EXPECT_EQ(*text, c.expected) << c.name;
+        const DataMatrixMessage message = decode(c.codewords);
+        ASSERT_EQ(message.status, MessageStatus::Ok) << c.name;
+        EXPECT_EQ(message.bytes, c.expected) << c.name;
+        EXPECT_FALSE(message.content.eci || message.content.gs1 || message.content.readerInit) << c.name;
+        EXPECT_EQ(message.content.appendIndex, -1) << c.name;
     }
 }
 
-TEST(DataMatrixMessageTest, RejectsUnsupportedFunctionCodewords) {
-    for (int c : {232, 233, 234, 236, 237, 241, 242, 245, 248, 253, 255}) {
-        EXPECT_FALSE(decode({66, 67, static_cast<std::uint8_t>(c), 68}).has_value()) << c;
+TEST(DataMatrixMessageTest, RejectsCodewordsOutOfPlace) {
+    // Codeword 0 is no data: an all-light data area decodes to zeros that pass error correction.
+    // Structured append, reader programming and the macros belong in the first position.
+    for (int c : {0, 233, 234, 236, 237, 242, 245, 248, 253, 255}) {
+        EXPECT_EQ(decode({66, 67, static_cast<std::uint8_t>(c), 68}).status, MessageStatus::Rejected) << c;
     }
+    EXPECT_EQ(decode({0, 0, 0, 0, 0}).status, MessageStatus::Rejected);
     // Inside C40 the same values are pair halves, not function codewords.
-    EXPECT_TRUE(decode({230, 232, 1}).has_value());
+    EXPECT_EQ(decode({230, 232, 1}).status, MessageStatus::Ok);
+}
+
+struct FeatureCase {
+    const char* name;
+    std::vector<std::uint8_t> codewords;
+    MessageStatus status;
+    std::string expected;
+    ContentInfo content;
+};
+
+ContentInfo eci() {
+    ContentInfo c;
+    c.eci = true;
+    return c;
+}
+ContentInfo gs1() {
+    ContentInfo c;
+    c.gs1 = true;
+    return c;
+}
+ContentInfo readerInit() {
+    ContentInfo c;
+    c.readerInit = true;
+    return c;
+}
+ContentInfo appended(int index, int count, const char* id) {
+    ContentInfo c;
+    c.appendIndex = index;
+    c.appendCount = count;
+    c.appendId = id;
+    return c;
+}
+
+// An upper-shifted byte (128..255) in ASCII.
+std::vector<std::uint8_t> high(int byte) {
+    return {235, static_cast<std::uint8_t>(byte - 127)};
+}
+
+TEST(DataMatrixMessageTest, ContentFeatures) {
+    const std::vector<FeatureCase> cases = {
+        {"LeadingFnc1MarksGs1", {232, 66, 67}, MessageStatus::Ok, "AB", gs1()},
+        {"LaterFnc1IsGroupSeparator",
+         {66, 232, 67},
+         MessageStatus::Ok,
+         "A\x1D"
+         "B",
+         {}},
+        {"C40Fnc1Leading", std::vector<std::uint8_t>{230} + pair(1, 27, 14), MessageStatus::Ok, "A", gs1()},
+        {"C40Fnc1Later", std::vector<std::uint8_t>{230} + pair(14, 1, 27), MessageStatus::Ok, "A\x1D", {}},
+        // ECI 7 is ISO-8859-5: B6 is CYRILLIC CAPITAL LETTER ZHE.
+        {"EciConvertsToUtf8", std::vector<std::uint8_t>{241, 8} + high(0xB6) + std::vector<std::uint8_t>{121},
+         MessageStatus::Ok, "\xD0\x96x", eci()},
+        // ISO-8859-1 before the first ECI; ECI 26 is UTF-8.
+        {"DefaultBeforeFirstEci", high(0xE9) + std::vector<std::uint8_t>{241, 27} + high(0xC3) + high(0xA9),
+         MessageStatus::Ok, "\xC3\xA9\xC3\xA9", eci()},
+        {"EciKeepsZeroBytes", {241, 4, 1, 66}, MessageStatus::Ok, std::string("\0A", 2), eci()},
+        {"EciInvalidBytesForTheSet",
+         std::vector<std::uint8_t>{241, 27} + high(0xC3),
+         MessageStatus::ConversionFailed,
+         "",
+         {}},
+        // 899 (binary) = 127 + 3 * 254 + 10: two codewords 131, 11; 16383 is the first of three.
+        {"EciTwoCodewordsNoCharacterSet", {241, 131, 11, 66}, MessageStatus::ConversionFailed, "", {}},
+        {"EciThreeCodewordsNoCharacterSet", {241, 192, 1, 1, 66}, MessageStatus::ConversionFailed, "", {}},
+        {"EciCutShort", {66, 241, 131}, MessageStatus::Rejected, "", {}},
+        {"EciFirstCodewordZero", {241, 0, 66}, MessageStatus::Rejected, "", {}},
+        {"EciSecondCodewordOutOfRange", {241, 131, 255, 66}, MessageStatus::Rejected, "", {}},
+        // Position 2 (high nibble 1) of 3 symbols (low nibble 17 - 3), file id 1, 2.
+        {"StructuredAppend", {233, 0x1E, 1, 2, 66}, MessageStatus::Ok, "A", appended(1, 3, "258")},
+        {"StructuredAppendThenGs1",
+         {233, 0x0F, 9, 9, 232, 66},
+         MessageStatus::Ok,
+         "A",
+         [] {
+             ContentInfo c = appended(0, 2, "2313");
+             c.gs1 = true;
+             return c;
+         }()},
+        // As an encoder writes it: "HELL" in EDIFACT, the last O in ASCII without an unlatch, a pad.
+        {"StructuredAppendThenEdifactEndingInAscii",
+         {233, 0x1E, 1, 2, 240, 32, 83, 12, 80, 129},
+         MessageStatus::Ok,
+         "HELLO",
+         appended(1, 3, "258")},
+        {"StructuredAppendPositionBeyondCount", {233, 0xFF, 1, 2, 66}, MessageStatus::Rejected, "", {}},
+        {"StructuredAppendFileIdZero", {233, 0x1E, 0, 2, 66}, MessageStatus::Rejected, "", {}},
+        {"StructuredAppendCutShort", {233, 0x1E, 1}, MessageStatus::Rejected, "", {}},
+        {"ReaderProgramming", {234, 66}, MessageStatus::Ok, "A", readerInit()},
+        {"Macro05",
+         {236, 66, 129, 70},
+         MessageStatus::Ok,
+         "[)>\x1E"
+         "05\x1D"
+         "A\x1E\x04",
+         {}},
+        {"Macro06",
+         {237, 66},
+         MessageStatus::Ok,
+         "[)>\x1E"
+         "06\x1D"
+         "A\x1E\x04",
+         {}},
+    };
+    for (const FeatureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataMatrixMessage message = decode(c.codewords);
+        EXPECT_EQ(message.status, c.status);
+        EXPECT_EQ(message.bytes, c.expected);
+        EXPECT_EQ(message.content.eci, c.content.eci);
+        EXPECT_EQ(message.content.gs1, c.content.gs1);
+        EXPECT_EQ(message.content.readerInit, c.content.readerInit);
+        EXPECT_EQ(message.content.appendIndex, c.content.appendIndex);
+        EXPECT_EQ(message.content.appendCount, c.content.appendCount);
+        EXPECT_EQ(message.content.appendId, c.content.appendId);
+    }
+}
+
+TEST(DataMatrixMessageTest, ConversionBeyond3999BytesIsRejected) {
+    // ECI 17 (ISO-8859-15): A4 is the euro sign, three bytes of UTF-8. A Base 256 field to the end.
+    std::vector<std::uint8_t> codewords{241, 18, 231, randomize255(0, 4)};
+    for (int i = 0; i < 1330; ++i)
+        codewords.push_back(randomize255(0xA4, 5 + i));
+    const DataMatrixMessage fits = decode(codewords);
+    ASSERT_EQ(fits.status, MessageStatus::Ok);
+    EXPECT_EQ(fits.bytes.size(), 3990u);
+    for (int i = 1330; i < 1334; ++i)
+        codewords.push_back(randomize255(0xA4, 5 + i));
+    EXPECT_EQ(decode(codewords).status, MessageStatus::Rejected);
 }
 
 TEST(DataMatrixMessageTest, Unrandomize255) {
@@ -141,9 +277,9 @@ TEST(DataMatrixMessageTest, Base256TwoByteLength) {
         expected.push_back(static_cast<char>(value));
     }
     codewords.push_back(66);
-    const std::optional<std::string> text = decode(codewords);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, expected + "A");
+    const DataMatrixMessage message = decode(codewords);
+    ASSERT_EQ(message.status, MessageStatus::Ok);
+    EXPECT_EQ(message.bytes, expected + "A");
 }
 
 TEST(DataMatrixMessageTest, ArbitraryCodewordsStayInsideTheSequence) {
@@ -157,19 +293,18 @@ TEST(DataMatrixMessageTest, ArbitraryCodewordsStayInsideTheSequence) {
             const std::uint8_t selectors[] = {230, 231, 235, 238, 239, 240, 254};
             c = random() % 3 == 0 ? selectors[random() % 7] : static_cast<std::uint8_t>(random());
         }
-        const std::optional<std::string> text = decode(codewords);
-        if (text) {
-            ASSERT_LE(text->size(), 2u * codewords.size());
-        }
+        // Two bytes per codeword, and the macro's frame; converted text may grow up to the buffer.
+        const DataMatrixMessage message = decode(codewords);
+        ASSERT_LE(message.bytes.size(), message.content.eci ? 3999u : 2u * codewords.size() + 11u);
     }
 }
 
 TEST(DataMatrixMessageTest, OutputStaysWithinTwoBytesPerCodeword) {
     const std::vector<std::uint8_t> digits(1558, 229);
-    const std::optional<std::string> text = decode(digits);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(text->size(), 3116u);
-    EXPECT_EQ(text->substr(3110), "999999");
+    const DataMatrixMessage message = decode(digits);
+    ASSERT_EQ(message.status, MessageStatus::Ok);
+    EXPECT_EQ(message.bytes.size(), 3116u);
+    EXPECT_EQ(message.bytes.substr(3110), "999999");
 }
 
 }  // namespace

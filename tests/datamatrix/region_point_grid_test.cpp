@@ -8,7 +8,7 @@
 
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -97,4 +97,4 @@ TEST(RegionPointGrid, RefusesRegionsItCannotMapAndThenCountsNothing) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

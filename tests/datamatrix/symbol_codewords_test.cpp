@@ -9,10 +9,12 @@
 
 #include "datamatrix/blocks.h"
 #include "datamatrix/dm_test_symbols.h"
+#include "datamatrix/dmre_zint_symbols.h"
 #include "datamatrix/mapping_matrix.h"
+#include "datamatrix/placement.h"
 #include "datamatrix/symbol_sizes.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 std::vector<std::uint8_t> asciiCodewords(const std::string& text) {
@@ -28,6 +30,12 @@ const DmSymbolSize& sizeOf(int columns, int rows) {
     return size != nullptr ? *size : kDmSymbolSizes[0];
 }
 
+// The codeword stages read the detection; the corners play no part in them.
+SymbolCodewordsResult decodeModules(int columns, int rows, ModuleMatrix matrix, bool extendedReach = false) {
+    return decodeSymbolCodewords(DmDetection{rows, columns, std::move(matrix), {}},
+                                 DecoderOptions{extendedReach});
+}
+
 ModuleMatrix symbolWithErrors(const DmSymbolSize& size, const std::vector<std::uint8_t>& data,
                               const std::vector<int>& damaged) {
     std::vector<std::uint8_t> sequence = test::encodeCodewords(size, data);
@@ -40,23 +48,42 @@ ModuleMatrix symbolWithErrors(const DmSymbolSize& size, const std::vector<std::u
     return test::symbolFromMapping(size, writer.write(sequence));
 }
 
+void expectConsistent(const DmSymbolSize& size) {
+    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    EXPECT_EQ(size.rows, size.regionsDown * (size.regionDataRows + 2));
+    EXPECT_EQ(size.columns, size.regionsAcross * (size.regionDataColumns + 2));
+    EXPECT_EQ(size.mappingRows() * size.mappingColumns() / 8, size.totalCodewords());
+    EXPECT_EQ(size.checkCodewords % size.blocks, 0);
+}
+
 TEST(DataMatrixSymbolSizesTest, TableIsConsistent) {
     for (const DmSymbolSize& size : kDmSymbolSizes) {
-        SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
-        EXPECT_EQ(size.rows, size.regionsDown * (size.regionDataRows + 2));
-        EXPECT_EQ(size.columns, size.regionsAcross * (size.regionDataColumns + 2));
-        EXPECT_EQ(size.mappingRows() * size.mappingColumns() / 8, size.totalCodewords());
-        EXPECT_EQ(size.checkCodewords % size.blocks, 0);
+        expectConsistent(size);
         EXPECT_EQ(findSymbolSize(size.columns, size.rows), &size);
+        EXPECT_EQ(findSymbolSize(size.columns, size.rows, true), &size);
     }
     EXPECT_EQ(findSymbolSize(22, 20), nullptr);
     EXPECT_EQ(findSymbolSize(18, 8)->dataCodewords, 5);
     EXPECT_EQ(findSymbolSize(8, 18), nullptr);  // rectangles are wider than high
 }
 
+TEST(DataMatrixSymbolSizesTest, RectangularExtensionOnlyWhenAskedFor) {
+    for (const DmSymbolSize& size : kDmreSymbolSizes) {
+        expectConsistent(size);
+        EXPECT_EQ(size.regionsDown, 1);
+        EXPECT_LT(size.rows, size.columns);
+        EXPECT_EQ(findSymbolSize(size.columns, size.rows), nullptr) << size.rows << "x" << size.columns;
+        EXPECT_EQ(findSymbolSize(size.columns, size.rows, true), &size) << size.rows << "x" << size.columns;
+        EXPECT_EQ(findSymbolSize(size.rows, size.columns, true), nullptr) << size.rows << "x" << size.columns;
+    }
+    EXPECT_EQ(findSymbolSize(64, 26, true)->dataCodewords, 118);
+    EXPECT_EQ(findSymbolSize(64, 26, true)->blocks, 1);
+    EXPECT_EQ(findSymbolSize(48, 8, true)->checkCodewords, 15);
+}
+
 TEST(DataMatrixSymbolCodewordsTest, MappingMatrixDropsEveryRegionBorder) {
     std::mt19937 random(5);
-    for (const DmSymbolSize& size : kDmSymbolSizes) {
+    for (const DmSymbolSize& size : test::everySymbolSize()) {
         MappingMatrix mapping(size.mappingRows(), size.mappingColumns());
         for (int r = 0; r < mapping.rows(); ++r) {
             for (int c = 0; c < mapping.columns(); ++c)
@@ -75,10 +102,31 @@ TEST(DataMatrixSymbolCodewordsTest, DecodesSymbolsOfSeveralSizes) {
         const DmSymbolSize& size = sizeOf(cr[0], cr[1]);
         const std::string text = message.substr(0, std::min<std::size_t>(message.size(), size.dataCodewords));
         const SymbolCodewordsResult result =
-            decodeSymbolCodewords(size.columns, size.rows, test::encodeSymbol(size, asciiCodewords(text)));
+            decodeModules(size.columns, size.rows, test::encodeSymbol(size, asciiCodewords(text)));
         EXPECT_EQ(result.status, DmCodewordStatus::Ok) << cr[0] << "x" << cr[1];
         EXPECT_EQ(result.text, text) << cr[0] << "x" << cr[1];
     }
+}
+
+// Symbols of another encoder: each of the 18 extension sizes reads without a single correction, and
+// not at all without the extended reach.
+TEST(DataMatrixSymbolCodewordsTest, ReadsTheRectangularExtensionOfAnotherEncoder) {
+    for (const test::ZintSymbol& symbol : test::zintDmreSymbols()) {
+        SCOPED_TRACE(std::to_string(symbol.rows) + "x" + std::to_string(symbol.columns));
+        const ModuleMatrix modules = test::modulesFromZint(symbol);
+        ASSERT_EQ(modules.rows(), symbol.rows);
+        const DmSymbolSize& size = *findSymbolSize(symbol.columns, symbol.rows, true);
+        std::vector<std::uint8_t> sequence;
+        readCodewordPlacement(extractMappingMatrix(size, modules), sequence);
+        ASSERT_EQ(static_cast<int>(sequence.size()), size.totalCodewords());
+        std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
+        EXPECT_EQ(correctBlocks(size, blocks), 0);
+        const SymbolCodewordsResult result = decodeModules(symbol.columns, symbol.rows, modules, true);
+        EXPECT_EQ(result.status, DmCodewordStatus::Ok);
+        EXPECT_EQ(result.text, symbol.text);
+        EXPECT_EQ(decodeModules(symbol.columns, symbol.rows, modules).status, DmCodewordStatus::UnknownSize);
+    }
+    EXPECT_EQ(test::zintDmreSymbols().size(), kDmreSymbolSizes.size());
 }
 
 TEST(DataMatrixSymbolCodewordsTest, LargestSymbolDeliversAllItsDataCodewords) {
@@ -98,8 +146,7 @@ TEST(DataMatrixSymbolCodewordsTest, LargestSymbolDeliversAllItsDataCodewords) {
         damaged.push_back(10 * k);
     for (int k = 140; k < 171; ++k)
         damaged.push_back(9 + 10 * k);
-    const SymbolCodewordsResult result =
-        decodeSymbolCodewords(144, 144, symbolWithErrors(size, data, damaged));
+    const SymbolCodewordsResult result = decodeModules(144, 144, symbolWithErrors(size, data, damaged));
     ASSERT_EQ(result.status, DmCodewordStatus::Ok);
     EXPECT_EQ(result.text.size(), 3116u);
     EXPECT_EQ(result.text, expected);
@@ -151,11 +198,15 @@ TEST(DataMatrixSymbolCodewordsTest, ReportsEachFailure) {
         {"UnknownSize", 22, 20, ModuleMatrix(20, 22), DmCodewordStatus::UnknownSize, ""},
         {"MatrixOfOtherDimensions", 10, 10, ModuleMatrix(12, 12), DmCodewordStatus::UnknownSize, ""},
         {"RectangleGivenUpright", 8, 18, ModuleMatrix(18, 8), DmCodewordStatus::UnknownSize, ""},
-        {"FunctionCodewordRejected", 10, 10, test::encodeSymbol(small, {66, 232, 67}),
+        {"FunctionCodewordRejected", 10, 10, test::encodeSymbol(small, {66, 242, 67}),
+         DmCodewordStatus::MessageRejected, ""},
+        // Every codeword 0 is a valid Reed-Solomon block; codeword 0 is no data.
+        {"AllLightDataAreaRejected", 10, 10,
+         test::symbolFromMapping(small, MappingMatrix(small.mappingRows(), small.mappingColumns())),
          DmCodewordStatus::MessageRejected, ""},
     };
     for (const Case& c : cases) {
-        const SymbolCodewordsResult result = decodeSymbolCodewords(c.columns, c.rows, c.matrix);
+        const SymbolCodewordsResult result = decodeModules(c.columns, c.rows, c.matrix);
         EXPECT_EQ(result.status, c.expected) << c.name;
         EXPECT_EQ(result.text, c.text) << c.name;
     }
@@ -171,7 +222,8 @@ TEST(DataMatrixStatusTest, CodewordStageMapsToPipelineStatus) {
                           {DmCodewordStatus::UnknownSize, DmStatus::CodewordsFailed},
                           {DmCodewordStatus::CodewordBufferFailed, DmStatus::CodewordsFailed},
                           {DmCodewordStatus::BufferFailed, DmStatus::CodewordsFailed},
-                          {DmCodewordStatus::MessageRejected, DmStatus::CodewordsFailed}};
+                          {DmCodewordStatus::MessageRejected, DmStatus::CodewordsFailed},
+                          {DmCodewordStatus::ConversionFailed, DmStatus::ConversionFailed}};
     for (const Case& c : cases)
         EXPECT_EQ(toDmStatus(c.stage), c.pipeline) << toString(c.stage);
     EXPECT_EQ(static_cast<int>(DmStatus::Uncorrectable), 5);
@@ -179,4 +231,4 @@ TEST(DataMatrixStatusTest, CodewordStageMapsToPipelineStatus) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

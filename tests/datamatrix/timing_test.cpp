@@ -7,7 +7,7 @@
 
 #include "imaging/ascii_picture.h"
 
-namespace plexore {
+namespace plexore::datamatrix {
 namespace {
 
 using testing::AsciiPicture;
@@ -116,5 +116,35 @@ TEST(SearchTimingEdge, KeepsTheBaseLineWhenNoCandidateIsRegular) {
     }
 }
 
+TEST(ParallelTimingEdges, DrawsEachTimingEdgeParallelToTheSolidEdgeOppositeIt) {
+    AsciiPicture picture(200, 100);
+    TimingEdges searched;
+    searched.edgeA = Line2D{0, 1, 0.002, 10.0};   // the bottom solid edge, y = 0.002 x + 10
+    searched.edgeB = Line2D{0, 2, -0.001, 10.0};  // the left solid edge, x = -0.001 y + 10
+    searched.corner = {10.0, 10.0};
+    searched.pulledA = {180.0, 12.0};
+    searched.pulledB = {12.0, 60.0};
+    searched.timingA = Line2D{0, 2, 0.05, 177.0};  // both searched lines turned within their module
+    searched.timingB = Line2D{0, 1, -0.02, 60.24};
+    TimingEdges parallel;
+    ASSERT_EQ(parallelTimingEdges(searched, picture.image(), parallel), DmStatus::Ok);
+    EXPECT_EQ(parallel.timingB.orientation, 1);
+    EXPECT_DOUBLE_EQ(parallel.timingB.slope, 0.002);
+    EXPECT_NEAR(parallel.timingB.slope * 12.0 + parallel.timingB.intercept, 60.0, 1e-9);
+    EXPECT_EQ(parallel.timingA.orientation, 2);
+    EXPECT_DOUBLE_EQ(parallel.timingA.slope, -0.001);
+    EXPECT_NEAR(parallel.timingA.slope * 12.0 + parallel.timingA.intercept, 180.0, 1e-9);
+    // The far corner lies on both new lines; the rest of the frame is kept.
+    const PointD d = parallel.farCorner;
+    EXPECT_NEAR(d.y, parallel.timingB.slope * d.x + parallel.timingB.intercept, 1e-9);
+    EXPECT_NEAR(d.x, parallel.timingA.slope * d.y + parallel.timingA.intercept, 1e-9);
+    EXPECT_EQ(parallel.pulledA.x, searched.pulledA.x);
+    EXPECT_EQ(parallel.edgeA.slope, searched.edgeA.slope);
+
+    // Solid edges that never meet give no far corner.
+    searched.edgeB = searched.edgeA;
+    EXPECT_EQ(parallelTimingEdges(searched, picture.image(), parallel), DmStatus::WrongTurn);
+}
+
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::datamatrix

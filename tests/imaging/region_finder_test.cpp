@@ -250,6 +250,74 @@ TEST(RegionFinderTest, PointCountSaturatesAndKeepsTheFirstPoints) {
     EXPECT_FALSE(finder.containsPoint(65535, 0, 0));
 }
 
+// Parents and depths by testing every earlier region: the deepest strictly enclosing box, ties on
+// depth keeping the lowest index.
+std::vector<std::pair<int, int>> nestingByTestingAll(const RegionFinder& finder) {
+    std::vector<std::pair<int, int>> nesting(static_cast<std::size_t>(finder.regionCount), {-1, 0});
+    for (int i = 0; i < finder.regionCount; ++i) {
+        const Region& inner = finder.regionTable[i];
+        for (int j = 0; j < i; ++j) {
+            const Region& outer = finder.regionTable[j];
+            const bool inside = outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
+                                inner.yMax < outer.yMax;
+            const int best = nesting[static_cast<std::size_t>(i)].first;
+            if (inside && (best < 0 || nesting[static_cast<std::size_t>(j)].second >
+                                           nesting[static_cast<std::size_t>(best)].second)) {
+                nesting[static_cast<std::size_t>(i)] = {j, nesting[static_cast<std::size_t>(j)].second + 1};
+            }
+        }
+    }
+    return nesting;
+}
+
+TEST(RegionFinderTest, NestingOfManyOverlappingOutlinesMatchesTestingEveryEarlierRegion) {
+    // Nested rectangle outlines of many sizes over sparse noise, scanned whole and
+    // through a rectangle that starts off the origin and off the picture.
+    std::mt19937 random(18);
+    for (int round = 0; round < 4; ++round) {
+        AsciiPicture picture(301, 203);
+        markAtRandom(picture, random, 150);
+        const auto outline = [&](int left, int top, int right, int bottom) {
+            for (int x = left; x <= right; ++x) {
+                picture.set(x, top, kMark);
+                picture.set(x, bottom, kMark);
+            }
+            for (int y = top; y <= bottom; ++y) {
+                picture.set(left, y, kMark);
+                picture.set(right, y, kMark);
+            }
+        };
+        // Six tiles of 100 x 100 pixels, each with a nest of concentric outlines set off centre; the
+        // noise joins some rings into one region.
+        for (int tile = 0; tile < 6; ++tile) {
+            int left = (tile % 3) * 100 + static_cast<int>(random() % 6);
+            int top = (tile / 3) * 100 + static_cast<int>(random() % 6);
+            int right = (tile % 3) * 100 + 99 - static_cast<int>(random() % 6);
+            int bottom = (tile / 3) * 100 + 99 - static_cast<int>(random() % 6);
+            while (right - left > 2 && bottom - top > 2) {
+                outline(left, top, right, bottom);
+                left += 2 + static_cast<int>(random() % 6);
+                top += 2 + static_cast<int>(random() % 6);
+                right -= 2 + static_cast<int>(random() % 6);
+                bottom -= 2 + static_cast<int>(random() % 6);
+            }
+        }
+        const ScanImage image = picture.image();
+        for (const auto& [x0, y0] : {std::pair{0, 0}, std::pair{37, -5}}) {
+            RegionFinder finder;
+            ASSERT_EQ(finder.scan(image, x0, y0, image.width - 1, image.height - 1, kMark, 1), 0);
+            const auto expected = nestingByTestingAll(finder);
+            int nested = 0;
+            for (int i = 0; i < finder.regionCount; ++i) {
+                ASSERT_EQ(finder.regionTable[i].parent, expected[static_cast<std::size_t>(i)].first) << "region " << i;
+                ASSERT_EQ(finder.regionTable[i].depth, expected[static_cast<std::size_t>(i)].second) << "region " << i;
+                nested += finder.regionTable[i].depth >= 2 ? 1 : 0;
+            }
+            EXPECT_GT(nested, 0) << "the pictures should nest regions at least two deep";
+        }
+    }
+}
+
 TEST(RegionFinderTest, TableStopsAtTenThousandRegionsWithoutNesting) {
     // 250 x 41 isolated pixels: the 10000th region ends the scan.
     AsciiPicture picture(500, 83);

@@ -7,7 +7,7 @@
 #include "imaging/scan_image.h"
 #include "pdf417/rs929_test_encoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 // Places a sequence of rows * columns codewords into the data columns of a matrix.
@@ -36,7 +36,7 @@ struct Result {
 };
 
 Result assemble(const CodewordMatrix& m, int rows, int columns) {
-    HighLevelDecoder decoder;
+    pdf417::HighLevelDecoder decoder;
     std::vector<std::int32_t> sequence;
     char text[kTextCapacity] = "untouched";
     const int value = assembleAndCorrect(m, rows, columns, decoder, sequence, text, kTextCapacity);
@@ -107,5 +107,54 @@ TEST(AssembleAndCorrect, TextMustFitTheCallersBuffer) {
     }
 }
 
+Result correct(const CodewordMatrix& m, int rows, int columns, int level) {
+    HighLevelDecoder decoder;
+    std::vector<std::int32_t> sequence;
+    char text[kTextCapacity] = "untouched";
+    const int value = correctByLevel(m, rows, columns, level, decoder, sequence, text, kTextCapacity);
+    return {value, text};
+}
+
+// Level 3 (16 check codewords, 2 held back): a row of five unread cells and four wrong codewords
+// fit (2 * 4 + 5 = 13), where the classic correction stops at five; one more error does not.
+TEST(CorrectByLevel, ErasedRowAndErrorsWithinTheLevelsBudget) {
+    const auto clean = encode({1, 811}, 8, 5, 16);  // "ABb"
+    CodewordMatrix m = matrixOf(clean, 5);
+    for (int c = 1; c <= 5; ++c) {
+        m.cells[0][c] = -1;  // the first row cut off, the length descriptor with it
+    }
+    for (const auto& [r, c] : {std::pair{2, 1}, {3, 4}, {5, 2}, {7, 5}}) {
+        m.cells[r][c] = (m.cells[r][c] + 300) % 929;
+    }
+    Result r = correct(m, 8, 5, 3);
+    EXPECT_EQ(r.value, 9);
+    EXPECT_EQ(r.text, "ABb");
+    EXPECT_EQ(assemble(m, 8, 5).value, -1);  // the classic correction
+    m.cells[6][3] = (m.cells[6][3] + 1) % 929;
+    EXPECT_EQ(correct(m, 8, 5, 3).value, -1);
+}
+
+// The level must be the symbol's: a lower one leaves a descriptor that does not end the data
+// there, a higher one finds check codewords that are not there.
+TEST(CorrectByLevel, ALevelOtherThanTheSymbolsFails) {
+    const auto clean = encode({1, 811}, 8, 5, 16);
+    const CodewordMatrix m = matrixOf(clean, 5);
+    EXPECT_EQ(correct(m, 8, 5, 3).value, 0);
+    EXPECT_EQ(correct(m, 8, 5, 2).value, -1);
+    EXPECT_EQ(correct(m, 8, 5, 4).value, -1);
+    EXPECT_EQ(correct(m, 8, 5, 9).value, -1);
+    EXPECT_EQ(correct(m, 3, 5, 3).value, -1);  // no room for the data: 15 cells, 16 check codewords
+}
+
+// Two check codewords leave no reserve for an error: only erasures are filled.
+TEST(CorrectByLevel, LevelZeroFillsOnlyAnErasure) {
+    const auto clean = encode({1, 811}, 3, 3, 2);
+    CodewordMatrix m = matrixOf(clean, 3);
+    m.cells[1][2] = -1;
+    EXPECT_EQ(correct(m, 3, 3, 0).text, "ABb");
+    m.cells[1][2] = (clean[4] + 5) % 929;
+    EXPECT_EQ(correct(m, 3, 3, 0).value, -1);
+}
+
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

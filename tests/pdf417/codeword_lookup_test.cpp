@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 using Widths = std::array<std::int32_t, 8>;
@@ -63,4 +63,4 @@ TEST(LookupCodeword, EveryEntryIsFoundAtSeveralScalesInItsOwnTableOnly) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -4,7 +4,7 @@
 
 #include "pdf417/codeword_patterns_table.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 const CodewordPattern& entry(int table, int value) {
@@ -50,4 +50,4 @@ TEST(CodewordPatternsTable, FirstEntriesFixTheLayout) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

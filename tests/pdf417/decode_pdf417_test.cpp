@@ -9,7 +9,7 @@
 #include "pdf417/pdf417_status.h"
 #include "pdf417/symbol_renderer.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 using testing::SymbolLayout;
@@ -236,4 +236,4 @@ TEST(DecodePdf417, TwoDecodingsOnTwoThreadsDoNotMeet) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -6,7 +6,7 @@
 
 #include "pdf417/rs929_test_encoder.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 using testing::rsEncode929;
@@ -125,5 +125,114 @@ TEST(RsDecode929, TooManyErrorsNeverYieldAWrongCleanClaim) {
     }
 }
 
+// Distinct random positions: the first `errors` get wrong values, the next `erasures` are listed as
+// unread and overwritten with an arbitrary value.
+struct Damage {
+    std::vector<std::int32_t> received;
+    std::vector<int> erasures;
+};
+
+Damage damage(std::mt19937& rng, const std::vector<std::int32_t>& clean, int errors, int erasures) {
+    std::vector<int> positions(clean.size());
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        positions[i] = static_cast<int>(i);
+    }
+    std::shuffle(positions.begin(), positions.end(), rng);
+    Damage d{clean, {}};
+    std::uniform_int_distribution<int> delta(1, 928);
+    for (int e = 0; e < errors + erasures; ++e) {
+        d.received[positions[e]] = (d.received[positions[e]] + delta(rng)) % 929;
+        if (e >= errors) {
+            d.erasures.push_back(positions[e]);
+        }
+    }
+    return d;
+}
+
+// Within the budget 2 * errors + erasures <= k - reserve every mix is corrected exactly, up to the
+// largest check count a symbol carries.
+TEST(RsCorrect929, CorrectsErrorsAndErasuresWithinTheBudget) {
+    const struct {
+        int k, errors, erasures, reserve, dataCount;
+    } cases[] = {
+        {2, 1, 0, 0, 10},        {2, 0, 2, 0, 10},      {4, 1, 1, 1, 20},  {8, 3, 0, 2, 30},
+        {8, 0, 6, 2, 30},        {8, 1, 4, 2, 5},       {16, 5, 4, 2, 60}, {64, 20, 20, 2, 200},
+        {512, 200, 108, 2, 400}, {512, 0, 510, 2, 300}, {32, 0, 0, 2, 40},
+    };
+    std::mt19937 rng(929);
+    for (const auto& c : cases) {
+        for (int trial = 0; trial < 5; ++trial) {
+            const auto clean = rsEncode929(randomData(rng, c.dataCount), c.k);
+            Damage d = damage(rng, clean, c.errors, c.erasures);
+            const int changed = rsCorrect929(d.received.data(), static_cast<int>(d.received.size()), c.k,
+                                             d.erasures, c.reserve);
+            EXPECT_GE(changed, c.errors)
+                << "k " << c.k << " errors " << c.errors << " erasures " << c.erasures;
+            EXPECT_EQ(d.received, clean)
+                << "k " << c.k << " errors " << c.errors << " erasures " << c.erasures;
+        }
+    }
+}
+
+// Past the budget the decoder fails rather than deliver another codeword: with two check codewords
+// held back, none of thousands of overloaded sequences comes out corrected to something else.
+TEST(RsCorrect929, RefusesBeyondTheBudgetAndNeverMiscorrectsWithAReserve) {
+    std::mt19937 rng(17);
+    int wrong = 0;
+    int trials = 0;
+    for (int k : {4, 8, 16, 64}) {
+        for (int trial = 0; trial < 600; ++trial) {
+            const int reserve = k >= 8 ? 2 : 1;
+            const int budget = k - reserve;
+            const int erasures = trial % 3 == 0 ? 0 : static_cast<int>(rng() % (budget + 1));
+            const int errors = (budget - erasures) / 2 + 1 + static_cast<int>(rng() % 3);
+            const auto clean = rsEncode929(randomData(rng, 20 + k), k);
+            Damage d = damage(rng, clean, errors, erasures);
+            const int changed =
+                rsCorrect929(d.received.data(), static_cast<int>(d.received.size()), k, d.erasures, reserve);
+            ++trials;
+            wrong += changed >= 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << trials;
+    // The case a reserve is kept for: two errors against two check codewords and no reserve, where
+    // a single-error reading fits now and then.
+    int wrongWithout = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        const auto clean = rsEncode929(randomData(rng, 40), 2);
+        Damage d = damage(rng, clean, 2, 0);
+        wrongWithout += rsCorrect929(d.received.data(), static_cast<int>(d.received.size()), 2, {}, 0) >= 0;
+    }
+    EXPECT_GT(wrongWithout, 0);
+}
+
+TEST(RsCorrect929, RejectsBadArguments) {
+    auto clean = rsEncode929({4, 1, 2, 3}, 4);
+    const int n = static_cast<int>(clean.size());
+    const struct {
+        const char* name;
+        std::vector<int> erasures;
+        int k, reserve, badValueAt;
+    } cases[] = {
+        {"erasure twice", {1, 1}, 4, 0, -1},
+        {"erasure outside", {n}, 4, 0, -1},
+        {"more erasures than checks", {0, 1, 2, 3, 4}, 4, 0, -1},
+        {"erasures eat the reserve", {0, 1, 2}, 4, 2, -1},
+        {"value above the field", {}, 4, 0, 2},
+        {"no check codewords", {}, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        auto r = clean;
+        if (c.badValueAt >= 0) {
+            r[c.badValueAt] = 929;
+        }
+        EXPECT_EQ(rsCorrect929(r.data(), n, c.k, c.erasures, c.reserve), -1) << c.name;
+    }
+    // An erasure over a value that was read correctly costs nothing.
+    auto r = clean;
+    EXPECT_EQ(rsCorrect929(r.data(), n, 4, {0, 5}, 0), 0);
+    EXPECT_EQ(r, clean);
+}
+
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

@@ -6,7 +6,7 @@
 #include "pdf417/pdf417_decoder.h"
 #include "pdf417/symbol_renderer.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 // A 10-row symbol of 3-pixel modules: its rows cover picture rows 12 .. 101, the horizontal scans
@@ -27,13 +27,14 @@ TEST(EdgeFollowing, BridgesGapsOfNineLinesButNotTen) {
         }
         auto decoder = std::make_unique<Pdf417Decoder>();
         decoder->setPaddedImage(padScanImage(picture));
-        decoder->readSymbol(Pdf417Decoder::kScanStep, Pdf417Decoder::kLinesPerColumn);
-        const EndCorner& startTop = decoder->endCorners()[0];
+        Pdf417Detection detection;
+        decoder->readSymbol(Pdf417Decoder::kScanStep, Pdf417Decoder::kLinesPerColumn, detection);
+        const EndCorner& startTop = detection.edges[0];
         EXPECT_EQ(startTop.leadY, c.topLeadY) << "gap " << c.gap;
         EXPECT_EQ(startTop.leadX, s.quiet * s.module + 10) << "gap " << c.gap;  // padded columns
-        EXPECT_EQ(decoder->endCorners()[1].leadY, 12) << "gap " << c.gap;       // the other end
+        EXPECT_EQ(detection.edges[1].leadY, 12) << "gap " << c.gap;             // the other end
     }
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

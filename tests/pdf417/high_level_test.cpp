@@ -8,6 +8,9 @@
 namespace plexore {
 namespace {
 
+using pdf417::HighLevelDecoder;
+using pdf417::HighLevelStatus;
+
 struct HighLevelCase {
     const char* name;
     std::vector<std::int32_t> codewords;
@@ -22,8 +25,8 @@ TEST_P(HighLevelTest, DecodesSequence) {
     HighLevelDecoder decoder;
     EXPECT_EQ(decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size())), c.status);
     if (c.status == HighLevelStatus::Ok) {
-        EXPECT_EQ(std::string(decoder.text()), c.text);
-        EXPECT_EQ(decoder.textLength(), static_cast<int>(c.text.size()));
+        EXPECT_EQ(std::string(decoder.text(), decoder.textLength()), c.text);
+        EXPECT_EQ(decoder.text()[decoder.textLength()], '\0');
     }
 }
 
@@ -68,13 +71,112 @@ INSTANTIATE_TEST_SUITE_P(
                       {5, 902, 200, 900, 1},
                       HighLevelStatus::DataAfterMalformedNumeric,
                       ""},
-        HighLevelCase{"DroppedControlRestartsAlpha", {4, 810, 927, 3}, HighLevelStatus::Ok, "aAD"},
+        HighLevelCase{"DroppedControlKeepsTheSubMode", {4, 810, 903, 3}, HighLevelStatus::Ok, "aad"},
         HighLevelCase{"LengthOneIsEmptyText", {1, 5, 6}, HighLevelStatus::Ok, ""},
         HighLevelCase{"CheckCodewordsAreNotData", {2, 1, 400, 500}, HighLevelStatus::Ok, "AB"},
         HighLevelCase{"NoCodewords", {}, HighLevelStatus::NoCodewords, ""},
         HighLevelCase{"LengthZero", {0, 1, 2}, HighLevelStatus::EmptyLengthDescriptor, ""},
         HighLevelCase{"LengthPastTheEnd", {5, 1, 2}, HighLevelStatus::LengthPastEnd, ""}),
     [](const ::testing::TestParamInfo<HighLevelCase>& info) { return std::string(info.param.name); });
+
+struct FeatureCase {
+    const char* name;
+    std::vector<std::int32_t> codewords;
+    HighLevelStatus status;
+    std::string text;
+    ContentInfo content;
+};
+
+ContentInfo eci() {
+    ContentInfo c;
+    c.eci = true;
+    return c;
+}
+ContentInfo gs1() {
+    ContentInfo c;
+    c.gs1 = true;
+    return c;
+}
+ContentInfo readerInit() {
+    ContentInfo c;
+    c.readerInit = true;
+    return c;
+}
+ContentInfo macro(int index, int count, const char* id) {
+    ContentInfo c;
+    c.appendIndex = index;
+    c.appendCount = count;
+    c.appendId = id;
+    return c;
+}
+
+TEST(HighLevelDecoder, ContentFeatures) {
+    const std::vector<FeatureCase> cases = {
+        // 810 latches Lower and gives a; the shifted byte 41; 1 gives a, b in Lower still.
+        {"ByteShiftResumesTheLatchedSubMode", {5, 810, 913, 65, 1}, HighLevelStatus::Ok, "a41ab", {}},
+        {"ByteShiftResumesMixed", {5, 28 * 30 + 1, 913, 65, 2 * 30 + 3}, HighLevelStatus::Ok, "14123", {}},
+        {"TextLatchRestartsAlpha", {4, 810, 900, 1}, HighLevelStatus::Ok, "aAB", {}},
+        // ECI 7 (ISO-8859-5): byte B6 is CYRILLIC CAPITAL LETTER ZHE; bytes are no longer hex.
+        {"EciBytesAsUtf8", {5, 927, 7, 901, 0xB6}, HighLevelStatus::Ok, "\xD0\x96", eci()},
+        {"EciKeepsTheSubMode", {5, 810, 927, 26, 1}, HighLevelStatus::Ok, "aab", eci()},
+        {"DefaultBeforeFirstEci",
+         {7, 901, 0xE9, 927, 26, 900, 1},
+         HighLevelStatus::Ok,
+         "\xC3\xA9"
+         "AB",
+         eci()},
+        {"EciKeepsNumericFrames", {5, 927, 3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r", eci()},
+        {"EciCarriesZeroBytes", {6, 927, 3, 913, 0, 1}, HighLevelStatus::Ok, std::string("\0AB", 3), eci()},
+        {"EciBytesInvalidInTheSet", {5, 927, 26, 913, 0xC3}, HighLevelStatus::ConversionFailed, "", {}},
+        {"GeneralEciNamesNoCharacterSet", {5, 926, 0, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
+        {"UserEciNamesNoCharacterSet", {4, 925, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
+        {"EciWithoutItsParameter", {2, 927}, HighLevelStatus::MalformedControl, "", {}},
+        {"EciParameterIsAControlCodeword", {3, 927, 900}, HighLevelStatus::MalformedControl, "", {}},
+        {"GeneralEciCutShort", {3, 926, 1}, HighLevelStatus::MalformedControl, "", {}},
+        {"EciParameterPastTheSequence", {3, 927}, HighLevelStatus::LengthPastEnd, "", {}},
+        {"Fnc1FirstMarksGs1", {3, 920, 1}, HighLevelStatus::Ok, "AB", gs1()},
+        {"Fnc1ElsewhereIsDropped", {3, 1, 920}, HighLevelStatus::Ok, "AB", {}},
+        {"ReaderInitialisation", {3, 921, 1}, HighLevelStatus::Ok, "AB", readerInit()},
+        // Segment index 1 as "1" + "00001" = 100001 = 111 * 900 + 101; file id 017 053; segment count
+        // "1" + "4" = 14; the terminator.
+        {"MacroBlockWithCount",
+         {11, 1, 928, 111, 101, 17, 53, 923, 1, 14, 922},
+         HighLevelStatus::Ok,
+         "AB",
+         macro(1, 4, "017053")},
+        {"MacroBlockLastSegmentGivesTheCount",
+         {7, 1, 928, 111, 102, 5, 922},
+         HighLevelStatus::Ok,
+         "AB",
+         macro(2, 3, "005")},
+        {"MacroBlockSkipsOtherFields",
+         {13, 1, 928, 111, 100, 7, 923, 0, 1, 2, 923, 1, 12},
+         HighLevelStatus::Ok,
+         "AB",
+         macro(0, 2, "007")},
+        {"MacroBlockAfterBytesEndsTheSegment",
+         {8, 901, 65, 66, 928, 111, 100, 922},
+         HighLevelStatus::Ok,
+         "4142",
+         macro(0, 1, "")},
+        {"MacroBlockIndexNotNumeric", {5, 1, 928, 1, 0}, HighLevelStatus::MalformedControl, "", {}},
+        {"MacroBlockCutShort", {3, 1, 928}, HighLevelStatus::MalformedControl, "", {}},
+        {"MacroBlockUnknownField", {7, 1, 928, 111, 100, 923, 9}, HighLevelStatus::MalformedControl, "", {}},
+    };
+    for (const FeatureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HighLevelDecoder decoder;
+        EXPECT_EQ(decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size())),
+                  c.status);
+        EXPECT_EQ(std::string(decoder.text(), decoder.textLength()), c.text);
+        EXPECT_EQ(decoder.content().eci, c.content.eci);
+        EXPECT_EQ(decoder.content().gs1, c.content.gs1);
+        EXPECT_EQ(decoder.content().readerInit, c.content.readerInit);
+        EXPECT_EQ(decoder.content().appendIndex, c.content.appendIndex);
+        EXPECT_EQ(decoder.content().appendCount, c.content.appendCount);
+        EXPECT_EQ(decoder.content().appendId, c.content.appendId);
+    }
+}
 
 TEST(HighLevelDecoder, TextBeyondTheWorkingBufferFails) {
     // 1349 numeric segments of 17 characters each: far more than the buffer holds.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 TEST(RoundNearest, SendsHalvesTowardZero) {
@@ -62,4 +62,4 @@ TEST(PerpendicularAt, CrossesTheLineAtRightAngles) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

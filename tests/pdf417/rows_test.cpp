@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 // A line of `values` (one per column) all decoded in `table`; -1 and -2 entries stay undecoded.
@@ -131,4 +131,4 @@ TEST_F(RowTrackerTest, RowsBeyondTheMatrixAreNotWritten) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

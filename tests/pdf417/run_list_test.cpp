@@ -11,7 +11,7 @@
 #include "pdf417/padding.h"
 #include "pdf417/patterns.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 // A one-row picture from a string: '#' dark, '.' light.
@@ -195,4 +195,4 @@ TEST(PadScanImage, AddsLightMarginsAndCopiesOnlyThePicture) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

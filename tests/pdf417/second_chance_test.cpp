@@ -4,7 +4,7 @@
 
 #include "pdf417/codeword_patterns_table.h"
 
-namespace plexore {
+namespace plexore::pdf417 {
 namespace {
 
 class SecondChanceTest : public ::testing::Test {
@@ -63,4 +63,4 @@ TEST_F(SecondChanceTest, IgnoresWidthsFiledUnderAnotherRow) {
 }
 
 }  // namespace
-}  // namespace plexore
+}  // namespace plexore::pdf417

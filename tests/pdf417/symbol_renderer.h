@@ -11,15 +11,18 @@
 #include "pdf417/codeword_patterns_table.h"
 #include "pdf417/rs929_test_encoder.h"
 
-namespace plexore::testing {
+namespace plexore::pdf417::testing {
+
+using plexore::testing::rsEncode929;
 
 struct SymbolLayout {
     int rows = 3;
-    int columns = 2;    // data columns
-    int eccLevel = 0;   // 2^(level + 1) check codewords
-    int module = 3;     // pixels per module
-    int rowHeight = 3;  // modules per row
-    int quiet = 4;      // quiet zone in modules
+    int columns = 2;       // data columns
+    int eccLevel = 0;      // 2^(level + 1) check codewords
+    int module = 3;        // pixels per module
+    int rowHeight = 3;     // modules per row
+    int quiet = 4;         // quiet zone in modules
+    bool compact = false;  // compact: no right row indicator, a one-module bar for the stop pattern
 };
 
 // The data codewords (without the length descriptor) padded with 900 to fill the symbol, the
@@ -55,6 +58,10 @@ inline std::vector<int> rowElements(const std::vector<std::int32_t>& codewords, 
     for (int c = 0; c < s.columns; ++c) {
         add(codewords[r * s.columns + c]);
     }
+    if (s.compact) {
+        e.push_back(1);
+        return e;
+    }
     add(right);
     const int stop[] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
     e.insert(e.end(), std::begin(stop), std::end(stop));
@@ -63,7 +70,7 @@ inline std::vector<int> rowElements(const std::vector<std::int32_t>& codewords, 
 
 // An owned one-byte-per-pixel picture (0 dark, 255 light) of the symbol.
 inline ScanImage renderSymbol(const std::vector<std::int32_t>& codewords, const SymbolLayout& s) {
-    const int modulesWide = 17 * (s.columns + 4) + 1 + 2 * s.quiet;
+    const int modulesWide = 17 * (s.columns + (s.compact ? 2 : 4)) + 1 + 2 * s.quiet;
     ScanImage img;
     img.width = modulesWide * s.module;
     img.height = (s.rows * s.rowHeight + 2 * s.quiet) * s.module;
@@ -139,4 +146,32 @@ inline ScanImage turn(const ScanImage& src, double degrees, int margin) {
     return img;
 }
 
-}  // namespace plexore::testing
+// A copy of the picture without the symbol's first `top` and last `bottom` rows (row 0 lies at the
+// largest y): the picture is cropped there, as a photo that cuts the symbol off would be.
+inline ScanImage cutRows(const ScanImage& src, const SymbolLayout& s, int top, int bottom) {
+    const int rowPixels = s.rowHeight * s.module;
+    const int quiet = s.quiet * s.module;
+    const int keepFrom = quiet + bottom * rowPixels;  // y of the first row kept, from y = 0
+    const int keepTo = src.height - quiet - top * rowPixels;
+    ScanImage img = src;
+    img.height = keepTo - keepFrom;
+    img.data = allocatePixels(static_cast<std::size_t>(img.stride) * img.height);
+    std::memcpy(img.data, src.data + static_cast<std::size_t>(keepFrom) * src.stride,
+                static_cast<std::size_t>(img.stride) * img.height);
+    return img;
+}
+
+// A copy of the picture's first `width` columns: a symbol cut off at the right.
+inline ScanImage keepColumns(const ScanImage& src, int width) {
+    ScanImage img = src;
+    img.width = width;
+    img.stride = (width + 3) / 4 * 4;
+    img.data = allocatePixels(static_cast<std::size_t>(img.stride) * img.height);
+    for (int y = 0; y < src.height; ++y) {
+        std::memcpy(img.data + static_cast<std::size_t>(y) * img.stride,
+                    src.data + static_cast<std::size_t>(y) * src.stride, static_cast<std::size_t>(width));
+    }
+    return img;
+}
+
+}  // namespace plexore::pdf417::testing

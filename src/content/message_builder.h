@@ -1,0 +1,70 @@
+#pragma once
+// A decoded message as its decoder reads it: data bytes in the character set of the Extended
+// Channel Interpretation (ECI) in force, function characters (FNC1), and text that a decoder's
+// output convention adds. Rendering turns it into the bytes a caller receives.
+//
+// A message without any ECI renders its bytes as they are (so every decoder keeps its output); a
+// message with an ECI renders as UTF-8, each run of data converted from the set its ECI names and
+// ISO-8859-1 before the first ECI. A leading FNC1 marks GS1 data and is not rendered; every later
+// FNC1 renders as the group separator 0x1D.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plexore::content {
+
+enum class RenderStatus {
+    Ok,
+    ConversionFailed,  // a run of data is not convertible from the set its ECI names
+    TooLong,           // the rendered message exceeds the caller's limit
+};
+
+struct RenderedMessage {
+    RenderStatus status = RenderStatus::Ok;
+    std::string bytes;  // without a terminator; NUL bytes are data
+    bool gs1 = false;   // a leading FNC1 marked GS1 data
+};
+
+class MessageBuilder {
+  public:
+    // One data byte, or several, in the character set in force.
+    void data(std::uint8_t byte);
+    void data(std::string_view bytes);
+    // A data byte that a message without ECI shows as two uppercase hexadecimal digits (PDF417 byte
+    // compaction); with an ECI it is data like any other.
+    void binary(std::uint8_t byte);
+    // Text of the decoder's output convention (frames, headers): ASCII, never converted.
+    void literal(std::string_view text);
+    void fnc1();
+    // Switches the character set for the data that follows (designator 0..999999).
+    void eci(int designator);
+
+    bool hasEci() const { return hasEci_; }
+    // Bytes taken so far (data, binary and literal), before rendering.
+    std::size_t size() const { return size_; }
+    void clear();
+
+    // The delivered bytes, at most `limit` of them.
+    RenderedMessage render(std::size_t limit) const;
+
+  private:
+    enum class Kind : std::uint8_t { Data, Binary, Literal, Fnc1 };
+    struct Piece {
+        Kind kind;
+        int eci;  // the designator in force for data; -1 before the first ECI
+        std::string bytes;
+    };
+
+    void add(Kind kind, std::string_view bytes);
+    bool renderConverted(const std::vector<Piece>& pieces, std::size_t first, std::string& out) const;
+
+    std::vector<Piece> pieces_;
+    int eci_ = -1;
+    bool hasEci_ = false;
+    std::size_t size_ = 0;
+};
+
+}  // namespace plexore::content
