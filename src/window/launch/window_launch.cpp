@@ -10,6 +10,7 @@ namespace plexore {
 
 namespace {
 
+#if defined(PLEXORE_WINDOW_MODULE_FILE)
 std::string executableDirectory() {
     std::array<char, 4096> path{};
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -20,6 +21,7 @@ std::string executableDirectory() {
     const std::size_t slash = executable.rfind('/');
     return slash == std::string::npos ? std::string(".") : executable.substr(0, slash);
 }
+#endif
 
 }  // namespace
 
