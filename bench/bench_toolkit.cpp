@@ -62,7 +62,7 @@ void BM_RegionFinderScan(benchmark::State& state) {
     markEdgePixels(image, 0, 0, image.width - 1, image.height - 1, 1);
     for (auto _ : state) {
         RegionFinder finder;
-        const int status = finder.scan(image, 0, 0, image.width - 1, image.height - 1, 128, 1);
+        const ScanStatus status = finder.scan(image, 0, 0, image.width - 1, image.height - 1, 128, 1);
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(finder.regionCount);
     }
@@ -89,7 +89,7 @@ void sampleGrid144(benchmark::State& state, double slope, double x0, double y0) 
     }
     std::vector<std::uint8_t> bits(kModules * kModules);
     for (auto _ : state) {
-        const int status = grid.sampleGrid(picture.image());
+        const SampleStatus status = grid.sampleGrid(picture.image());
         grid.gridToBits(0.5, bits.data());
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(bits.data());

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds only the executable (no tests or benchmarks, so a fresh machine
-# gets its first result in about a minute), then decodes the bundled sample images, one per symbology.
+# Installs what is missing and builds only the executable and its window module (no tests or
+# benchmarks, so a fresh machine gets its first result in about a minute), then decodes the bundled
+# sample images, one per symbology.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PLEXORE_BUILD_TARGETS="plexore" bash "$ROOT/scripts/setup.sh"
+PLEXORE_BUILD_TARGETS="plexore plexore_window_module" bash "$ROOT/scripts/setup.sh"
 PLEXORE="${PLEXORE_BUILD_DIR:-$ROOT/build}/src/app/plexore"
 
 echo "== plexore /?"

@@ -58,8 +58,9 @@ int trace(ScanImage picture, const DecoderOptions& options) {
     const int index = chooseFinderRegion(regions);
     PointI corners[4];
     const bool estimated =
-        index >= 0 && (options.extendedReach ? principalAxisCorners(regions.regionTable[index], corners)
-                                             : regions.estimateCorners(corners, index) == 0);
+        index >= 0 &&
+        (options.extendedReach ? principalAxisCorners(regions.regionTable[index], corners)
+                               : regions.estimateCorners(corners, index) == CornerStatus::Found);
     if (index >= 0 && estimated) {
         std::printf("corner estimate:");
         for (const PointI& corner : corners) {

@@ -1,10 +1,10 @@
 // The composition root: the console front end answers the command lines it handles; any other
-// starts the window front end.
+// starts the window front end, a module opened only then.
 
 #include "app/console.h"
 #include "app/memory_settings.h"
 #include "app/opencv_adapter.h"
-#include "window/window_front_end.h"
+#include "window/launch/window_launch.h"
 
 int main(int argc, char** argv) {
     plexore::keepMemoryBetweenRecognitions();
@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     if (consoleExit >= 0) {
         return consoleExit;
     }
-    return plexore::runWindowFrontEnd(argc, argv);
+    return plexore::launchWindowFrontEnd(argc, argv);
 }

@@ -165,7 +165,7 @@ int refineQuadrilateral(const RegionFinder& regions, int region, PointI rough[4]
     static constexpr int kCornerSides[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
     for (int c = 0; c < 4; ++c) {
         if (intersectLines(sides[kCornerSides[c][0]], sides[kCornerSides[c][1]], exact[c].x, exact[c].y) !=
-            0) {
+            Intersection::Found) {
             return 1;
         }
         rough[c] = roundPoint(exact[c]);
@@ -182,7 +182,7 @@ AztecStatus locateFinderRing(const ScanImage& image, const RegionFinder& regions
     if (ring.region < 0) {
         return AztecStatus::NoFinderRing;
     }
-    if (regions.estimateCorners(ring.roundedCorners, ring.region) != 0) {
+    if (regions.estimateCorners(ring.roundedCorners, ring.region) != CornerStatus::Found) {
         return AztecStatus::NoCorners;
     }
     if (refineQuadrilateral(regions, ring.region, ring.roundedCorners, ring.corners, ring.sides) != 0) {

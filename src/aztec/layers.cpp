@@ -12,7 +12,7 @@ namespace plexore::aztec {
 namespace {
 
 bool intersectInto(const Line2D& a, const Line2D& b, PointD& p) noexcept {
-    return intersectLines(a, b, p.x, p.y) == 0;
+    return intersectLines(a, b, p.x, p.y) == Intersection::Found;
 }
 
 double distance(PointD a, PointD b) noexcept {

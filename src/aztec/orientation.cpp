@@ -10,7 +10,7 @@ namespace plexore::aztec {
 namespace {
 
 bool intersectInto(const Line2D& a, const Line2D& b, PointD& p) noexcept {
-    return intersectLines(a, b, p.x, p.y) == 0;
+    return intersectLines(a, b, p.x, p.y) == Intersection::Found;
 }
 
 // Where an inner side, extended beyond its corner, meets an outer side; rounded to whole pixels.
@@ -107,7 +107,7 @@ AztecStatus readOrientation(const ScanImage& image, const FinderRing& ring, cons
     for (int f = 0; f < 4; ++f) {
         // The block holds the finder ring's always-dark corner module and three orientation modules.
         buildGridLines(block, ring.corners[f], square.outer[f], square.meeting[f][0], square.meeting[f][1]);
-        if (block.sampleGrid(image) != 0) {
+        if (block.sampleGrid(image) != SampleStatus::Sampled) {
             return AztecStatus::OrientationUnreadable;
         }
         darkCount[f] = countCellsAbove(block, 0.5);
@@ -153,7 +153,7 @@ AztecStatus readModeRing(const ScanImage& image, const FinderRing& ring, const M
         RingSide& side = modeRing.sides[j];
         side = layOutRingSide(ring, square, k, l);
         buildGridLines(strip, side.strip[0], side.strip[1], side.strip[2], side.strip[3]);
-        if (strip.sampleGrid(image) != 0) {
+        if (strip.sampleGrid(image) != SampleStatus::Sampled) {
             return AztecStatus::ModeRingUnreadable;
         }
         strip.gridToBits(0.5, modeRing.bits + modeRing.bitCount);

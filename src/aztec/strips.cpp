@@ -17,8 +17,9 @@ struct Cut {
 
 Cut cutAt(const LayerFrame& frame, int t, const Line2D& crossLine) noexcept {
     Cut cut;
-    cut.valid = intersectLines(frame.outerSide[t], crossLine, cut.outer.x, cut.outer.y) == 0 &&
-                intersectLines(frame.innerSide[t], crossLine, cut.inner.x, cut.inner.y) == 0;
+    cut.valid =
+        intersectLines(frame.outerSide[t], crossLine, cut.outer.x, cut.outer.y) == Intersection::Found &&
+        intersectLines(frame.innerSide[t], crossLine, cut.inner.x, cut.inner.y) == Intersection::Found;
     return cut;
 }
 
@@ -32,7 +33,7 @@ void samplePiece(const ScanImage& image, StripGrids& grids, int columns, const C
     if (grid != nullptr && from.valid && to.valid) {
         // Row 0 is the outer module row, row 1 the inner one.
         buildGridLines(*grid, from.outer, to.inner, to.outer, from.inner);
-        if (grid->sampleGrid(image) == 0) {
+        if (grid->sampleGrid(image) == SampleStatus::Sampled) {
             readStripBits(*grid, 0.5, out.bits + out.count);
         }
     }
@@ -75,7 +76,7 @@ void sampleFullRangeSide(const ScanImage& image, const LayerFrame& frame, int la
 
 StripGrids::StripGrids() noexcept {
     for (int g = 0; g < 12; ++g) {
-        ready_ = grids_[g].createGrid(kWidths[g], 2) == 0 && ready_;
+        ready_ = grids_[g].createGrid(kWidths[g], 2) == GridStatus::Created && ready_;
     }
 }
 
@@ -98,12 +99,13 @@ void sampleLayer(const ScanImage& image, const LayerFrame& frame, int layer, boo
         const int previous = (t + 3) % 4;
         const int next = (t + 1) % 4;
         Cut start;
-        start.valid =
-            intersectLines(frame.outerSide[t], frame.innerSide[previous], start.outer.x, start.outer.y) == 0;
+        start.valid = intersectLines(frame.outerSide[t], frame.innerSide[previous], start.outer.x,
+                                     start.outer.y) == Intersection::Found;
         start.inner = frame.innerCorner[t];
         Cut end;
         end.outer = frame.outerCorner[next];
-        end.valid = intersectLines(frame.outerSide[next], frame.innerSide[t], end.inner.x, end.inner.y) == 0;
+        end.valid = intersectLines(frame.outerSide[next], frame.innerSide[t], end.inner.x, end.inner.y) ==
+                    Intersection::Found;
         if (compact) {
             samplePiece(image, grids, 13 + 4 * layer, start, end, out);
         } else {

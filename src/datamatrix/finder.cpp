@@ -352,7 +352,7 @@ DmStatus cornerOfL(const std::array<SideFit, 4>& sides, int edgeA, int edgeB, Fi
     out.varianceA = a.spreadVariance;
     out.varianceB = b.spreadVariance;
     // Two fitted edges that are nearly parallel make no corner: refuse rather than go on without one.
-    if (intersectLines(a.line, b.line, out.corner.x, out.corner.y) != 0) {
+    if (intersectLines(a.line, b.line, out.corner.x, out.corner.y) != Intersection::Found) {
         return DmStatus::NoSolidCorner;
     }
     return DmStatus::Ok;
@@ -369,7 +369,7 @@ DmStatus locateFinder(const RegionFinder& regions, FinderL& out, const FinderSha
     }
     PointI corners[4];
     const bool estimated = shape.elongated ? principalAxisCorners(regions.regionTable[index], corners)
-                                           : regions.estimateCorners(corners, index) == 0;
+                                           : regions.estimateCorners(corners, index) == CornerStatus::Found;
     if (!estimated) {
         return DmStatus::CornersFailed;
     }

@@ -29,7 +29,7 @@ Line2D scaledModel(Line2D model, double factor) {
 }
 
 bool meet(const Line2D& first, const Line2D& second, PointD& at) {
-    return intersectLines(first, second, at.x, at.y) == 0 && finitePoint(at);
+    return intersectLines(first, second, at.x, at.y) == Intersection::Found && finitePoint(at);
 }
 
 }  // namespace
@@ -131,14 +131,14 @@ bool buildDataMatrixGrid(ModuleGrid& grid, const PointD corners[4], const Spacin
 DmStatus sampleDataArea(ScanImage picture, const DataArea& area, const ModuleCounts& counts,
                         std::uint8_t* sampled) noexcept {
     ModuleGrid grid;
-    if (grid.createGrid(counts.columns - 1, counts.rows - 1) != 0) {
+    if (grid.createGrid(counts.columns - 1, counts.rows - 1) != GridStatus::Created) {
         return DmStatus::SamplingFailed;
     }
     const PointD corners[4] = {area.k0, area.k2, area.k1, area.corner};
     if (!buildDataMatrixGrid(grid, corners, area.models)) {
         return DmStatus::SamplingFailed;
     }
-    if (grid.sampleGrid(picture) != 0) {
+    if (grid.sampleGrid(picture) != SampleStatus::Sampled) {
         return DmStatus::SamplingFailed;
     }
     grid.gridToBits(0.5, sampled);

@@ -273,7 +273,7 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
     const Line2D throughA = parallelThrough(e.edgeB, e.pulledA);
     const Line2D throughB = parallelThrough(e.edgeA, e.pulledB);
     PointD estimate;
-    if (intersectLines(throughA, throughB, estimate.x, estimate.y) != 0 ||
+    if (intersectLines(throughA, throughB, estimate.x, estimate.y) != Intersection::Found ||
         !isWithinReach(estimate, picture)) {
         return DmStatus::WrongTurn;
     }
@@ -288,7 +288,7 @@ DmStatus locateTimingEdges(RunTable& runs, ScanImage picture, const FinderL& fin
         searchTimingEdge(runs, picture, throughB, e.pulledB, estimate,
                          halfRangeOutward(throughB, e.pulledB, estimate, e.corner), kTimingSteps),
         e.pulledB, estimate, step);
-    if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != 0 ||
+    if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != Intersection::Found ||
         !isWithinReach(e.farCorner, picture)) {
         return DmStatus::WrongTurn;
     }
@@ -309,7 +309,7 @@ DmStatus parallelTimingEdges(const TimingEdges& searched, const ScanImage& pictu
     TimingEdges e = searched;
     e.timingA = parallelThrough(searched.edgeB, searched.pulledA);
     e.timingB = parallelThrough(searched.edgeA, searched.pulledB);
-    if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != 0 ||
+    if (intersectLines(e.timingA, e.timingB, e.farCorner.x, e.farCorner.y) != Intersection::Found ||
         !isWithinReach(e.farCorner, picture)) {
         return DmStatus::WrongTurn;
     }

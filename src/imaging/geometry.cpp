@@ -47,6 +47,16 @@ double edgeAngle(const PointI* points, int n, int i) {
 
 }  // namespace
 
+const char* toString(Intersection status) noexcept {
+    switch (status) {
+        case Intersection::Found:
+            return "found";
+        case Intersection::Parallel:
+            return "parallel";
+    }
+    return "unknown";
+}
+
 PointD makePointD(std::int32_t x, std::int32_t y) {
     return PointD{static_cast<double>(x), static_cast<double>(y)};
 }

@@ -111,11 +111,16 @@ Line2D rotatedLineThrough(Line2D model, double theta, PointD p);
 // gives the flat line through it, none the zero line).
 Line2D fitSampleLine(const std::int32_t* samples, int n);
 
-// Operations on lines. intersectLines returns 0 and writes x, y; 1 (writing nothing) when the lines
-// are parallel or nearly so (a determinant below kParallelTolerance). Defined here: the samplers
-// intersect grid lines for every cell.
+// Operations on lines. intersectLines returns Found and writes x, y; Parallel (writing nothing) when
+// the lines are parallel or nearly so (a determinant below kParallelTolerance), or either line has
+// no orientation. Defined here: the samplers intersect grid lines for every cell.
 inline constexpr double kParallelTolerance = 0.01;
-inline int intersectLines(Line2D first, Line2D second, double& x, double& y) {
+enum class Intersection : int {
+    Found = 0,
+    Parallel = 1,
+};
+const char* toString(Intersection status) noexcept;
+inline Intersection intersectLines(Line2D first, Line2D second, double& x, double& y) {
     const double k1 = first.slope;
     const double c1 = first.intercept;
     const double k2 = second.slope;
@@ -123,11 +128,11 @@ inline int intersectLines(Line2D first, Line2D second, double& x, double& y) {
     const std::int32_t o1 = first.orientation;
     const std::int32_t o2 = second.orientation;
     if ((o1 != 1 && o1 != 2) || (o2 != 1 && o2 != 2)) {
-        return 1;
+        return Intersection::Parallel;
     }
     const double denominator = o1 == o2 ? k1 - k2 : 1.0 - k2 * k1;
     if (std::fabs(denominator) < kParallelTolerance) {
-        return 1;
+        return Intersection::Parallel;
     }
     if (o1 == 1 && o2 == 1) {
         x = (c2 - c1) / denominator;
@@ -142,7 +147,7 @@ inline int intersectLines(Line2D first, Line2D second, double& x, double& y) {
         y = (c1 * k2 + c2) / denominator;
         x = k1 * y + c1;
     }
-    return 0;
+    return Intersection::Found;
 }
 double distanceToLine(Line2D line, double px, double py);
 PointD stepAwayAlongLine(PointD a, PointD b, Line2D line, double d);

@@ -214,21 +214,21 @@ const char* toString(CloneStatus status) noexcept {
     return "unknown";
 }
 
-int cloneScanImage(ScanImage source, ScanImage& result) noexcept {
+CloneStatus cloneScanImage(ScanImage source, ScanImage& result) noexcept {
     if (source.ownsData == 0) {
-        return static_cast<int>(CloneStatus::NotOwned);
+        return CloneStatus::NotOwned;
     }
     if (source.width < 1 || source.stride < 1 || source.height < 1) {
-        return static_cast<int>(CloneStatus::BadSize);
+        return CloneStatus::BadSize;
     }
     if (source.data == nullptr) {
-        return static_cast<int>(CloneStatus::NoBuffer);
+        return CloneStatus::NoBuffer;
     }
     const std::size_t size =
         static_cast<std::size_t>(source.stride) * static_cast<std::size_t>(source.height);
     std::uint8_t* copy = allocatePixels(size);
     if (copy == nullptr) {
-        return static_cast<int>(CloneStatus::NoBuffer);  // out of memory: nothing to hand out
+        return CloneStatus::NoBuffer;  // out of memory: nothing to hand out
     }
     std::memcpy(copy, source.data, size);
     result.data = copy;
@@ -237,12 +237,12 @@ int cloneScanImage(ScanImage source, ScanImage& result) noexcept {
     result.height = source.height;
     result.ownsData = 1;
     result.format = source.format;
-    return static_cast<int>(CloneStatus::Copied);
+    return CloneStatus::Copied;
 }
 
-int flipRows(ScanImage picture) noexcept {
+void flipRows(ScanImage picture) noexcept {
     if (picture.data == nullptr || picture.stride < 1 || picture.height < 2) {
-        return 0;
+        return;
     }
     // Swapping mirrored row pairs gives the same picture as a copy through a temporary buffer,
     // without an allocation that could fail.
@@ -254,7 +254,6 @@ int flipRows(ScanImage picture) noexcept {
         top += stride;
         bottom -= stride;
     }
-    return 0;
 }
 
 void markEdgePixels(ScanImage picture, int x0, int y0, int x1, int y1, int options) noexcept {

@@ -16,12 +16,11 @@ enum class CloneStatus : int {
 const char* toString(CloneStatus status) noexcept;
 
 // Copies an owned picture into `result` (a new buffer of stride * height bytes, row padding
-// included, ownsData 1). Returns a CloneStatus as int; on refusal `result` is left untouched and
-// nothing is allocated.
-int cloneScanImage(ScanImage source, ScanImage& result) noexcept;
+// included, ownsData 1). On refusal `result` is left untouched and nothing is allocated.
+CloneStatus cloneScanImage(ScanImage source, ScanImage& result) noexcept;
 
-// Reverses the order of the picture's rows in place (all stride bytes of each row). Always 0.
-int flipRows(ScanImage picture) noexcept;
+// Reverses the order of the picture's rows in place (all stride bytes of each row); cannot fail.
+void flipRows(ScanImage picture) noexcept;
 
 // Visits columns x0 <= x < x1 and rows y0 <= y < y1 (upper bounds exclusive, clipped to the picture)
 // and marks the boundary of each dark pixel with 128. Option bit 0 set: the pixel's light 4-neighbours

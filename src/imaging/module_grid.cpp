@@ -76,8 +76,8 @@ bool finite(double x, double y) {
 GridCorner meet(const Line2D& first, const Line2D& second) {
     GridCorner corner;
     // Lines built from degenerate points carry NaN slopes; such a corner cannot be used.
-    corner.usable = intersectLines(first, second, corner.x, corner.y) == 0 && finite(corner.x, corner.y) &&
-                    corner.x >= kMinCornerX && corner.x <= kMaxCornerX;
+    corner.usable = intersectLines(first, second, corner.x, corner.y) == Intersection::Found &&
+                    finite(corner.x, corner.y) && corner.x >= kMinCornerX && corner.x <= kMaxCornerX;
     return corner;
 }
 
@@ -135,10 +135,10 @@ struct CellGeometry {
     double cy = 0.0;
 };
 
-// Disc of one cell from its corners: 0, or the sampler's failure code 2 or 3.
-int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
+// Disc of one cell from its corners.
+SampleStatus cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
     if (!q[0].usable || !q[1].usable || !q[2].usable || !q[3].usable) {
-        return 2;
+        return SampleStatus::CellUnsampled;
     }
     const PointD q1{q[0].x, q[0].y};
     const PointD q2{q[1].x, q[1].y};
@@ -152,13 +152,13 @@ int cellGeometry(const GridCorner q[4], int width, CellGeometry& cell) {
     const double square2 = squaredPointDistance(q3.x, q3.y, q4.x, q4.y);
     cell.rho = std::sqrt(minOf(square1, square2)) * 0.5;
     if (cell.rho >= width) {
-        return 3;
+        return SampleStatus::RadiusTooLarge;
     }
-    if (!(cell.rho > 0.0) || intersectLines(diagonal1, diagonal2, cell.cx, cell.cy) != 0 ||
+    if (!(cell.rho > 0.0) || intersectLines(diagonal1, diagonal2, cell.cx, cell.cy) != Intersection::Found ||
         !finite(cell.cx, cell.cy)) {
-        return 2;
+        return SampleStatus::CellUnsampled;
     }
-    return 0;
+    return SampleStatus::Sampled;
 }
 
 struct DiscSums {
@@ -228,13 +228,13 @@ struct CellPlan {
     int lastRow = -1;
 };
 
-// Plans the cell in column c of the prepared row: 0, or the sampler's failure code 2 or 3.
-int planCell(const CornerRows& corners, const ScanImage& picture, int c, CellPlan& plan) {
+// Plans the cell in column c of the prepared row.
+SampleStatus planCell(const CornerRows& corners, const ScanImage& picture, int c, CellPlan& plan) {
     GridCorner q[4];
     corners.cellCorners(c, q);
     CellGeometry& cell = plan.cell;
-    const int status = cellGeometry(q, picture.width, cell);
-    if (status != 0) {
+    const SampleStatus status = cellGeometry(q, picture.width, cell);
+    if (status != SampleStatus::Sampled) {
         return status;
     }
     // A disc wholly off the picture has no row or no column to visit; deciding that here keeps the
@@ -242,38 +242,39 @@ int planCell(const CornerRows& corners, const ScanImage& picture, int c, CellPla
     const double reach = 2.0 * cell.rho + 4.0;
     if (cell.cy - cell.rho > picture.height + 1.0 || cell.cy + cell.rho < -2.0 || cell.cx < -reach ||
         cell.cx > picture.width + reach) {
-        return 2;
+        return SampleStatus::CellUnsampled;
     }
     plan.firstRow = std::max(roundHalfUp(cell.cy - cell.rho), 0);
     plan.lastRow = std::min(roundHalfUp(cell.cy + cell.rho), picture.height - 1);
-    return plan.firstRow > plan.lastRow ? 2 : 0;
+    return plan.firstRow > plan.lastRow ? SampleStatus::CellUnsampled : SampleStatus::Sampled;
 }
 
-// Samples the planned cell in row r, column c into its value: 0, or failure code 2.
-int sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, const CellPlan& plan, int r,
-               int c) {
+// Samples the planned cell in row r, column c into its value.
+SampleStatus sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights,
+                        const CellPlan& plan, int r, int c) {
     weights.fill(plan.cell.rho);
     DiscSums sums;
     walkDisc(picture, weights, plan.cell, plan.firstRow, plan.lastRow, sums);
     if (sums.total == 0.0) {
-        return 2;
+        return SampleStatus::CellUnsampled;
     }
     grid.values[r * grid.cols + c] = sums.dark / sums.total;
-    return 0;
+    return SampleStatus::Sampled;
 }
 
 // One row of cells: all discs planned first, then walked in column order; a failure in planning
 // ends the row after the cells before it are walked, so exactly those cells keep their values.
-int sampleRow(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, const CornerRows& corners,
-              CellPlan* plans, int r) {
+SampleStatus sampleRow(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights,
+                       const CornerRows& corners, CellPlan* plans, int r) {
     int planned = 0;
-    int planStatus = 0;
-    while (planned < grid.cols && (planStatus = planCell(corners, picture, planned, plans[planned])) == 0) {
+    SampleStatus planStatus = SampleStatus::Sampled;
+    while (planned < grid.cols &&
+           (planStatus = planCell(corners, picture, planned, plans[planned])) == SampleStatus::Sampled) {
         ++planned;
     }
     for (int c = 0; c < planned; ++c) {
-        const int status = sampleCell(grid, picture, weights, plans[c], r, c);
-        if (status != 0) {
+        const SampleStatus status = sampleCell(grid, picture, weights, plans[c], r, c);
+        if (status != SampleStatus::Sampled) {
             return status;
         }
     }
@@ -281,6 +282,30 @@ int sampleRow(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights, 
 }
 
 }  // namespace
+
+const char* toString(GridStatus status) noexcept {
+    switch (status) {
+        case GridStatus::Created:
+            return "created";
+        case GridStatus::Refused:
+            return "size below 1 or out of memory";
+    }
+    return "unknown";
+}
+
+const char* toString(SampleStatus status) noexcept {
+    switch (status) {
+        case SampleStatus::Sampled:
+            return "sampled";
+        case SampleStatus::NotOneBytePerPixel:
+            return "not one byte per pixel";
+        case SampleStatus::CellUnsampled:
+            return "cell could not be sampled";
+        case SampleStatus::RadiusTooLarge:
+            return "cell radius not below the picture width";
+    }
+    return "unknown";
+}
 
 ModuleGrid::ModuleGrid(ModuleGrid&& other) noexcept {
     *this = std::move(other);
@@ -299,10 +324,10 @@ ModuleGrid& ModuleGrid::operator=(ModuleGrid&& other) noexcept {
     return *this;
 }
 
-int ModuleGrid::createGrid(int columns, int rowCount) noexcept {
+GridStatus ModuleGrid::createGrid(int columns, int rowCount) noexcept {
     destroyGrid();
     if (columns < 1 || rowCount < 1) {
-        return 1;
+        return GridStatus::Refused;
     }
     const std::size_t lineCount = static_cast<std::size_t>(columns) + rowCount + kSpareLines;
     const std::size_t valueCount = static_cast<std::size_t>(columns) * rowCount + kSpareValues;
@@ -310,11 +335,11 @@ int ModuleGrid::createGrid(int columns, int rowCount) noexcept {
     values = new (std::nothrow) double[valueCount];
     if (lines == nullptr || values == nullptr) {
         destroyGrid();
-        return 1;
+        return GridStatus::Refused;
     }
     cols = columns;
     rows = rowCount;
-    return 0;
+    return GridStatus::Created;
 }
 
 void ModuleGrid::destroyGrid() noexcept {
@@ -326,25 +351,25 @@ void ModuleGrid::destroyGrid() noexcept {
     rows = 0;
 }
 
-int ModuleGrid::sampleGrid(ScanImage picture) noexcept {
+SampleStatus ModuleGrid::sampleGrid(ScanImage picture) noexcept {
     if (picture.format != 1 || picture.data == nullptr || picture.width < 1 || picture.height < 1 ||
         picture.stride < picture.width || lines == nullptr || values == nullptr) {
-        return 1;
+        return SampleStatus::NotOneBytePerPixel;
     }
     WeightTable weights(picture.width);
     CornerRows corners(cols);
     const std::unique_ptr<CellPlan[]> plans(new (std::nothrow) CellPlan[cols]);
     if (!weights.valid() || !corners.valid() || !plans) {
-        return 2;
+        return SampleStatus::CellUnsampled;
     }
     for (int r = 0; r < rows; ++r) {
         corners.prepare(*this, r);
-        const int status = sampleRow(*this, picture, weights, corners, plans.get(), r);
-        if (status != 0) {
+        const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.get(), r);
+        if (status != SampleStatus::Sampled) {
             return status;
         }
     }
-    return 0;
+    return SampleStatus::Sampled;
 }
 
 void ModuleGrid::gridToBits(double threshold, std::uint8_t* bits) const noexcept {

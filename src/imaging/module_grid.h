@@ -9,6 +9,24 @@
 
 namespace plexore {
 
+// Outcomes of ModuleGrid::createGrid.
+enum class GridStatus : int {
+    Created = 0,
+    Refused = 1,  // a size below 1, or out of memory
+};
+
+// Outcomes of ModuleGrid::sampleGrid.
+enum class SampleStatus : int {
+    Sampled = 0,
+    NotOneBytePerPixel = 1,  // or the grid was not created
+    CellUnsampled =
+        2,  // a cell's lines do not meet, a corner lies off the usable range, or its disc is empty
+    RadiusTooLarge = 3,  // a cell's radius is not below the picture width
+};
+
+const char* toString(GridStatus status) noexcept;
+const char* toString(SampleStatus status) noexcept;
+
 // Line layout: `sides` bound the patch (0: near side of row 0, 1: far side of column cols-1, 2: far
 // side of row rows-1, 3: near side of column 0); `lines[c]`, c = 0..cols-2, separates column c from
 // c+1; `lines[cols-1+r]`, r = 0..rows-2, separates row r from r+1; the last slots are spare. The
@@ -33,8 +51,8 @@ struct ModuleGrid {
     ModuleGrid& operator=(ModuleGrid&& other) noexcept;
 
     // Sets the size and allocates `lines` and `values`, uninitialised (an earlier grid is released
-    // first). 0 success; 1 a size below 1 or out of memory (the grid is then empty).
-    int createGrid(int columns, int rowCount) noexcept;
+    // first). On refusal the grid is empty.
+    GridStatus createGrid(int columns, int rowCount) noexcept;
     // Releases both arrays and empties the grid; safe to call again.
     void destroyGrid() noexcept;
 
@@ -48,11 +66,8 @@ struct ModuleGrid {
     const Line2D& columnNearSide(int c) const noexcept { return c == 0 ? sides[3] : lines[c - 1]; }
     const Line2D& columnFarSide(int c) const noexcept { return c == cols - 1 ? sides[1] : lines[c]; }
 
-    // Fills `values` from the picture. 0 success; 1 the picture is not one byte per pixel (or the grid
-    // was not created); 2 a cell could not be sampled (its lines do not meet, a corner lies off the
-    // usable range, or its disc holds no pixel); 3 a cell's radius is not below the picture width.
-    // Cells before a failing one keep their values.
-    int sampleGrid(ScanImage picture) noexcept;
+    // Fills `values` from the picture. Cells before a failing one keep their values.
+    SampleStatus sampleGrid(ScanImage picture) noexcept;
 
     // bits[r * cols + c] = 1 when the value is strictly greater than `threshold`, else 0.
     void gridToBits(double threshold, std::uint8_t* bits) const noexcept;

@@ -32,6 +32,32 @@ void RegionFinder::RawPointsDeleter::operator()(PointI* points) const noexcept {
     ::operator delete[](points);
 }
 
+const char* toString(ScanStatus status) noexcept {
+    switch (status) {
+        case ScanStatus::Scanned:
+            return "scanned";
+        case ScanStatus::NotOneBytePerPixel:
+            return "not one byte per pixel";
+        case ScanStatus::TableFull:
+            return "region table full";
+        case ScanStatus::OutOfMemory:
+            return "out of memory";
+    }
+    return "unknown";
+}
+
+const char* toString(CornerStatus status) noexcept {
+    switch (status) {
+        case CornerStatus::Found:
+            return "found";
+        case CornerStatus::ExtremesCoincide:
+            return "extremes coincide";
+        case CornerStatus::OneSided:
+            return "no extreme on one side";
+    }
+    return "unknown";
+}
+
 RegionFinder::RegionFinder() noexcept = default;
 
 RegionFinder::~RegionFinder() {
@@ -39,24 +65,24 @@ RegionFinder::~RegionFinder() {
     releaseWorkStorage();
 }
 
-int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
-                       int options) noexcept {
+ScanStatus RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+                              int options) noexcept {
     if (picture.format != 1) {
-        return 1;
+        return ScanStatus::NotOneBytePerPixel;
     }
     if (regionCount >= kMaxRegions) {
-        return 2;  // a finder scanned again appends, and this one has no room left
+        return ScanStatus::TableFull;  // a finder scanned again appends, and this one has no room left
     }
     if (!regionTable) {
         regionTable.reset(new (std::nothrow) Region[kMaxRegions]);
         if (!regionTable) {
-            return 3;
+            return ScanStatus::OutOfMemory;
         }
     }
     releaseWorkStorage();
-    if (cloneScanImage(picture, workImage_) != 0 || workImage_.stride < workImage_.width) {
+    if (cloneScanImage(picture, workImage_) != CloneStatus::Copied || workImage_.stride < workImage_.width) {
         releaseWorkStorage();
-        return 1;
+        return ScanStatus::NotOneBytePerPixel;
     }
     marker_ = marker;
     areaX0_ = x0;
@@ -70,7 +96,7 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
     fillY1_ = std::min(y1, workImage_.height - 1);
     if (fillX0_ > fillX1_ || fillY0_ > fillY1_) {
         releaseWorkStorage();
-        return 0;
+        return ScanStatus::Scanned;
     }
     // A region can hold every pixel of the rectangle, and no pixel is collected twice.
     const std::size_t capacity =
@@ -85,20 +111,20 @@ int RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::u
     }
     if (!workPoints_ || !fillStack_ || !poolRoom) {
         releaseWorkStorage();
-        return 3;
+        return ScanStatus::OutOfMemory;
     }
-    const int status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_), options);
+    const ScanStatus status = collectRegions(std::min(x1 - 1, fillX1_), std::min(y1 - 1, fillY1_), options);
     releaseWorkStorage();
-    if (status != 0) {
+    if (status != ScanStatus::Scanned) {
         return status;
     }
     if ((options & kWorkOutNesting) != 0) {
         workOutNesting();
     }
-    return 0;
+    return ScanStatus::Scanned;
 }
 
-int RegionFinder::collectRegions(int seedX1, int seedY1, int options) noexcept {
+ScanStatus RegionFinder::collectRegions(int seedX1, int seedY1, int options) noexcept {
     const bool largestPointsOnly = (options & kLargestPointsOnly) != 0;
     // Marker pixels not yet collected bound the size of every region still to come.
     const bool endOnceLargestKnown = largestPointsOnly && (options & kEndOnceLargestKnown) != 0;
@@ -112,20 +138,20 @@ int RegionFinder::collectRegions(int seedX1, int seedY1, int options) noexcept {
             collectPoint(x, y);
             growRegion(PointI{x, y});
             if (!storeRegion(largestPointsOnly)) {
-                return 3;
+                return ScanStatus::OutOfMemory;
             }
             if (regionCount == kMaxRegions) {
-                return 2;
+                return ScanStatus::TableFull;
             }
             // A later region replaces the largest only with more points than it, and the points it
             // stores are no more than the pixels left.
             uncollected -= workCount_;
             if (endOnceLargestKnown && uncollected <= regionTable[largest_].pointCount) {
-                return 0;
+                return ScanStatus::Scanned;
             }
         }
     }
-    return 0;
+    return ScanStatus::Scanned;
 }
 
 long long RegionFinder::countMarkers() const noexcept {

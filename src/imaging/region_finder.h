@@ -12,6 +12,24 @@
 
 namespace plexore {
 
+// Outcomes of RegionFinder::scan.
+enum class ScanStatus : int {
+    Scanned = 0,
+    NotOneBytePerPixel = 1,  // or the picture cannot be copied
+    TableFull = 2,           // the table reached kMaxRegions; regions so far stay, without nesting
+    OutOfMemory = 3,
+};
+
+// Outcomes of RegionFinder::estimateCorners.
+enum class CornerStatus : int {
+    Found = 0,
+    ExtremesCoincide = 1,  // also for an index outside the table or a region without points
+    OneSided = 2,          // no extreme on one side of the diagonal
+};
+
+const char* toString(ScanStatus status) noexcept;
+const char* toString(CornerStatus status) noexcept;
+
 // One 8-connected set of marker pixels.
 struct Region {
     // Number of entries in `points`. Saturates at 65535: a larger region keeps its first 65535 points
@@ -51,9 +69,8 @@ class RegionFinder {
     // few to make a later region larger than the largest one so far: the table then holds the regions
     // up to that point, the first region with the most points among them being that of the full scan.
     // Works on a private copy, so `picture` must own its buffer; the caller's pixels never change.
-    // 0 success; 1 the picture is not one byte per pixel (or cannot be copied); 2 the table reached
-    // kMaxRegions (regions so far stay, without nesting); 3 out of memory.
-    int scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker, int options) noexcept;
+    ScanStatus scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+                    int options) noexcept;
 
     // Greatest depth, the first region having it, and how many regions have it. With no region at all:
     // depth 0, index -1, count 0.
@@ -74,8 +91,7 @@ class RegionFinder {
 
     // out[0], out[1]: the farthest pair of the region's eight extreme points (a diagonal); out[2],
     // out[3]: the extreme with the greatest distance sum on the upper and on the lower side of it.
-    // 0 success; 1 all extremes coincide; 2 no extreme on one side of the diagonal.
-    int estimateCorners(PointI out[4], int index) const noexcept;
+    CornerStatus estimateCorners(PointI out[4], int index) const noexcept;
 
     // Releases every region's point list and empties the table; the destructor calls it too.
     void releaseRegions() noexcept;
@@ -85,7 +101,7 @@ class RegionFinder {
 
   private:
     bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
-    int collectRegions(int seedX1, int seedY1, int options) noexcept;
+    ScanStatus collectRegions(int seedX1, int seedY1, int options) noexcept;
     long long countMarkers() const noexcept;
     void growRegion(PointI seed) noexcept;
     int nextSeed(const std::uint8_t* row, int x, int last) const noexcept;

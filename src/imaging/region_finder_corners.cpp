@@ -69,17 +69,17 @@ bool findDiagonal(const PointI extremes[kExtremeCount], int& first, int& second)
 
 }  // namespace
 
-int RegionFinder::estimateCorners(PointI out[4], int index) const noexcept {
+CornerStatus RegionFinder::estimateCorners(PointI out[4], int index) const noexcept {
     if (!validIndex(index) || regionTable[index].pointCount == 0 ||
         regionTable[index].points == nullptr) {
-        return 1;
+        return CornerStatus::ExtremesCoincide;
     }
     PointI extremes[kExtremeCount];
     findExtremes(regionTable[index], areaX1_, areaY1_, extremes);
     int i = 0;
     int j = 0;
     if (!findDiagonal(extremes, i, j)) {
-        return 1;
+        return CornerStatus::ExtremesCoincide;
     }
     const PointI a = extremes[i];
     const PointI b = extremes[j];
@@ -107,13 +107,13 @@ int RegionFinder::estimateCorners(PointI out[4], int index) const noexcept {
         }
     }
     if (upper < 0 || lower < 0) {
-        return 2;
+        return CornerStatus::OneSided;
     }
     out[0] = a;
     out[1] = b;
     out[2] = extremes[upper];
     out[3] = extremes[lower];
-    return 0;
+    return CornerStatus::Found;
 }
 
 }  // namespace plexore

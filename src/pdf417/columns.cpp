@@ -122,9 +122,9 @@ Pdf417Status ColumnSearch::vote(ColumnLayout& layout) {
         const Line2D boundary = lineThroughPoints(points[bestA], points[bestB]);
         PointD top;
         PointD bottom;
-        if (intersectLines(boundary, lines_.endA, top.x, top.y) != 0 ||
-            intersectLines(boundary, lines_.endB, bottom.x, bottom.y) != 0 || !isFinitePoint(top) ||
-            !isFinitePoint(bottom)) {
+        if (intersectLines(boundary, lines_.endA, top.x, top.y) != Intersection::Found ||
+            intersectLines(boundary, lines_.endB, bottom.x, bottom.y) != Intersection::Found ||
+            !isFinitePoint(top) || !isFinitePoint(bottom)) {
             // A boundary that cannot be closed at the symbol's ends is no column edge to walk by.
             layout.boundaryCount = k;
             return Pdf417Status::Ok;
@@ -146,7 +146,7 @@ bool ColumnSearch::boundaryPoint(int j, int k, PointD& point) const {
     int before = 0;  // pixels of the walk before run `first`
     if (k >= 1) {
         PointD cross;
-        if (intersectLines(scan, boundaryLines_[k - 1], cross.x, cross.y) != 0) {
+        if (intersectLines(scan, boundaryLines_[k - 1], cross.x, cross.y) != Intersection::Found) {
             return false;
         }
         const std::int32_t o = roundNearest(std::fabs(majorOf(scan, cross) - pMajor));

@@ -257,7 +257,7 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
         const Line2D across = perpendicularAt(lead, c);
         PointD q;
         // A perpendicular parallel to the trailing line has no trailing point: a miss.
-        const bool hasQ = intersectLines(across, trail, q.x, q.y) == 0 && isFinitePoint(q);
+        const bool hasQ = intersectLines(across, trail, q.x, q.y) == Intersection::Found && isFinitePoint(q);
         if (!insidePicture(p) || (hasQ && !insidePicture(q))) {
             return;
         }
@@ -329,7 +329,8 @@ bool PatternLocator::projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges)
         const Line2D across =
             perpendicularAt(trail, majorOf(trail, makePointD(edges[k].trailX, edges[k].trailY)));
         PointD p;
-        if (intersectLines(across, end, p.x, p.y) != 0 || !isFinitePoint(p) || !insidePicture(p)) {
+        if (intersectLines(across, end, p.x, p.y) != Intersection::Found || !isFinitePoint(p) ||
+            !insidePicture(p)) {
             return false;
         }
         edges[2 + k] = {roundNearest(p.x), roundNearest(p.y), roundNearest(p.x), roundNearest(p.y)};

@@ -149,7 +149,7 @@ void RowWalker::readLine(PointD p, PointD q, int line, LineReading& reading) {
     int before = 0;  // pixels of the walk before run i
     for (int k = 0; k < columns; ++k) {
         PointD cross;
-        if (intersectLines(scan, columnEdges_[k], cross.x, cross.y) != 0) {
+        if (intersectLines(scan, columnEdges_[k], cross.x, cross.y) != Intersection::Found) {
             return;  // no right edge on this line: the remaining columns stay unread
         }
         const std::int32_t o = roundNearest(std::fabs(majorOf(scan, cross) - pMajor));

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "window/frame_source.h"
+#include "window/launch/window_launch.h"
 #include "app/app_state.h"
 #include "app/opencv_adapter.h"
 #include "app/recognizer.h"
@@ -15,11 +16,6 @@
 namespace plexore {
 
 namespace {
-
-void reportWindowUnavailable(const std::string& reason) {
-    std::fprintf(stderr, "Cannot open the window: %s\n", reason.c_str());
-    std::fputs("Run \"plexore /?\" to see how to use it from the console.\n", stderr);
-}
 
 [[noreturn]] void endOnFatalStartFailure(const std::string& reason) {
     reportWindowUnavailable(reason);

@@ -13,8 +13,8 @@ namespace plexore::testing {
 
 namespace {
 
-[[noreturn]] void execChild(const std::string& program, const std::vector<std::string>& arguments, int outFd,
-                            int errFd) {
+[[noreturn]] void execChild(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment, int outFd, int errFd) {
     const int devNull = ::open("/dev/null", O_RDONLY);
     ::dup2(devNull, STDIN_FILENO);
     ::dup2(outFd, STDOUT_FILENO);
@@ -28,6 +28,9 @@ namespace {
     // Without a display the program can never open a window and wait for a user.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         ::unsetenv(name);
+    }
+    for (const std::string& entry : environment) {
+        ::putenv(const_cast<char*>(entry.c_str()));
     }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
@@ -64,7 +67,8 @@ void drainPipes(int outFd, int errFd, ProcessOutcome& outcome) {
 
 }  // namespace
 
-ProcessOutcome runProcess(const std::string& program, const std::vector<std::string>& arguments) {
+ProcessOutcome runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment) {
     ProcessOutcome outcome;
     int outPipe[2];
     int errPipe[2];
@@ -75,7 +79,7 @@ ProcessOutcome runProcess(const std::string& program, const std::vector<std::str
     if (pid == 0) {
         ::close(outPipe[0]);
         ::close(errPipe[0]);
-        execChild(program, arguments, outPipe[1], errPipe[1]);
+        execChild(program, arguments, environment, outPipe[1], errPipe[1]);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);

@@ -12,7 +12,9 @@ struct ProcessOutcome {
     std::string err;
 };
 
-// Runs `program` with `arguments` (argv[1..]), empty standard input and no display in its environment.
-ProcessOutcome runProcess(const std::string& program, const std::vector<std::string>& arguments);
+// Runs `program` with `arguments` (argv[1..]), empty standard input and no display in its environment;
+// `environment` ("NAME=value") is set on top of that.
+ProcessOutcome runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment = {});
 
 }  // namespace plexore::testing

@@ -62,7 +62,7 @@ TEST(AztecFinder, FindsAndSquaresTheFinderRing) {
     auto picture = bullseye(81, 40, 3, 3);
     markEdgePixels(picture.image(), 0, 0, 80, 80, 1);
     RegionFinder regions;
-    ASSERT_EQ(regions.scan(picture.image(), 0, 0, 80, 80, 128, 1), 0);
+    ASSERT_EQ(regions.scan(picture.image(), 0, 0, 80, 80, 128, 1), ScanStatus::Scanned);
     int depth = 0, index = -1, count = 0;
     regions.deepestRegion(depth, index, count);
     ASSERT_EQ(count, 1);
@@ -91,9 +91,9 @@ TEST(AztecFinder, RefineQuadrilateralRefusesShortSidesAndSparseWindows) {
     small.fillBox(7, 7, 11, 11, 255);
     markEdgePixels(small.image(), 0, 0, 19, 19, 1);
     RegionFinder regions;
-    ASSERT_EQ(regions.scan(small.image(), 0, 0, 19, 19, 128, 1), 0);
+    ASSERT_EQ(regions.scan(small.image(), 0, 0, 19, 19, 128, 1), ScanStatus::Scanned);
     PointI rough[4];
-    ASSERT_EQ(regions.estimateCorners(rough, 0), 0);
+    ASSERT_EQ(regions.estimateCorners(rough, 0), CornerStatus::Found);
     PointD exact[4];
     Line2D sides[4];
     EXPECT_EQ(refineQuadrilateral(regions, 0, rough, exact, sides), 1);
@@ -103,7 +103,7 @@ TEST(AztecFinder, RefineQuadrilateralRefusesShortSidesAndSparseWindows) {
     large.fillBox(5, 5, 30, 30, 0);
     markEdgePixels(large.image(), 0, 0, 39, 39, 1);
     RegionFinder outline;
-    ASSERT_EQ(outline.scan(large.image(), 0, 0, 39, 39, 128, 1), 0);
+    ASSERT_EQ(outline.scan(large.image(), 0, 0, 39, 39, 128, 1), ScanStatus::Scanned);
     PointI misplaced[4] = {{0, 0}, {39, 39}, {0, 39}, {39, 0}};
     EXPECT_EQ(refineQuadrilateral(outline, 0, misplaced, exact, sides), 2);
 }

@@ -302,13 +302,13 @@ TEST(GeometryTest, IntersectLinesHandlesEveryOrientationPair) {
     for (const auto& pair : pairs) {
         double x = 0;
         double y = 0;
-        ASSERT_EQ(intersectLines(pair[0], pair[1], x, y), 0);
+        ASSERT_EQ(intersectLines(pair[0], pair[1], x, y), Intersection::Found);
         EXPECT_NEAR(x, 4.0, kTight);
         EXPECT_NEAR(y, 6.0, kTight);
     }
     double x = 0;
     double y = 0;
-    ASSERT_EQ(intersectLines(makeLine(1, 0.5, 0), makeLine(1, 0.4, 1), x, y), 0);
+    ASSERT_EQ(intersectLines(makeLine(1, 0.5, 0), makeLine(1, 0.4, 1), x, y), Intersection::Found);
     EXPECT_NEAR(x, 10.0, kTight);
     EXPECT_NEAR(y, 5.0, kTight);
 
@@ -321,7 +321,7 @@ TEST(GeometryTest, IntersectLinesHandlesEveryOrientationPair) {
     for (const auto& pair : nearlyParallel) {
         double px = -77;
         double py = -77;
-        EXPECT_EQ(intersectLines(pair[0], pair[1], px, py), 1);
+        EXPECT_EQ(intersectLines(pair[0], pair[1], px, py), Intersection::Parallel);
         EXPECT_EQ(px, -77);  // nothing written
         EXPECT_EQ(py, -77);
     }

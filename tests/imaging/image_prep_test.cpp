@@ -81,14 +81,18 @@ TEST(ImagePrepTest, CloneRefusesInCheckOrderAndLeavesResultUntouched) {
         int stride;
         int height;
         std::uint8_t owns;
-        int expected;
+        CloneStatus expected;
     };
+    constexpr CloneStatus kNotOwned = CloneStatus::NotOwned;
+    constexpr CloneStatus kBadSize = CloneStatus::BadSize;
     const Case cases[] = {
-        {pixels, 2, 4, 2, 0, 1},   // valid buffer, but not its own
-        {nullptr, 0, 0, 0, 0, 1},  // not owned wins over bad sizes and a null buffer
-        {pixels, 0, 4, 2, 1, 2},  {pixels, 2, 0, 2, 1, 2},
-        {pixels, 2, 4, 0, 1, 2},  {nullptr, -1, 4, 2, 1, 2},  // sizes are checked before the buffer
-        {nullptr, 2, 4, 2, 1, 3},
+        {pixels, 2, 4, 2, 0, kNotOwned},   // valid buffer, but not its own
+        {nullptr, 0, 0, 0, 0, kNotOwned},  // not owned wins over bad sizes and a null buffer
+        {pixels, 0, 4, 2, 1, kBadSize},
+        {pixels, 2, 0, 2, 1, kBadSize},
+        {pixels, 2, 4, 0, 1, kBadSize},
+        {nullptr, -1, 4, 2, 1, kBadSize},  // sizes are checked before the buffer
+        {nullptr, 2, 4, 2, 1, CloneStatus::NoBuffer},
     };
     for (const Case& c : cases) {
         ScanImage source;
@@ -112,7 +116,7 @@ TEST(ImagePrepTest, CloneCopiesPaddingIntoAnOwnedBuffer) {
     ArtPicture art({"#.#", ".#."}, 3);
     art.image.ownsData = 1;  // pretend ownership; the test still holds the bytes
     ScanImage copy;
-    ASSERT_EQ(cloneScanImage(art.image, copy), 0);
+    ASSERT_EQ(cloneScanImage(art.image, copy), CloneStatus::Copied);
     ScanImageGuard guard(copy);
     EXPECT_NE(copy.data, art.image.data);
     EXPECT_EQ(copy.ownsData, 1);
@@ -136,7 +140,7 @@ TEST(ImagePrepTest, FlipRowsReversesWholeRows) {
     for (const Case& c : cases) {
         ArtPicture art(c.before);
         const std::vector<std::uint8_t> original = art.bytes;
-        EXPECT_EQ(flipRows(art.image), 0);
+        flipRows(art.image);
         EXPECT_EQ(art.render(), c.after);
         EXPECT_TRUE(art.paddingIntact());
         flipRows(art.image);

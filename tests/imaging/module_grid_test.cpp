@@ -50,7 +50,7 @@ double squareCellValue(const std::function<std::uint8_t(int, int)>& pixel) {
         }
     }
     ModuleGrid grid = axisGrid({5, 15}, {5, 15});
-    EXPECT_EQ(grid.sampleGrid(picture.image()), 0);
+    EXPECT_EQ(grid.sampleGrid(picture.image()), SampleStatus::Sampled);
     return grid.values[0];
 }
 
@@ -82,7 +82,7 @@ double valueWithDarkPixel(const std::vector<double>& xs, int cell, int x, int y)
     AsciiPicture picture(20, 20);
     picture.set(x, y, 0);
     ModuleGrid grid = axisGrid(xs, {8, 12});
-    EXPECT_EQ(grid.sampleGrid(picture.image()), 0);
+    EXPECT_EQ(grid.sampleGrid(picture.image()), SampleStatus::Sampled);
     return grid.values[cell];
 }
 
@@ -140,7 +140,7 @@ TEST(ModuleGridTest, CheckerboardSamplesRowByRowFromTheBottom) {
         ".....#####.....",
     });
     ModuleGrid grid = axisGrid({-0.5, 4.5, 9.5, 14.5}, {-0.5, 4.5, 9.5});
-    ASSERT_EQ(grid.sampleGrid(picture.image()), 0);
+    ASSERT_EQ(grid.sampleGrid(picture.image()), SampleStatus::Sampled);
     std::uint8_t bits[6] = {9, 9, 9, 9, 9, 9};
     grid.gridToBits(0.5, bits);
     const std::vector<std::uint8_t> expected = {0, 1, 0, 1, 0, 1};
@@ -188,33 +188,36 @@ TEST(ModuleGridTest, FailureCodesKeepTheCellsBeforeTheFailingOne) {
         const char* name;
         // Applied to a 2 x 1 grid over cells (2..6, 2..6) and (6..10, 2..6) of a dark 30 x 12 picture.
         std::function<void(ModuleGrid&)> spoil;
-        int status;
+        SampleStatus status;
         bool firstCellFilled;
     };
+    constexpr SampleStatus kUnsampled = SampleStatus::CellUnsampled;
     const Case cases[] = {
-        {"sound grid", [](ModuleGrid&) {}, 0, true},
-        {"far column parallel to the rows", [](ModuleGrid& g) { g.sides[1] = horizontal(20); }, 2, true},
-        {"corner beyond x = 10000", [](ModuleGrid& g) { g.sides[1] = vertical(10000.5); }, 2, true},
-        {"corner below x = -300", [](ModuleGrid& g) { g.sides[3] = vertical(-300.5); }, 2, false},
-        {"radius not below the width", [](ModuleGrid& g) { g.sides[1] = vertical(70); }, 3, true},
+        {"sound grid", [](ModuleGrid&) {}, SampleStatus::Sampled, true},
+        {"far column parallel to the rows", [](ModuleGrid& g) { g.sides[1] = horizontal(20); }, kUnsampled,
+         true},
+        {"corner beyond x = 10000", [](ModuleGrid& g) { g.sides[1] = vertical(10000.5); }, kUnsampled, true},
+        {"corner below x = -300", [](ModuleGrid& g) { g.sides[3] = vertical(-300.5); }, kUnsampled, false},
+        {"radius not below the width", [](ModuleGrid& g) { g.sides[1] = vertical(70); },
+         SampleStatus::RadiusTooLarge, true},
         {"no row on the picture",
          [](ModuleGrid& g) {
              g.sides[0] = horizontal(100);
              g.sides[2] = horizontal(104);
          },
-         2, false},
+         kUnsampled, false},
         {"no column on the picture",
          [](ModuleGrid& g) {
              g.sides[3] = vertical(40);
              g.lines[0] = vertical(44);
              g.sides[1] = vertical(48);
          },
-         2, false},
+         kUnsampled, false},
         {"degenerate lines (not a number)",
          [](ModuleGrid& g) {
              g.lines[0] = lineThroughPoints(PointD{3, 3}, PointD{3, 3});
          },
-         2, false},
+         kUnsampled, false},
     };
     AsciiPicture picture(30, 12, 0);
     for (const Case& k : cases) {
@@ -232,10 +235,10 @@ TEST(ModuleGridTest, RefusesPicturesItCannotRead) {
     grid.values[0] = -7.0;
     ScanImage colour = picture.image();
     colour.format = 0;
-    EXPECT_EQ(grid.sampleGrid(colour), 1);
+    EXPECT_EQ(grid.sampleGrid(colour), SampleStatus::NotOneBytePerPixel);
     EXPECT_EQ(grid.values[0], -7.0);
     ModuleGrid uncreated;
-    EXPECT_EQ(uncreated.sampleGrid(picture.image()), 1);
+    EXPECT_EQ(uncreated.sampleGrid(picture.image()), SampleStatus::NotOneBytePerPixel);
 }
 
 TEST(ModuleGridTest, GridToBitsIsStrictlyAboveTheThreshold) {
@@ -249,21 +252,21 @@ TEST(ModuleGridTest, GridToBitsIsStrictlyAboveTheThreshold) {
 
 TEST(ModuleGridTest, CreateAndDestroyAreSafeToRepeat) {
     ModuleGrid grid;
-    ASSERT_EQ(grid.createGrid(3, 2), 0);
+    ASSERT_EQ(grid.createGrid(3, 2), GridStatus::Created);
     EXPECT_EQ(grid.cols, 3);
     EXPECT_EQ(grid.rows, 2);
     ASSERT_NE(grid.lines, nullptr);
     ASSERT_NE(grid.values, nullptr);
     grid.lines[3 + 2 + ModuleGrid::kSpareLines - 1] = horizontal(1);  // the last spare slot exists
     grid.values[3 * 2 + ModuleGrid::kSpareValues - 1] = 1.0;
-    ASSERT_EQ(grid.createGrid(5, 5), 0);  // a second create replaces the first grid
+    ASSERT_EQ(grid.createGrid(5, 5), GridStatus::Created);  // a second create replaces the first grid
     EXPECT_EQ(grid.cols, 5);
     grid.destroyGrid();
     grid.destroyGrid();
     EXPECT_EQ(grid.lines, nullptr);
     EXPECT_EQ(grid.values, nullptr);
     EXPECT_EQ(grid.cols, 0);
-    EXPECT_EQ(grid.createGrid(0, 4), 1);
+    EXPECT_EQ(grid.createGrid(0, 4), GridStatus::Refused);
     EXPECT_EQ(grid.values, nullptr);
 
     ModuleGrid moved = axisGrid({0, 1}, {0, 1});
@@ -325,7 +328,7 @@ TEST(ModuleGridTest, RandomGridsFailCleanly) {
             shake(grid.lines[i], size * 0.3);
         }
         std::fill(grid.values, grid.values + cols * rows, 0.25);
-        const int status = grid.sampleGrid(picture.image());
+        const int status = static_cast<int>(grid.sampleGrid(picture.image()));
         ASSERT_TRUE(status == 0 || status == 2 || status == 3) << status;
         ++outcomes[status];
         for (int i = 0; i < cols * rows; ++i) {

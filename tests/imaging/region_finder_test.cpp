@@ -19,7 +19,7 @@ using testing::AsciiPicture;
 constexpr std::uint8_t kMark = 128;
 
 // Scans the whole picture for edge marks, with nesting.
-int scanAll(RegionFinder& finder, const AsciiPicture& picture) {
+ScanStatus scanAll(RegionFinder& finder, const AsciiPicture& picture) {
     const ScanImage image = picture.image();
     return finder.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 1);
 }
@@ -70,7 +70,7 @@ const std::vector<std::string> kConcentricRings = {
 TEST(RegionFinderTest, ConcentricRingsNestByDepth) {
     AsciiPicture picture(kConcentricRings);
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 3);
     const int expectedPoints[3] = {40, 24, 8};
     for (int i = 0; i < 3; ++i) {
@@ -105,7 +105,7 @@ TEST(RegionFinderTest, SideBySideRingsShareTheirParent) {
         "+++++++++++",
     });
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 3);
     EXPECT_EQ(finder.regionTable[1].xMin, 2);  // the left ring is found first in row order
     EXPECT_EQ(finder.regionTable[2].xMin, 6);
@@ -135,7 +135,7 @@ TEST(RegionFinderTest, NestingNeedsStrictContainmentOnAllFourSides) {
         picture.fillBox(10, 0, 10, 10, kMark);
         picture.fillBox(c.barX, 3, c.barX, 7, kMark);
         RegionFinder finder;
-        ASSERT_EQ(scanAll(finder, picture), 0);
+        ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
         ASSERT_EQ(finder.regionCount, 2) << "bar at x=" << c.barX;
         EXPECT_EQ(finder.regionTable[1].parent, c.parent) << "bar at x=" << c.barX;
         EXPECT_EQ(finder.regionTable[1].depth, c.depth) << "bar at x=" << c.barX;
@@ -164,7 +164,7 @@ TEST(RegionFinderTest, FillCollectsPointsInNeighbourAndStackOrder) {
     for (const Case& c : cases) {
         AsciiPicture picture(c.art);
         RegionFinder finder;
-        ASSERT_EQ(scanAll(finder, picture), 0) << c.name;
+        ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned) << c.name;
         ASSERT_EQ(finder.regionCount, 1) << c.name;
         EXPECT_EQ(pointsOf(finder.regionTable[0]), c.order) << c.name;
     }
@@ -190,7 +190,7 @@ TEST(RegionFinderTest, ConnectivityAndSeedRules) {
     for (const Case& c : cases) {
         AsciiPicture picture(c.art);
         RegionFinder finder;
-        ASSERT_EQ(scanAll(finder, picture), 0) << c.name;
+        ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned) << c.name;
         std::vector<int> counts;
         for (int i = 0; i < finder.regionCount; ++i) {
             counts.push_back(finder.regionTable[i].pointCount);
@@ -202,7 +202,7 @@ TEST(RegionFinderTest, ConnectivityAndSeedRules) {
 TEST(RegionFinderTest, SinglePixelRegionHasThatPixelAsBox) {
     AsciiPicture picture({"...", ".+.", "..."});
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 1);
     const Region& region = finder.regionTable[0];
     EXPECT_EQ(region.xMin, 1);
@@ -210,7 +210,7 @@ TEST(RegionFinderTest, SinglePixelRegionHasThatPixelAsBox) {
     EXPECT_EQ(region.yMin, 1);
     EXPECT_EQ(region.yMax, 1);
     PointI corners[4];
-    EXPECT_EQ(finder.estimateCorners(corners, 0), 1);
+    EXPECT_EQ(finder.estimateCorners(corners, 0), CornerStatus::ExtremesCoincide);
 }
 
 TEST(RegionFinderTest, FullFillStackEndsTheRegionAndTheRestIsFoundLater) {
@@ -225,7 +225,7 @@ TEST(RegionFinderTest, FullFillStackEndsTheRegionAndTheRestIsFoundLater) {
         picture.set(x, 1, kMark);
     }
     RegionFinder finder;
-    ASSERT_EQ(finder.scan(picture.image(), 0, 0, width - 1, 2, kMark, 0), 0);
+    ASSERT_EQ(finder.scan(picture.image(), 0, 0, width - 1, 2, kMark, 0), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 2);
     EXPECT_EQ(finder.regionTable[0].pointCount, 39999 + 20000);
     EXPECT_EQ(finder.regionTable[0].xMax, 39998);
@@ -240,7 +240,7 @@ TEST(RegionFinderTest, PointCountSaturatesAndKeepsTheFirstPoints) {
     AsciiPicture picture(width, 2);
     picture.fillBox(0, 0, width - 1, 0, kMark);
     RegionFinder finder;
-    ASSERT_EQ(finder.scan(picture.image(), 0, 0, width - 1, 1, kMark, 1), 0);
+    ASSERT_EQ(finder.scan(picture.image(), 0, 0, width - 1, 1, kMark, 1), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 1);
     const Region& line = finder.regionTable[0];
     EXPECT_EQ(line.pointCount, 65535);
@@ -305,7 +305,8 @@ TEST(RegionFinderTest, NestingOfManyOverlappingOutlinesMatchesTestingEveryEarlie
         const ScanImage image = picture.image();
         for (const auto& [x0, y0] : {std::pair{0, 0}, std::pair{37, -5}}) {
             RegionFinder finder;
-            ASSERT_EQ(finder.scan(image, x0, y0, image.width - 1, image.height - 1, kMark, 1), 0);
+            ASSERT_EQ(finder.scan(image, x0, y0, image.width - 1, image.height - 1, kMark, 1),
+                      ScanStatus::Scanned);
             const auto expected = nestingByTestingAll(finder);
             int nested = 0;
             for (int i = 0; i < finder.regionCount; ++i) {
@@ -327,7 +328,7 @@ TEST(RegionFinderTest, TableStopsAtTenThousandRegionsWithoutNesting) {
         }
     }
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 2);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::TableFull);
     ASSERT_EQ(finder.regionCount, RegionFinder::kMaxRegions);
     const Region& last = finder.regionTable[RegionFinder::kMaxRegions - 1];
     EXPECT_EQ(last.xMin, 2 * (9999 % 250));
@@ -336,7 +337,8 @@ TEST(RegionFinderTest, TableStopsAtTenThousandRegionsWithoutNesting) {
         ASSERT_EQ(finder.regionTable[i].parent, -1);
         ASSERT_EQ(finder.regionTable[i].depth, 0);
     }
-    EXPECT_EQ(scanAll(finder, picture), 2);  // scanning again appends, and there is no room left
+    EXPECT_EQ(scanAll(finder, picture),
+              ScanStatus::TableFull);  // scanning again appends, and there is no room left
     EXPECT_EQ(finder.regionCount, RegionFinder::kMaxRegions);
 }
 
@@ -345,9 +347,9 @@ TEST(RegionFinderTest, EstimateCornersOfSquareOutline) {
     picture.fillBox(2, 2, 8, 8, kMark);
     picture.fillBox(3, 3, 7, 7, 255);
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     PointI corners[4];
-    ASSERT_EQ(finder.estimateCorners(corners, 0), 0);
+    ASSERT_EQ(finder.estimateCorners(corners, 0), CornerStatus::Found);
     // Diagonal from the first-found smallest-x point to the point nearest (x1, y1); then the
     // farthest extremes above and below it.
     const std::pair<int, int> expected[4] = {{2, 2}, {8, 8}, {2, 8}, {8, 2}};
@@ -361,17 +363,24 @@ TEST(RegionFinderTest, EstimateCornersOfDegenerateRegions) {
     struct Case {
         const char* name;
         std::vector<std::string> art;
-        int status;
+        CornerStatus status;
     };
+    constexpr CornerStatus kOneSided = CornerStatus::OneSided;
     const Case cases[] = {
-        {"straight bar: every extreme on the diagonal", {".......", ".......", ".+++++.", "......."}, 2},
-        {"L shape: nothing beyond the far side", {".......", ".+.....", ".+.....", ".+++...", "......."}, 2},
-        {"diamond: one extreme on each side", {"...+...", "..+.+..", ".+...+.", "..+.+..", "...+..."}, 0},
+        {"straight bar: every extreme on the diagonal",
+         {".......", ".......", ".+++++.", "......."},
+         kOneSided},
+        {"L shape: nothing beyond the far side",
+         {".......", ".+.....", ".+.....", ".+++...", "......."},
+         kOneSided},
+        {"diamond: one extreme on each side",
+         {"...+...", "..+.+..", ".+...+.", "..+.+..", "...+..."},
+         CornerStatus::Found},
     };
     for (const Case& c : cases) {
         AsciiPicture picture(c.art);
         RegionFinder finder;
-        ASSERT_EQ(scanAll(finder, picture), 0) << c.name;
+        ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned) << c.name;
         ASSERT_EQ(finder.regionCount, 1) << c.name;
         PointI corners[4];
         EXPECT_EQ(finder.estimateCorners(corners, 0), c.status) << c.name;
@@ -385,7 +394,7 @@ TEST(RegionFinderTest, QueriesOnPointsAndLines) {
     picture.fillBox(3, 2, 3, 7, kMark);
     picture.fillBox(6, 2, 6, 7, kMark);
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 1);
     EXPECT_EQ(finder.regionCentre(0).x, 4);
     EXPECT_EQ(finder.regionCentre(0).y, 4);
@@ -418,7 +427,7 @@ TEST(RegionFinderTest, ScanLeavesTheCallersPictureAlone) {
     AsciiPicture picture(kConcentricRings);
     const std::vector<std::uint8_t> before = picture.bytes();
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     EXPECT_EQ(picture.bytes(), before);
 }
 
@@ -427,7 +436,7 @@ TEST(RegionFinderTest, RefusedAndEmptyScans) {
     RegionFinder finder;
     ScanImage colour = picture.image();
     colour.format = 0;
-    EXPECT_EQ(finder.scan(colour, 0, 0, 10, 10, kMark, 1), 1);
+    EXPECT_EQ(finder.scan(colour, 0, 0, 10, 10, kMark, 1), ScanStatus::NotOneBytePerPixel);
     EXPECT_EQ(finder.regionCount, 0);
     int depth = -1, index = -2, count = -1;
     finder.deepestRegion(depth, index, count);
@@ -436,17 +445,17 @@ TEST(RegionFinderTest, RefusedAndEmptyScans) {
 
     ScanImage borrowed = picture.image();
     borrowed.ownsData = 0;  // the finder copies the picture, which needs a buffer of its own
-    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), 1);
+    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), ScanStatus::NotOneBytePerPixel);
     EXPECT_EQ(finder.regionCount, 0);
 }
 
 TEST(RegionFinderTest, RectangleBeyondThePictureIsClipped) {
     AsciiPicture picture(kConcentricRings);
     RegionFinder finder;
-    EXPECT_EQ(finder.scan(picture.image(), -20, -20, 500, 500, kMark, 1), 0);
+    EXPECT_EQ(finder.scan(picture.image(), -20, -20, 500, 500, kMark, 1), ScanStatus::Scanned);
     EXPECT_EQ(finder.regionCount, 3);
     RegionFinder empty;
-    EXPECT_EQ(empty.scan(picture.image(), 50, 50, 60, 60, kMark, 1), 0);
+    EXPECT_EQ(empty.scan(picture.image(), 50, 50, 60, 60, kMark, 1), ScanStatus::Scanned);
     EXPECT_EQ(empty.regionCount, 0);
 }
 
@@ -454,7 +463,7 @@ TEST(RegionFinderTest, MarkerOneDoesNotCollectPixelsTwice) {
     AsciiPicture picture(6, 6);
     picture.fillBox(1, 1, 4, 4, 1);
     RegionFinder finder;
-    ASSERT_EQ(finder.scan(picture.image(), 0, 0, 5, 5, 1, 0), 0);
+    ASSERT_EQ(finder.scan(picture.image(), 0, 0, 5, 5, 1, 0), ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 1);
     EXPECT_EQ(finder.regionTable[0].pointCount, 16);
 }
@@ -462,7 +471,7 @@ TEST(RegionFinderTest, MarkerOneDoesNotCollectPixelsTwice) {
 TEST(RegionFinderTest, ReleaseRegionsEmptiesTheTable) {
     AsciiPicture picture(kConcentricRings);
     RegionFinder finder;
-    ASSERT_EQ(scanAll(finder, picture), 0);
+    ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     finder.releaseRegions();
     EXPECT_EQ(finder.regionCount, 0);
     EXPECT_EQ(finder.regionTable[0].points, nullptr);
@@ -484,7 +493,7 @@ TEST(RegionFinderTest, RandomPicturesPartitionTheMarkedPixels) {
         const int x1 = x0 + static_cast<int>(random() % 40);
         const int y1 = y0 + static_cast<int>(random() % 30);
         RegionFinder finder;
-        ASSERT_EQ(finder.scan(image, x0, y0, x1, y1, kMark, 1), 0);
+        ASSERT_EQ(finder.scan(image, x0, y0, x1, y1, kMark, 1), ScanStatus::Scanned);
         std::set<std::pair<int, int>> seen;
         for (int i = 0; i < finder.regionCount; ++i) {
             const Region& region = finder.regionTable[i];
@@ -532,10 +541,10 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
         markAtRandom(picture, random, 4);
         RegionFinder full;
         RegionFinder largestOnly;
-        ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), 0);
+        ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), ScanStatus::Scanned);
         ASSERT_EQ(largestOnly.scan(image, 0, 0, image.width - 1, image.height - 1, kMark,
                                    RegionFinder::kLargestPointsOnly),
-                  0);
+                  ScanStatus::Scanned);
         ASSERT_EQ(largestOnly.regionCount, full.regionCount);
         const int largest = firstLargest(full);
         for (int i = 0; i < full.regionCount; ++i) {
@@ -554,7 +563,7 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
             EXPECT_FALSE(largestOnly.containsPoint(a.points[0].x, a.points[0].y, i));
             EXPECT_EQ(largestOnly.countPointsOnLine(Line2D{0, 1, 0.0, static_cast<double>(a.yMin)}, i), 0);
             PointI corners[4];
-            EXPECT_EQ(largestOnly.estimateCorners(corners, i), 1);
+            EXPECT_EQ(largestOnly.estimateCorners(corners, i), CornerStatus::ExtremesCoincide);
         }
     }
     EXPECT_GT(ties, 0);  // the pictures include later regions as large as the first largest
@@ -571,8 +580,9 @@ TEST(RegionFinderTest, EndingOnceTheLargestIsKnownKeepsAPrefixWithTheSameLargest
         markAtRandom(picture, random, 2 + k % 3);
         RegionFinder full;
         RegionFinder ending;
-        ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), 0);
-        ASSERT_EQ(ending.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, kLargestKnownOptions), 0);
+        ASSERT_EQ(full.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, 0), ScanStatus::Scanned);
+        ASSERT_EQ(ending.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, kLargestKnownOptions),
+                  ScanStatus::Scanned);
         ASSERT_GE(ending.regionCount, 1);
         ASSERT_LE(ending.regionCount, full.regionCount);
         endedEarly += ending.regionCount < full.regionCount ? 1 : 0;
@@ -603,7 +613,8 @@ TEST(RegionFinderTest, EndingOnceTheLargestIsKnownWaitsForALaterLargerRegion) {
     });
     RegionFinder finder;
     const ScanImage image = later.image();
-    ASSERT_EQ(finder.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, kLargestKnownOptions), 0);
+    ASSERT_EQ(finder.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, kLargestKnownOptions),
+              ScanStatus::Scanned);
     ASSERT_EQ(finder.regionCount, 6);
     EXPECT_EQ(firstLargest(finder), 5);
     EXPECT_EQ(finder.regionTable[5].pointCount, 6);
@@ -619,7 +630,7 @@ TEST(RegionFinderTest, EndingOnceTheLargestIsKnownWaitsForALaterLargerRegion) {
     const ScanImage firstImage = first.image();
     ASSERT_EQ(ending.scan(firstImage, 0, 0, firstImage.width - 1, firstImage.height - 1, kMark,
                           kLargestKnownOptions),
-              0);
+              ScanStatus::Scanned);
     EXPECT_EQ(ending.regionCount, 1);
     EXPECT_EQ(ending.regionTable[0].pointCount, 6);
 }

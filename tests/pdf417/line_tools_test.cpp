@@ -49,7 +49,7 @@ TEST(PerpendicularAt, CrossesTheLineAtRightAngles) {
         const PointD foot = pointAtMajor(l, 20.0);
         double x = 0;
         double y = 0;
-        ASSERT_EQ(intersectLines(l, p, x, y), 0);
+        ASSERT_EQ(intersectLines(l, p, x, y), Intersection::Found);
         EXPECT_NEAR(x, foot.x, 1e-9);
         EXPECT_NEAR(y, foot.y, 1e-9);
         // Direction vectors of the two lines are orthogonal.
