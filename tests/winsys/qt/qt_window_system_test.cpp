@@ -125,7 +125,7 @@ TEST_F(QtWindowTest, WindowShowsMenusOpensAFileAndIsGrabbed) {
     EXPECT_EQ(shownText, "DECODED 42");
     EXPECT_TRUE(pictureShown);
     EXPECT_TRUE(grabSaved);
-    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=1\n");
+    EXPECT_EQ(directory.read("data/config.dat"), "FLIP=1\nCODE=1\nEXTENDED=1\n");
 }
 
 TEST_F(QtWindowTest, AboutBoxShowsTheBannerAndChecksStayWithTheLogic) {
