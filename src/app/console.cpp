@@ -84,7 +84,9 @@ bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
     if (file == nullptr) {
         return false;
     }
-    std::fwrite(text.data(), 1, text.size(), file);
+    if (!text.empty()) {  // an empty vector's data() may be null, which fwrite must not get
+        std::fwrite(text.data(), 1, text.size(), file);
+    }
     std::fclose(file);
     return true;
 }
@@ -117,7 +119,7 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
             writeOut("Error txt file!");
             return 1;
         }
-    } else {
+    } else if (!text.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
     if (text.empty()) {
