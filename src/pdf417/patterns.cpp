@@ -57,64 +57,73 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance) {
     return false;
 }
 
-int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX) {
-    if (module <= 0.0) {
-        return -1;
-    }
-    int position = x;
+namespace {
+
+// The first light run after run `i` (which starts at `x`) that is at least 6.5 modules wide, or the
+// last run of the row: where a compact symbol's codewords must have ended. Returns its index and sets
+// `position` to its start; -1 when there is none.
+int firstWideSpace(const RunList& runs, int i, int x, double module, int& position) {
+    position = x;
     for (int r = i; r < runs.runCount; position += runs.runWidth[r], ++r) {
         if (runs.runDark[r] != 0 || r == i) {
             continue;
         }
         const bool last = r == runs.runCount - 1;
-        if (!last && runs.runWidth[r] < 6.5 * module) {
-            continue;
+        if (last || runs.runWidth[r] >= 6.5 * module) {
+            return r;
         }
-        const int bar = r - 1;
-        const int between = bar - i;
-        const int codewords = between / 8;
-        if (between % 8 != 0 || codewords < 2 || codewords > 31) {
-            return -1;
-        }
-        const int width = runs.runWidth[bar];
-        const int start = position - width;
-        const double span = (start - x) / (17.0 * codewords * module);
-        if (width < 0.4 * module || width > 2.5 * module || span < 0.8 || span > 1.2) {
-            return -1;
-        }
-        barX = start;
-        return bar;
     }
     return -1;
+}
+
+}  // namespace
+
+int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX) {
+    if (module <= 0.0) {
+        return -1;
+    }
+    int position = 0;
+    const int r = firstWideSpace(runs, i, x, module, position);
+    if (r < 0) {
+        return -1;
+    }
+    const int bar = r - 1;
+    const int between = bar - i;
+    const int codewords = between / 8;
+    if (between % 8 != 0 || codewords < 2 || codewords > 31) {
+        return -1;
+    }
+    const int width = runs.runWidth[bar];
+    const int start = position - width;
+    const double span = (start - x) / (17.0 * codewords * module);
+    if (width < 0.4 * module || width > 2.5 * module || span < 0.8 || span > 1.2) {
+        return -1;
+    }
+    barX = start;
+    return bar;
 }
 
 int findCompactOpenEnd(const RunList& runs, int i, int x, double module) {
     if (module <= 0.0) {
         return -1;
     }
-    int position = x;
-    for (int r = i; r < runs.runCount; position += runs.runWidth[r], ++r) {
-        if (runs.runDark[r] != 0 || r == i) {
-            continue;
-        }
-        const bool last = r == runs.runCount - 1;
-        if (!last && runs.runWidth[r] < 6.5 * module) {
-            continue;
-        }
-        const int between = r - i + 1;  // the codewords' runs, the last space included
-        const int codewords = between / 8;
-        if (between % 8 != 0 || codewords < 2 || codewords > 31) {
-            return -1;
-        }
-        const int end = x + static_cast<int>(17.0 * codewords * module + 0.5);
-        // The last space is 1 to 6 modules wide: it starts that far before the end.
-        if (end - position < 0.5 * module || end - position > 6.5 * module ||
-            position + runs.runWidth[r] < end) {
-            return -1;
-        }
-        return end;
+    int position = 0;
+    const int r = firstWideSpace(runs, i, x, module, position);
+    if (r < 0) {
+        return -1;
     }
-    return -1;
+    const int between = r - i + 1;  // the codewords' runs, the last space included
+    const int codewords = between / 8;
+    if (between % 8 != 0 || codewords < 2 || codewords > 31) {
+        return -1;
+    }
+    const int end = x + static_cast<int>(17.0 * codewords * module + 0.5);
+    // The last space is 1 to 6 modules wide: it starts that far before the end.
+    if (end - position < 0.5 * module || end - position > 6.5 * module ||
+        position + runs.runWidth[r] < end) {
+        return -1;
+    }
+    return end;
 }
 
 }  // namespace plexore::pdf417
