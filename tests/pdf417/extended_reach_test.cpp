@@ -15,22 +15,8 @@ namespace plexore::pdf417 {
 namespace {
 
 using testing::SymbolLayout;
+using testing::alphaCodewords;
 
-// Text compaction codewords of capital letters and spaces.
-std::vector<std::int32_t> alphaCodewords(const std::string& s) {
-    std::vector<int> values;
-    for (char ch : s) {
-        values.push_back(ch == ' ' ? 26 : ch - 'A');
-    }
-    if (values.size() % 2 == 1) {
-        values.push_back(29);
-    }
-    std::vector<std::int32_t> codewords;
-    for (std::size_t i = 0; i < values.size(); i += 2) {
-        codewords.push_back(values[i] * 30 + values[i + 1]);
-    }
-    return codewords;
-}
 
 // A text that fills the symbol's data room.
 std::string payloadFor(const SymbolLayout& s) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/scan_image.h"
@@ -172,6 +173,22 @@ inline ScanImage keepColumns(const ScanImage& src, int width) {
                     src.data + static_cast<std::size_t>(y) * src.stride, static_cast<std::size_t>(width));
     }
     return img;
+}
+
+// Text compaction codewords for capital letters and spaces (Alpha sub-mode only).
+inline std::vector<std::int32_t> alphaCodewords(const std::string& s) {
+    std::vector<int> values;
+    for (char ch : s) {
+        values.push_back(ch == ' ' ? 26 : ch - 'A');
+    }
+    if (values.size() % 2 == 1) {
+        values.push_back(29);  // padding: a shift that is never used
+    }
+    std::vector<std::int32_t> codewords;
+    for (std::size_t i = 0; i < values.size(); i += 2) {
+        codewords.push_back(values[i] * 30 + values[i + 1]);
+    }
+    return codewords;
 }
 
 }  // namespace plexore::pdf417::testing
