@@ -26,9 +26,6 @@ struct SearchRect {
     std::int32_t y1 = 0;
 };
 
-// Capacity of a decoded text buffer, terminating zero included (at most 3999 data bytes).
-inline constexpr int kTextCapacity = 4000;
-
 // Allocates an uninitialised pixel buffer of `size` bytes for a ScanImage; null when out of memory.
 std::uint8_t* allocatePixels(std::size_t size) noexcept;
 
