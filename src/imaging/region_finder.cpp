@@ -7,8 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "imaging/image_prep.h"
-
 namespace plexore {
 
 namespace {
@@ -65,7 +63,7 @@ RegionFinder::~RegionFinder() {
     releaseWorkStorage();
 }
 
-ScanStatus RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
                               int options) noexcept {
     if (picture.format != 1) {
         return ScanStatus::NotOneBytePerPixel;
@@ -80,7 +78,9 @@ ScanStatus RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1,
         }
     }
     releaseWorkStorage();
-    if (cloneScanImage(picture, workImage_) != CloneStatus::Copied || workImage_.stride < workImage_.width) {
+    workPixels_ = OwnedPicture::copyOf(picture);
+    workImage_ = workPixels_.mutableView();
+    if (workPixels_.empty() || workImage_.stride < workImage_.width) {
         releaseWorkStorage();
         return ScanStatus::NotOneBytePerPixel;
     }
@@ -388,8 +388,8 @@ void RegionFinder::releaseWorkStorage() noexcept {
     regionPoints_ = nullptr;
     fillStack_.reset();
     workCount_ = 0;
-    releaseScanImage(workImage_);
-    workImage_ = ScanImage{};
+    workPixels_ = OwnedPicture{};
+    workImage_ = MutablePictureView{};
 }
 
 void RegionFinder::releaseRegions() noexcept {

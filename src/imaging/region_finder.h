@@ -68,8 +68,8 @@ class RegionFinder {
     // Option bit 2, with bit 1, ends the scan as soon as the marker pixels not yet collected are too
     // few to make a later region larger than the largest one so far: the table then holds the regions
     // up to that point, the first region with the most points among them being that of the full scan.
-    // Works on a private copy, so `picture` must own its buffer; the caller's pixels never change.
-    ScanStatus scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+    // Works on a private copy: the caller's pixels never change.
+    ScanStatus scan(PictureView picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
                     int options) noexcept;
 
     // Greatest depth, the first region having it, and how many regions have it. With no region at all:
@@ -137,7 +137,8 @@ class RegionFinder {
     std::int32_t fillY0_ = 0;
     std::int32_t fillX1_ = 0;
     std::int32_t fillY1_ = 0;
-    ScanImage workImage_;  // private copy; collected pixels are overwritten with 1
+    OwnedPicture workPixels_;       // private copy of the picture
+    MutablePictureView workImage_;  // over workPixels_; collected pixels are overwritten with 1
 };
 
 }  // namespace plexore

@@ -443,10 +443,15 @@ TEST(RegionFinderTest, RefusedAndEmptyScans) {
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(count, 0);
 
-    ScanImage borrowed = picture.image();
-    borrowed.ownsData = 0;  // the finder copies the picture, which needs a buffer of its own
-    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), ScanStatus::NotOneBytePerPixel);
+    PictureView noPixels = picture.image();
+    noPixels.data = nullptr;  // nothing to copy
+    EXPECT_EQ(finder.scan(noPixels, 0, 0, 10, 10, kMark, 1), ScanStatus::NotOneBytePerPixel);
     EXPECT_EQ(finder.regionCount, 0);
+    // The finder copies the pixels it is shown, whoever owns them.
+    ScanImage borrowed = picture.image();
+    borrowed.ownsData = 0;
+    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), ScanStatus::Scanned);
+    EXPECT_EQ(finder.regionCount, 3);
 }
 
 TEST(RegionFinderTest, RectangleBeyondThePictureIsClipped) {
