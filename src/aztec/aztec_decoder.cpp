@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "aztec/bullseye_fit.h"
 #include "aztec/finder.h"
 #include "aztec/orientation.h"
 #include "imaging/image_prep.h"
@@ -95,6 +96,10 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
         }
         return AztecStatus::Ok;
     }
+    if (status >= AztecStatus::OrientationUnreadable && status <= AztecStatus::ModeMessageUncorrectable &&
+        options_.extendedReach) {
+        return detectThroughBullseyeFit(ring, detection, status);
+    }
     if (status != AztecStatus::Ok) {
         return status;
     }
@@ -132,27 +137,52 @@ void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept 
     }
 }
 
-AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
+AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection,
+                                                   AztecStatus failed) noexcept {
     const bool compact = detection.compact;
-    const int radius = compact ? 5 + 2 * detection.layers : fullRangeRadius(detection.layers);
-    if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
-        return AztecStatus::DataUncorrectable;
+    PerspectiveMap rough;
+    BullseyeFit fit;
+    MappedModeRing modeRing;
+    ModeMessage message;
+    if (!mapFromFinderRing(ring, compact, rough) || !fitBullseyeMap(image_, rough, compact, fit) ||
+        readModeRingThroughMap(image_, fit, compact, modeRing) != AztecStatus::Ok ||
+        decodeModeMessage(modeRing.bits, compact, message) != AztecStatus::Ok) {
+        return failed;
     }
+    detection.layers = message.layers;
+    detection.dataCodewords = message.dataCodewords;
+    takeReaderInitFlag(detection);
+    return readThroughMap(modeRing.upright, detection, sampleOffset(fit.spread));
+}
+
+AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
     // The mode ring's square spans the modules -7..7 (compact -5..5) around the centre; its corner k
     // lies where ring side k starts, clockwise from the top left of the upright symbol.
-    const double ringEdge = compact ? 5.5 : 7.5;
+    const double ringEdge = detection.compact ? 5.5 : 7.5;
     const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
     PerspectiveMap core;
     if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
         return AztecStatus::DataUncorrectable;
     }
+    return readThroughMap(core, detection, 0.25);
+}
+
+AztecStatus AztecDecoder::readThroughMap(const PerspectiveMap& core, AztecDetection& detection,
+                                         double sampleOffset) noexcept {
+    const bool compact = detection.compact;
+    const int radius = compact ? 5 + 2 * detection.layers : fullRangeRadius(detection.layers);
+    if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
+        return AztecStatus::DataUncorrectable;
+    }
+    const double ringEdge = compact ? 5.5 : 7.5;
+    const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
     try {
         ReferenceGrid grid;
         // A compact symbol has no grid: anchoring it keeps the core's map alone.
         if (!grid.anchor(image_, core, compact ? 0 : radius)) {
             return AztecStatus::DataUncorrectable;
         }
-        detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact);
+        detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact, sampleOffset);
         const double edge = radius + 0.5;
         for (int k = 0; k < 4; ++k) {
             detection.corners[k] =

@@ -95,8 +95,17 @@ class AztecDecoder {
     // Follows the layers outward, sampling each into the detection's bits, and sets its corners.
     // DataUncorrectable when the symbol has more layers than are tracked or its geometry degenerates.
     AztecStatus traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept;
+    // Under the extended reach, after the mode message around the fitted finder ring failed with
+    // `failed`: fits the module grid to the bullseye itself, reads the mode ring module by module and,
+    // when its message corrects, samples the layers through the reference grid anchored on that fit.
+    // `failed` comes back when the fit or the mode message does not succeed.
+    AztecStatus detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection,
+                                         AztecStatus failed) noexcept;
     // Anchors the reference grid from the mode ring's square and samples every layer through it.
     AztecStatus readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept;
+    // The same from a map of the upright core (module coordinates around the centre to the picture),
+    // each module sampled at its centre and four points `sampleOffset` modules away.
+    AztecStatus readThroughMap(const PerspectiveMap& core, AztecDetection& detection, double sampleOffset) noexcept;
     // Under the extended reach: a mode message over more codewords than the symbol holds carries
     // the reader-initialisation flag in its top bit.
     void takeReaderInitFlag(AztecDetection& detection) const noexcept;
