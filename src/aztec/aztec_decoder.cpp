@@ -25,15 +25,25 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
         // symbol it failed on once more through its reference grid (compact symbols and full-range
         // ones of 3 or 4 layers through the core's perspective map alone: they have no grid crossing).
-        // Not below 3 layers: 6-bit codewords with few check codewords turn a misread second reading
-        // into a "corrected" wrong text too easily.
+        // Where that fails too, the grid is anchored once more on the module grid fitted to the
+        // bullseye (unless the symbol was read that way from the start). Not below 3 layers: 6-bit
+        // codewords with few check codewords turn a misread second reading into a "corrected" wrong
+        // text too easily.
         if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers >= 3 &&
-            detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers)) {
-            AztecDetection again;
-            if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&
-                decodeDetection(again, outcome.text, &outcome.content) == AztecStatus::Ok) {
-                outcome.status = AztecStatus::Ok;
-                detection = std::move(again);
+            !detection.fittedToBullseye) {
+            const bool tracked = detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers);
+            for (const LayerReading reading : {LayerReading::ReferenceGrid, LayerReading::BullseyeFit}) {
+                // Untracked symbols were read through the grid already.
+                if (reading == LayerReading::ReferenceGrid && !tracked) {
+                    continue;
+                }
+                AztecDetection again;
+                if (detect(compact, again, reading) == AztecStatus::Ok &&
+                    decodeDetection(again, outcome.text, &outcome.content) == AztecStatus::Ok) {
+                    outcome.status = AztecStatus::Ok;
+                    detection = std::move(again);
+                    break;
+                }
             }
         }
         if (outcome.status == AztecStatus::Ok) {
@@ -84,6 +94,9 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
     if (status != AztecStatus::Ok) {
         return status;
     }
+    if (reading == LayerReading::BullseyeFit && options_.extendedReach) {
+        return detectThroughBullseyeFit(ring, detection);
+    }
     ModeRingSquare square;
     ModeRing modeRing;
     ModeMessage message;
@@ -98,7 +111,9 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
     }
     if (status >= AztecStatus::OrientationUnreadable && status <= AztecStatus::ModeMessageUncorrectable &&
         options_.extendedReach) {
-        return detectThroughBullseyeFit(ring, detection, status);
+        // The classic status stands unless the fitted grid got as far as the mode message.
+        const AztecStatus fitted = detectThroughBullseyeFit(ring, detection);
+        return detection.fittedToBullseye ? fitted : status;
     }
     if (status != AztecStatus::Ok) {
         return status;
@@ -137,18 +152,23 @@ void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept 
     }
 }
 
-AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection,
-                                                   AztecStatus failed) noexcept {
+AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection) noexcept {
     const bool compact = detection.compact;
     PerspectiveMap rough;
     BullseyeFit fit;
-    MappedModeRing modeRing;
-    ModeMessage message;
-    if (!mapFromFinderRing(ring, compact, rough) || !fitBullseyeMap(image_, rough, compact, fit) ||
-        readModeRingThroughMap(image_, fit, compact, modeRing) != AztecStatus::Ok ||
-        decodeModeMessage(modeRing.bits, compact, message) != AztecStatus::Ok) {
-        return failed;
+    if (!mapFromFinderRing(ring, compact, rough) || !fitBullseyeMap(image_, rough, compact, fit)) {
+        return AztecStatus::NoCorners;
     }
+    MappedModeRing modeRing;
+    AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
+    ModeMessage message;
+    if (status == AztecStatus::Ok) {
+        status = decodeModeMessage(modeRing.bits, compact, message);
+    }
+    if (status != AztecStatus::Ok) {
+        return status;
+    }
+    detection.fittedToBullseye = true;
     detection.layers = message.layers;
     detection.dataCodewords = message.dataCodewords;
     takeReaderInitFlag(detection);
