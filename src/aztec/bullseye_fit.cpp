@@ -236,12 +236,12 @@ AztecStatus readModeRingThroughMap(const ScanImage& image, const BullseyeFit& fi
     const int r = compact ? 5 : 7;
     const double offset = sampleOffset(fit.spread);
     const PerspectiveMap& map = fit.map;
-    // Picture rows run bottom-up, so an upright symbol's map reverses the turning sense; a map that
-    // keeps it is mirrored first.
+    // Picture rows run bottom-up, so an upright symbol's map reverses the turning sense; the four
+    // turns of the other sense are those of a mirror image.
     PointD u;
     PointD v;
     map.moduleVectors(0, 0, u, v);
-    const PerspectiveMap base = u.x * v.y - u.y * v.x > 0 ? composeLinear(map, -1, 0, 0, 1) : map;
+    const bool keepsSense = u.x * v.y - u.y * v.x > 0;
     // Orientation modules of the upright symbol: three dark at the top left, two at the top right,
     // one at the bottom right, none at the bottom left.
     struct Mark {
@@ -251,14 +251,17 @@ AztecStatus readModeRingThroughMap(const ScanImage& image, const BullseyeFit& fi
     const Mark marks[12] = {{-r, -r, true},    {-r + 1, -r, true},  {-r, -r + 1, true}, {r, -r, true},
                             {r, -r + 1, true}, {r - 1, -r, false},  {r, r - 1, true},   {r, r, false},
                             {r - 1, r, false}, {-r, r, false},      {-r + 1, r, false}, {-r, r - 1, false}};
+    // Upright (x, y) lies at the map's (x, y) turned `turn` quarter turns clockwise, mirrored first
+    // for the turns from 4 on. Four turns of one sense are 8 marks apart, a mirror image 4 from one
+    // of them: the best of all eight must be of the upright sense and ahead of every other.
+    static constexpr double kTurn[8][4] = {{1, 0, 0, 1},  {0, -1, 1, 0},  {-1, 0, 0, -1}, {0, 1, -1, 0},
+                                           {-1, 0, 0, 1}, {0, -1, -1, 0}, {1, 0, 0, -1},  {0, 1, 1, 0}};
     int best = 13;
     int bestTurn = -1;
     int ties = 0;
-    PerspectiveMap turned[4];
-    for (int turn = 0; turn < 4; ++turn) {
-        // Upright (x, y) lies at base's (x, y) turned `turn` quarter turns clockwise.
-        static constexpr double kTurn[4][4] = {{1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0}};
-        turned[turn] = composeLinear(base, kTurn[turn][0], kTurn[turn][1], kTurn[turn][2], kTurn[turn][3]);
+    PerspectiveMap turned[8];
+    for (int turn = 0; turn < 8; ++turn) {
+        turned[turn] = composeLinear(map, kTurn[turn][0], kTurn[turn][1], kTurn[turn][2], kTurn[turn][3]);
         int wrong = 0;
         for (const Mark& mark : marks) {
             wrong += darkModule(image, turned[turn], mark.x, mark.y, offset) != mark.dark ? 1 : 0;
@@ -271,7 +274,8 @@ AztecStatus readModeRingThroughMap(const ScanImage& image, const BullseyeFit& fi
             ++ties;
         }
     }
-    if (best > 2 || ties > 0) {
+    const bool upright = (bestTurn >= 4) == keepsSense;
+    if (best > 2 || ties > 0 || !upright) {
         return AztecStatus::OrientationAmbiguous;
     }
     ring.upright = turned[bestTurn];
