@@ -194,8 +194,8 @@ AztecStatus AztecDecoder::readThroughMap(const PerspectiveMap& core, AztecDetect
     if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
         return AztecStatus::DataUncorrectable;
     }
-    const double ringEdge = compact ? 5.5 : 7.5;
-    const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
+    // Corner k of the symbol, clockwise from the top left like the ring sides.
+    static constexpr double kCornerSign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     try {
         ReferenceGrid grid;
         // A compact symbol has no grid: anchoring it keeps the core's map alone.
@@ -205,8 +205,7 @@ AztecStatus AztecDecoder::readThroughMap(const PerspectiveMap& core, AztecDetect
         detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact, sampleOffset);
         const double edge = radius + 0.5;
         for (int k = 0; k < 4; ++k) {
-            detection.corners[k] =
-                roundPoint(grid.locate(modules[k].x / ringEdge * edge, modules[k].y / ringEdge * edge));
+            detection.corners[k] = roundPoint(grid.locate(kCornerSign[k][0] * edge, kCornerSign[k][1] * edge));
         }
     } catch (const std::bad_alloc&) {
         return AztecStatus::DataUncorrectable;
