@@ -199,8 +199,8 @@ bool fitOnce(const ScanImage& image, const PerspectiveMap& map, bool compact, Bu
 
 bool darkModule(const ScanImage& image, const PerspectiveMap& map, int x, int y, double offset) noexcept {
     int dark = 0;
-    for (const PointD d : {PointD{0, 0}, PointD{-offset, -offset}, PointD{offset, -offset}, PointD{offset, offset},
-                           PointD{-offset, offset}}) {
+    for (const PointD d : {PointD{0, 0}, PointD{-offset, -offset}, PointD{offset, -offset},
+                           PointD{offset, offset}, PointD{-offset, offset}}) {
         dark += isDark(image, map.map(x + d.x, y + d.y)) ? 1 : 0;
     }
     return dark >= 3;
@@ -216,7 +216,8 @@ bool mapFromFinderRing(const FinderRing& ring, bool compact, PerspectiveMap& map
     return perspectiveFromPoints(modules, picture, map);
 }
 
-bool fitBullseyeMap(const ScanImage& image, const PerspectiveMap& map, bool compact, BullseyeFit& fit) noexcept {
+bool fitBullseyeMap(const ScanImage& image, const PerspectiveMap& map, bool compact,
+                    BullseyeFit& fit) noexcept {
     PerspectiveMap current = map;
     for (int round = 0; round < kFitRounds; ++round) {
         if (!fitOnce(image, current, compact, fit)) {
@@ -248,9 +249,9 @@ AztecStatus readModeRingThroughMap(const ScanImage& image, const BullseyeFit& fi
         int x, y;
         bool dark;
     };
-    const Mark marks[12] = {{-r, -r, true},    {-r + 1, -r, true},  {-r, -r + 1, true}, {r, -r, true},
-                            {r, -r + 1, true}, {r - 1, -r, false},  {r, r - 1, true},   {r, r, false},
-                            {r - 1, r, false}, {-r, r, false},      {-r + 1, r, false}, {-r, r - 1, false}};
+    const Mark marks[12] = {{-r, -r, true},    {-r + 1, -r, true}, {-r, -r + 1, true}, {r, -r, true},
+                            {r, -r + 1, true}, {r - 1, -r, false}, {r, r - 1, true},   {r, r, false},
+                            {r - 1, r, false}, {-r, r, false},     {-r + 1, r, false}, {-r, r - 1, false}};
     // Upright (x, y) lies at the map's (x, y) turned `turn` quarter turns clockwise, mirrored first
     // for the turns from 4 on. Four turns of one sense are 8 marks apart, a mirror image 4 from one
     // of them: the best of all eight must be of the upright sense and ahead of every other.

@@ -32,7 +32,8 @@ struct BullseyeFit {
 // line per side through the middles found (the farthest off dropped while more than a third of a
 // module off) and maps the square of the four lines. False when a side keeps fewer than five points
 // or the lines do not meet.
-bool fitBullseyeMap(const ScanImage& image, const PerspectiveMap& map, bool compact, BullseyeFit& fit) noexcept;
+bool fitBullseyeMap(const ScanImage& image, const PerspectiveMap& map, bool compact,
+                    BullseyeFit& fit) noexcept;
 
 // How far from a module's centre its four outer sample points lie (in modules along each axis) for
 // a print of the given spread: a quarter module, closer in where spread narrows the light modules
