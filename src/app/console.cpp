@@ -105,12 +105,12 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
     const SymbologyRow* symbology = symbologyForSwitch(symbologies, modeSwitch);
     Result result;
     {
-        const cv::Mat image = loadColourImage(imagePath);
-        if (image.empty()) {
+        const cv::Mat grey = loadGreyPicture(imagePath);
+        if (grey.empty()) {
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readWithRow(bgrView(image), symbology, consoleReadOptions());
+        result = readWithRow(greyView(grey), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();

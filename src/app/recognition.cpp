@@ -1,5 +1,6 @@
 #include "app/recognition.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -32,22 +33,53 @@ ScanImage buildAttemptPicture(const cv::Mat& binary) {
     return picture;
 }
 
-bool samePixels(const cv::Mat& a, const cv::Mat& b) {
-    if (a.size() != b.size() || a.type() != b.type()) {
-        return false;
+// A binary picture (every pixel 0 or 255) as one bit per pixel, rows padded to whole words: an eighth
+// of the picture's memory, so that earlier attempts' pictures can be kept for comparison even on
+// pictures of many megapixels.
+struct PackedBinary {
+    cv::Size size;
+    std::vector<std::uint64_t> bits;
+
+    bool operator==(const PackedBinary&) const = default;
+};
+
+// Empty (no bits) when a pixel is neither 0 nor 255: such a picture is never taken for another.
+PackedBinary packBinary(const cv::Mat& binary) {
+    constexpr int kWordBits = 64;
+    PackedBinary packed;
+    if (binary.empty() || binary.type() != CV_8UC1) {
+        return packed;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(a.cols) * a.elemSize();
-    for (int y = 0; y < a.rows; ++y) {
-        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0) {
-            return false;
+    const int wordsPerRow = (binary.cols + kWordBits - 1) / kWordBits;
+    packed.bits.assign(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(binary.rows), 0);
+    bool onlyTwoValues = true;
+    for (int y = 0; y < binary.rows; ++y) {
+        const std::uint8_t* row = binary.ptr<std::uint8_t>(y);
+        std::uint64_t* words = packed.bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
+        for (int x0 = 0; x0 < binary.cols; x0 += kWordBits) {
+            const int count = std::min(kWordBits, binary.cols - x0);
+            std::uint64_t word = 0;
+            std::uint8_t seen = 0;
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t value = row[x0 + i];
+                word |= static_cast<std::uint64_t>(value >> 7) << i;
+                // Zero for 0 and 255 (which wraps to 0) only.
+                seen |= static_cast<std::uint8_t>(static_cast<std::uint8_t>(value + 1) & 0xFEU);
+            }
+            words[x0 / kWordBits] = word;
+            onlyTwoValues = onlyTwoValues && seen == 0;
         }
     }
-    return true;
+    if (!onlyTwoValues) {
+        packed.bits.clear();
+    }
+    packed.size = binary.size();
+    return packed;
 }
 
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
 struct Decoded {
-    cv::Mat binary;
+    PackedBinary binary;
     const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
@@ -78,9 +110,9 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
-        // A picture of its own for each attempt, so that the history can keep it without a copy.
         const cv::Mat binary = prepareAttemptPicture(grey_, attempt);
-        if (const Decoded* same = findSame(binary, symbology, attempt.decoder)) {
+        PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
+        if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
             record.symbol = earlier.symbol;
@@ -93,8 +125,8 @@ class AttemptRunner {
         if (picture.data == nullptr) {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
-        if (reuse_) {
-            history_.push_back(Decoded{binary, symbology, attempt.decoder, recognition_.attempts.size()});
+        if (!packed.bits.empty()) {
+            history_.push_back(Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -127,10 +159,14 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const cv::Mat& binary, const SymbologyRow* symbology, const DecoderOptions& options) const {
+    const Decoded* findSame(const PackedBinary& binary, const SymbologyRow* symbology,
+                            const DecoderOptions& options) const {
+        if (binary.bits.empty()) {
+            return nullptr;
+        }
         for (const Decoded& earlier : history_) {
             if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
-                samePixels(earlier.binary, binary)) {
+                earlier.binary == binary) {
                 return &earlier;
             }
         }
@@ -186,6 +222,34 @@ Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, cons
     return recognize(source, [symbology] { return symbology; }, attempts, {});
 }
 
+namespace {
+
+// Every attempt on the one grey picture that serves them all.
+void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPlan& attempts,
+                 const AttemptListener& onAttempt, Recognition& recognition) {
+    recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
+    AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
+    const auto runOne = [&](const Attempt& attempt) {
+        const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
+        const bool ok = record.ok();
+        if (ok) {
+            recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
+        }
+        if (onAttempt) {
+            onAttempt(recognition.attempts.back());
+        }
+        return ok;
+    };
+    for (const Attempt& attempt : attempts.classic) {
+        runOne(attempt);  // every classic attempt runs; the last success stands
+    }
+    if (attempts.extendedOn && !recognition.found()) {
+        runExtended(grey, pick ? pick() : nullptr, attempts, recognition, runOne);
+    }
+}
+
+}  // namespace
+
 Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt) {
     Recognition recognition;
@@ -193,30 +257,24 @@ Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const At
         return recognition;
     }
     try {
-        // One grey picture serves every attempt.
         cv::Mat grey;
         convertToGrey(source, grey);
-        recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
-        AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
-        const auto runOne = [&](const Attempt& attempt) {
-            const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
-            const bool ok = record.ok();
-            if (ok) {
-                recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
-            }
-            if (onAttempt) {
-                onAttempt(recognition.attempts.back());
-            }
-            return ok;
-        };
-        for (const Attempt& attempt : attempts.classic) {
-            runOne(attempt);  // every classic attempt runs; the last success stands
-        }
-        if (attempts.extendedOn && !recognition.found()) {
-            runExtended(grey, pick ? pick() : nullptr, attempts, recognition, runOne);
-        }
+        runAttempts(grey, pick, attempts, onAttempt, recognition);
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.
+    }
+    return recognition;
+}
+
+Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts) {
+    Recognition recognition;
+    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
+        return recognition;
+    }
+    try {
+        runAttempts(grey, [symbology] { return symbology; }, attempts, {}, recognition);
+    } catch (const std::exception&) {
+        // As above: out of memory drops the remaining attempts.
     }
     return recognition;
 }
