@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 
+#include "app/attempt_pictures.h"
 #include "app/extended_attempts.h"
 #include "app/opencv_adapter.h"
 #include "imaging/image_prep.h"
@@ -120,7 +122,7 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
-        const cv::Mat binary = prepareAttemptPicture(grey_, attempt);
+        const cv::Mat binary = pictures_ ? pictures_->binary(attempt) : prepareAttemptPicture(grey_, attempt);
         PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
         if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
@@ -158,6 +160,9 @@ class AttemptRunner {
         return recognition_.attempts.back();
     }
 
+    // From here on the attempts of `attempts` share their intermediate pictures.
+    void sharePicturesOf(std::span<const Attempt> attempts) { pictures_.emplace(grey_, attempts); }
+
   private:
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
         record.end = end;
@@ -187,24 +192,23 @@ class AttemptRunner {
     bool reuse_;
     Recognition& recognition_;
     std::vector<Decoded> history_;
+    std::optional<AttemptPictures> pictures_;
 };
 
 // Room reserved for the extended records: the longest list.
 constexpr std::size_t kMostExtendedAttempts = 16;
 
-// The extended attempts of the symbology picked now, after every classic attempt failed: gated by
-// what the classic attempts saw, until the first success.
+// The extended attempts `list` of the symbology picked now, after every classic attempt failed: gated
+// by what the classic attempts saw, until the first success.
 template <typename RunOne>
-void runExtended(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts,
+void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attempt> list,
                  const Recognition& recognition, RunOne& runOne) {
-    const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
     std::vector<int> statuses;
     for (const AttemptRecord& record : recognition.attempts) {
         if (record.end == AttemptEnd::Decoded) {
             statuses.push_back(record.symbol.status);
         }
     }
-    const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
     runExtendedAttempts(list, mode, grey.size(), classicEvidence(mode, statuses, grey),
                         [&](const Attempt& attempt) {
                             runOne(attempt);
@@ -254,7 +258,11 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         runOne(attempt);  // every classic attempt runs; the last success stands
     }
     if (attempts.extendedOn && !recognition.found()) {
-        runExtended(grey, pick ? pick() : nullptr, attempts, recognition, runOne);
+        const SymbologyRow* symbology = pick ? pick() : nullptr;
+        const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
+        const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
+        runner.sharePicturesOf(list);
+        runExtended(grey, mode, list, recognition, runOne);
     }
 }
 
