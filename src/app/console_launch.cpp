@@ -27,8 +27,10 @@ void reportConsoleUnavailable(const std::string& reason) {
 
 int runConsoleModule(int argc, char** argv) {
     const std::string path = besideExecutable(PLEXORE_CONSOLE_MODULE_FILE);
-    // Never closed: the image libraries it loads keep their threads until the process ends.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never closed: the image libraries it loads keep their threads until the process ends. Bound
+    // lazily, as libraries the executable needs are: binding all of OpenCV's dependency chain at once
+    // cost some 1,700 relocations no run uses.
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
         const char* error = ::dlerror();
         reportConsoleUnavailable("the console module cannot be loaded (" +
