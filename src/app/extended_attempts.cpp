@@ -155,6 +155,31 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     return evidence;
 }
 
+bool darkAtEdge(const cv::Mat& grey) {
+    if (grey.empty() || grey.type() != CV_8UC1) {
+        return false;
+    }
+    constexpr int kFrame = 2;
+    int dark = 0;
+    int total = 0;
+    const auto count = [&](const std::uint8_t* row, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            dark += row[x] <= kClassicThreshold ? 1 : 0;
+        }
+        total += std::max(0, to - from);
+    };
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        if (y < kFrame || y >= grey.rows - kFrame) {
+            count(row, 0, grey.cols);
+        } else {
+            count(row, 0, std::min(kFrame, grey.cols));
+            count(row, std::max(kFrame, grey.cols - kFrame), grey.cols);
+        }
+    }
+    return total > 0 && 8 * dark >= total;
+}
+
 cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
     const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
     // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
@@ -214,7 +239,8 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     }
     if (attempt.scale > 1) {
         cv::Mat scaled;
-        cv::resize(picture, scaled, cv::Size(), attempt.scale, attempt.scale, cv::INTER_CUBIC);
+        cv::resize(picture, scaled, cv::Size(), attempt.scale, attempt.scale,
+                   attempt.upscaling == Upscaling::Nearest ? cv::INTER_NEAREST : cv::INTER_CUBIC);
         picture = scaled;
     }
     cv::Mat binary;
@@ -277,6 +303,9 @@ bool gateOpen(const Attempt& attempt, cv::Size size, std::uint32_t evidence) {
             return shown || std::max(size.width, size.height) <= kSmallPictureSide;
         case Gate::Tiny:
             return std::max(size.width, size.height) <= kTinyPictureSide;
+        case Gate::NoQuietZone:
+            return (evidence & kEdgeEvidence) != 0 &&
+                   std::max(size.width, size.height) * std::max(1, attempt.scale) <= kNoQuietZoneUpscaledSide;
     }
     return false;
 }
@@ -310,6 +339,18 @@ constexpr Attempt padded(Attempt made, int pad) {
     return made;
 }
 
+// A symbol drawn without a quiet zone a module to a pixel or two: a light border gives the finders
+// the quiet zone they look for, and upscaling each pixel to a block gives the samplers modules of 4 to
+// 8 pixels with sharp edges (a cubic upscaling blurs single-pixel modules together). Four times for
+// pictures of up to 160 pixels (one pixel per module), two times up to 320 (two).
+constexpr int kNoQuietZonePad = 8;
+
+constexpr Attempt noQuietZone(int scale) {
+    Attempt made = padded(attempt(Binarisation::Otsu, scale, Gate::NoQuietZone), kNoQuietZonePad);
+    made.upscaling = Upscaling::Nearest;
+    return made;
+}
+
 constexpr Attempt global128(Gate gate) {
     return attempt(B::GlobalThreshold, 1, gate);  // the threshold's default, 128
 }
@@ -325,6 +366,8 @@ constexpr std::array kAztecAttempts{
     attempt(B::Otsu, 3, Gate::Tiny),
     inverted(attempt(B::Otsu, 1, Gate::SmallOrEvidence)),
     turned(attempt(B::Otsu, 1, Gate::SmallOrEvidence), 0, true),
+    noQuietZone(4),
+    noQuietZone(2),
 };
 
 // Data Matrix: gated like Aztec (with the extended reach an Otsu attempt on every camera frame cost
@@ -343,6 +386,8 @@ constexpr std::array kDataMatrixAttempts{
     turned(attempt(B::AdaptiveMean, 1, Gate::SmallOrEvidence), 2),
     inverted(attempt(B::Otsu, 1, Gate::SmallOrEvidence)),
     turned(attempt(B::Otsu, 1, Gate::SmallOrEvidence), 0, true),
+    noQuietZone(4),
+    noQuietZone(2),
 };
 
 // The PDF417 scan reads start patterns left to right only: turn (and mirror) the picture where the
@@ -388,6 +433,10 @@ std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicSt
     }
     if (mode == SymbologyMode::Pdf417) {
         evidence |= barPatternEvidence(grey);
+    }
+    // The smallest upscaling of the no-quiet-zone attempts is two times.
+    if (2 * std::max(grey.cols, grey.rows) <= kNoQuietZoneUpscaledSide && darkAtEdge(grey)) {
+        evidence |= kEdgeEvidence;
     }
     return evidence;
 }

@@ -42,6 +42,14 @@ bool showsSymbol(SymbologyMode mode, int status);
 // the turned PDF417 attempts run only where bars stand the other way; a false hit only costs time.
 std::uint32_t barPatternEvidence(const cv::Mat& grey);
 
+// Evidence bit (above the eight orientations) for a picture whose outermost pixels are partly dark,
+// as they are where a symbol fills the picture without a quiet zone.
+inline constexpr std::uint32_t kEdgeEvidence = 1U << 8;
+
+// Whether at least an eighth of the pixels of the picture's outer two-pixel frame are dark at the
+// classic threshold.
+bool darkAtEdge(const cv::Mat& grey);
+
 // Whether `attempt` runs on a picture of `size` given the evidence seen so far per orientation
 // (bit `orientation()` set: an earlier attempt of that orientation showed a symbol, or the bar look
 // found patterns standing that way).
@@ -61,8 +69,9 @@ struct ExtendedOutcome {
     int attemptsRun = 0;
 };
 
-// The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, and for
-// PDF417 the bar look's orientations.
+// The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, for
+// PDF417 the bar look's orientations, and kEdgeEvidence for a dark edge on a picture small enough
+// for the no-quiet-zone attempts.
 std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicStatuses, const cv::Mat& grey);
 
 // Runs `attempts` for `mode` on a grey picture of `size` in order, each whose gate is open, until
