@@ -342,7 +342,9 @@ constexpr Attempt padded(Attempt made, int pad) {
 // A symbol drawn without a quiet zone a module to a pixel or two: a light border gives the finders
 // the quiet zone they look for, and upscaling each pixel to a block gives the samplers modules of 4 to
 // 8 pixels with sharp edges (a cubic upscaling blurs single-pixel modules together). Four times for
-// pictures of up to 160 pixels (one pixel per module), two times up to 320 (two).
+// pictures of up to 160 pixels (one pixel per module), two times up to 320 (two). They come first:
+// on such a picture the cubic upscalings sample modules that bleed into each other, and a wrong
+// sampling of a small symbol, with few check codewords, can be corrected into a wrong text.
 constexpr int kNoQuietZonePad = 8;
 
 constexpr Attempt noQuietZone(int scale) {
@@ -361,13 +363,13 @@ constexpr Attempt global128(Gate gate) {
 // than the three classic attempts on a textured frame). Aztec has no adaptive attempt: on a turned
 // corpus symbol it gave a miscorrected text, and it read no photo that another attempt did not.
 constexpr std::array kAztecAttempts{
+    noQuietZone(4),
+    noQuietZone(2),
     attempt(B::Otsu, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
     inverted(attempt(B::Otsu, 1, Gate::SmallOrEvidence)),
     turned(attempt(B::Otsu, 1, Gate::SmallOrEvidence), 0, true),
-    noQuietZone(4),
-    noQuietZone(2),
 };
 
 // Data Matrix: gated like Aztec (with the extended reach an Otsu attempt on every camera frame cost
@@ -375,6 +377,8 @@ constexpr std::array kAztecAttempts{
 // is not fully symmetric). Mirrored last: a mirrored picture of a damaged symbol is the likeliest
 // source of a wrong text.
 constexpr std::array kDataMatrixAttempts{
+    noQuietZone(4),
+    noQuietZone(2),
     attempt(B::Otsu, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
@@ -386,8 +390,6 @@ constexpr std::array kDataMatrixAttempts{
     turned(attempt(B::AdaptiveMean, 1, Gate::SmallOrEvidence), 2),
     inverted(attempt(B::Otsu, 1, Gate::SmallOrEvidence)),
     turned(attempt(B::Otsu, 1, Gate::SmallOrEvidence), 0, true),
-    noQuietZone(4),
-    noQuietZone(2),
 };
 
 // The PDF417 scan reads start patterns left to right only: turn (and mirror) the picture where the

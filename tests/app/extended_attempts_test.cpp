@@ -182,7 +182,7 @@ TEST(ExtendedLists, EveryAttemptReachesFurtherAndDiffersFromTheClassicOnes) {
             EXPECT_FALSE(attempt.binarisation == Binarisation::GlobalThreshold && attempt.keepsGeometry() &&
                          !attempt.inverted);
             EXPECT_GE(attempt.scale, 1);
-            EXPECT_LE(attempt.scale, 3);
+            EXPECT_LE(attempt.scale, 4);
         }
     }
     EXPECT_TRUE(extendedAttempts(SymbologyMode::None).empty());
@@ -242,6 +242,15 @@ TEST(ExtendedGates, SizeAndEvidencePerOrientation) {
     attempt.gate = Gate::Tiny;
     EXPECT_TRUE(gateOpen(attempt, tiny, 0));
     EXPECT_FALSE(gateOpen(attempt, {tiny.width, tiny.height + 1}, ~0U));
+    // The no-quiet-zone gate: a dark edge, and the upscaled picture no longer than a camera frame.
+    attempt.gate = Gate::NoQuietZone;
+    attempt.scale = 4;
+    EXPECT_TRUE(gateOpen(attempt, {kNoQuietZoneUpscaledSide / 4, 20}, kEdgeEvidence));
+    EXPECT_FALSE(gateOpen(attempt, {kNoQuietZoneUpscaledSide / 4 + 1, 20}, kEdgeEvidence));
+    EXPECT_FALSE(gateOpen(attempt, {20, 20}, ~kEdgeEvidence));
+    attempt.scale = 2;
+    EXPECT_TRUE(gateOpen(attempt, {20, kNoQuietZoneUpscaledSide / 2}, kEdgeEvidence));
+    attempt.scale = 1;
     attempt.mirrored = true;  // mirrored is an orientation of its own
     attempt.gate = Gate::Evidence;
     EXPECT_FALSE(gateOpen(attempt, small, thisWay));
@@ -354,23 +363,37 @@ TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation
 }
 
 TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
+    // Without the edge evidence: every attempt but the no-quiet-zone ones.
     const cv::Mat small(200, 100, CV_8UC1, cv::Scalar(200));
     const auto attempts = extendedAttempts(SymbologyMode::DataMatrix);
+    std::vector<Attempt> expectedRun;
+    for (const Attempt& a : attempts) {
+        if (a.gate != Gate::NoQuietZone) {
+            expectedRun.push_back(a);
+        }
+    }
+    ASSERT_LT(expectedRun.size(), attempts.size());
     ScriptedExtendedDecoder failing;
-    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun,
-              static_cast<int>(attempts.size()));
-    ASSERT_EQ(failing.seen.size(), attempts.size());
-    for (std::size_t i = 0; i < attempts.size(); ++i) {
-        const Attempt& a = attempts[i];
+    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun, static_cast<int>(expectedRun.size()));
+    ASSERT_EQ(failing.seen.size(), expectedRun.size());
+    for (std::size_t i = 0; i < expectedRun.size(); ++i) {
+        const Attempt& a = expectedRun[i];
         const bool across = a.quarterTurns % 2 == 1;
         const cv::Size expected{((across ? 200 : 100) + 2 * a.pad) * a.scale,
                                 ((across ? 100 : 200) + 2 * a.pad) * a.scale};
         EXPECT_EQ(failing.seen[i], expected) << i;
     }
+    // With it the no-quiet-zone attempts come first, each where its upscaled picture stays small
+    // enough: 200 pixels are upscaled two times, not four.
+    ScriptedExtendedDecoder edged;
+    EXPECT_EQ(edged.run(small, SymbologyMode::DataMatrix, kEdgeEvidence).attemptsRun,
+              static_cast<int>(expectedRun.size()) + 1);
+    ASSERT_FALSE(edged.seen.empty());
+    EXPECT_EQ(edged.seen[0], cv::Size((100 + 16) * 2, (200 + 16) * 2));
 
     ScriptedExtendedDecoder third{{1, 1, 0}, 1, {}};
     const ExtendedOutcome outcome = third.run(small, SymbologyMode::DataMatrix, 0);
-    EXPECT_EQ(outcome.attempt, 2);
+    EXPECT_EQ(outcome.attempt, 4);  // the list's fifth: the two no-quiet-zone attempts were passed over
     EXPECT_EQ(outcome.attemptsRun, 3);
     EXPECT_EQ(third.seen.size(), 3U);
     EXPECT_EQ(outcome.symbol.bytes, (std::vector<std::uint8_t>{'o', 'k'}));
@@ -406,6 +429,37 @@ TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
               (1U << 2) | (1U << 4));
     // The bar look is for PDF417 only.
     EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, bars), 0U);
+    // A dark edge counts for every symbology, on pictures the no-quiet-zone attempts may upscale.
+    cv::Mat framed(100, 200, CV_8UC1, cv::Scalar(25));
+    EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, framed), kEdgeEvidence);
+    cv::Mat large(100, kNoQuietZoneUpscaledSide / 2 + 1, CV_8UC1, cv::Scalar(25));
+    EXPECT_EQ(classicEvidence(SymbologyMode::Aztec, std::vector<int>{noBullseye}, large), 0U);
+}
+
+TEST(ExtendedGates, DarkEdgeNeedsAnEighthOfTheOuterFrameDark) {
+    struct Case {
+        const char* label;
+        cv::Size size;
+        cv::Rect dark;  // within a light picture
+        bool expected;
+    };
+    // A 40 x 30 picture's two-pixel frame holds 2 * (40 + 30) * 2 - 16 = 264 pixels; an eighth is 33.
+    const Case cases[] = {
+        {"blank", {40, 30}, {}, false},
+        {"symbol inside a quiet zone", {40, 30}, {3, 3, 34, 24}, false},
+        {"one dark side of a symbol", {40, 30}, {0, 0, 40, 2}, true},
+        {"32 dark frame pixels", {40, 30}, {0, 0, 16, 2}, false},
+        {"34 dark frame pixels", {40, 30}, {0, 0, 17, 2}, true},
+        {"a dark column, both frame pixels of each row", {40, 30}, {0, 0, 2, 17}, true},
+        {"one pixel, dark", {1, 1}, {0, 0, 1, 1}, true},
+        {"three pixels, one dark", {3, 1}, {1, 0, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        cv::Mat grey(c.size, CV_8UC1, cv::Scalar(230));
+        grey(c.dark).setTo(20);
+        EXPECT_EQ(darkAtEdge(grey), c.expected) << c.label;
+    }
+    EXPECT_FALSE(darkAtEdge(cv::Mat()));
 }
 
 }  // namespace
