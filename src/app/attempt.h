@@ -29,7 +29,7 @@ enum class Gate : std::uint8_t {
     Evidence,         // the picture showed a symbol in this orientation (see gateOpen)
     SmallOrEvidence,  // as Evidence, or the picture's long side is at most kSmallPictureSide
     Tiny,             // the picture's long side is at most kTinyPictureSide
-    NoQuietZone,      // the picture's edge is partly dark (kEdgeEvidence), as where a symbol is drawn
+    NoQuietZone,      // the picture's edge cuts through a symbol (kEdgeEvidence), as where it is drawn
                       // without a quiet zone, and the upscaled picture's long side is at most
                       // kNoQuietZoneUpscaledSide
 };

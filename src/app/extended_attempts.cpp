@@ -42,6 +42,9 @@ cv::Mat turnClockwise(const cv::Mat& picture, int quarterTurns) {
 // Scan lines that must show a pattern before an orientation counts as shown.
 constexpr int kBarLinesNeeded = 3;
 constexpr std::uint8_t kClassicThreshold = 128;
+// A ring of edge pixels whose runs are this long on average or shorter cuts through a symbol's
+// modules: two-pixel modules give runs of 2 to 5 pixels, the edge of a photo mostly long runs.
+constexpr std::size_t kEdgeRunLimit = 8;
 
 // Run widths in modules, dark first: the start pattern and the stop pattern without its last bar.
 constexpr std::array<int, 8> kStartModules{8, 1, 1, 1, 1, 1, 1, 3};
@@ -155,29 +158,42 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     return evidence;
 }
 
-bool darkAtEdge(const cv::Mat& grey) {
+bool symbolCutByEdge(const cv::Mat& grey) {
     if (grey.empty() || grey.type() != CV_8UC1) {
         return false;
     }
-    constexpr int kFrame = 2;
-    int dark = 0;
-    int total = 0;
-    const auto count = [&](const std::uint8_t* row, int from, int to) {
-        for (int x = from; x < to; ++x) {
-            dark += row[x] <= kClassicThreshold ? 1 : 0;
+    // The outermost ring of pixels and the one inside it (a symbol may keep a pixel of margin).
+    for (int ring = 0; ring < 2; ++ring) {
+        const int left = ring;
+        const int top = ring;
+        const int right = grey.cols - 1 - ring;
+        const int bottom = grey.rows - 1 - ring;
+        if (right <= left || bottom <= top) {
+            break;
         }
-        total += std::max(0, to - from);
-    };
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        if (y < kFrame || y >= grey.rows - kFrame) {
-            count(row, 0, grey.cols);
-        } else {
-            count(row, 0, std::min(kFrame, grey.cols));
-            count(row, std::max(kFrame, grey.cols - kFrame), grey.cols);
+        std::vector<bool> dark;
+        const auto add = [&](int x, int y) { dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold); };
+        for (int x = left; x < right; ++x) {
+            add(x, top);
+        }
+        for (int y = top; y < bottom; ++y) {
+            add(right, y);
+        }
+        for (int x = right; x > left; --x) {
+            add(x, bottom);
+        }
+        for (int y = bottom; y > top; --y) {
+            add(left, y);
+        }
+        int changes = 0;
+        for (std::size_t i = 0; i < dark.size(); ++i) {
+            changes += dark[i] != dark[(i + 1) % dark.size()] ? 1 : 0;
+        }
+        if (static_cast<std::size_t>(changes) * kEdgeRunLimit >= dark.size()) {
+            return true;
         }
     }
-    return total > 0 && 8 * dark >= total;
+    return false;
 }
 
 cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
@@ -437,7 +453,7 @@ std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicSt
         evidence |= barPatternEvidence(grey);
     }
     // The smallest upscaling of the no-quiet-zone attempts is two times.
-    if (2 * std::max(grey.cols, grey.rows) <= kNoQuietZoneUpscaledSide && darkAtEdge(grey)) {
+    if (2 * std::max(grey.cols, grey.rows) <= kNoQuietZoneUpscaledSide && symbolCutByEdge(grey)) {
         evidence |= kEdgeEvidence;
     }
     return evidence;

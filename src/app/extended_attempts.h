@@ -42,13 +42,14 @@ bool showsSymbol(SymbologyMode mode, int status);
 // the turned PDF417 attempts run only where bars stand the other way; a false hit only costs time.
 std::uint32_t barPatternEvidence(const cv::Mat& grey);
 
-// Evidence bit (above the eight orientations) for a picture whose outermost pixels are partly dark,
-// as they are where a symbol fills the picture without a quiet zone.
+// Evidence bit (above the eight orientations) for a picture whose edge cuts through a symbol, as
+// where a symbol fills the picture without a quiet zone.
 inline constexpr std::uint32_t kEdgeEvidence = 1U << 8;
 
-// Whether at least an eighth of the pixels of the picture's outer two-pixel frame are dark at the
-// classic threshold.
-bool darkAtEdge(const cv::Mat& grey);
+// Whether the outermost ring of pixels, or the ring inside it, changes between dark and light (at
+// the classic threshold) at least once per 8 pixels on average, as where the edge runs through a
+// symbol's modules of a pixel or two.
+bool symbolCutByEdge(const cv::Mat& grey);
 
 // Whether `attempt` runs on a picture of `size` given the evidence seen so far per orientation
 // (bit `orientation()` set: an earlier attempt of that orientation showed a symbol, or the bar look
@@ -70,8 +71,8 @@ struct ExtendedOutcome {
 };
 
 // The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, for
-// PDF417 the bar look's orientations, and kEdgeEvidence for a dark edge on a picture small enough
-// for the no-quiet-zone attempts.
+// PDF417 the bar look's orientations, and kEdgeEvidence where the edge cuts through a symbol on a
+// picture small enough for the no-quiet-zone attempts.
 std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicStatuses, const cv::Mat& grey);
 
 // Runs `attempts` for `mode` on a grey picture of `size` in order, each whose gate is open, until

@@ -43,6 +43,19 @@ std::vector<cv::Point> darkPixels(const cv::Mat& binary) {
     return dark;
 }
 
+// Light picture with dark and light squares of `cell` pixels over `area`.
+cv::Mat checkered(cv::Size size, cv::Rect area, int cell) {
+    cv::Mat grey(size, CV_8UC1, cv::Scalar(230));
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (((x - area.x) / cell + (y - area.y) / cell) % 2 == 0) {
+                grey.at<std::uint8_t>(y, x) = 20;
+            }
+        }
+    }
+    return grey;
+}
+
 TEST(ExtendedPicture, OrientationAndPolarityMoveTheDarkCorner) {
     struct Case {
         const char* name;
@@ -429,37 +442,38 @@ TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
               (1U << 2) | (1U << 4));
     // The bar look is for PDF417 only.
     EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, bars), 0U);
-    // A dark edge counts for every symbology, on pictures the no-quiet-zone attempts may upscale.
-    cv::Mat framed(100, 200, CV_8UC1, cv::Scalar(25));
-    EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, framed), kEdgeEvidence);
-    cv::Mat large(100, kNoQuietZoneUpscaledSide / 2 + 1, CV_8UC1, cv::Scalar(25));
+    // An edge through a symbol counts for every symbology, on pictures the no-quiet-zone attempts may
+    // upscale.
+    const cv::Mat cut = checkered({200, 100}, {0, 0, 200, 100}, 2);
+    EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, cut), kEdgeEvidence);
+    const int wide = kNoQuietZoneUpscaledSide / 2 + 1;
+    const cv::Mat large = checkered({wide, 100}, {0, 0, wide, 100}, 2);
     EXPECT_EQ(classicEvidence(SymbologyMode::Aztec, std::vector<int>{noBullseye}, large), 0U);
 }
 
-TEST(ExtendedGates, DarkEdgeNeedsAnEighthOfTheOuterFrameDark) {
+TEST(ExtendedGates, AnEdgeCutsThroughASymbolWhereItChangesColourOncePerEightPixels) {
+    const cv::Size size{40, 30};  // the outermost ring holds 136 pixels, the one inside it 128
+    cv::Mat oneDarkSide(size, CV_8UC1, cv::Scalar(230));
+    oneDarkSide.colRange(0, 3).setTo(20);
     struct Case {
         const char* label;
-        cv::Size size;
-        cv::Rect dark;  // within a light picture
+        cv::Mat grey;
         bool expected;
     };
-    // A 40 x 30 picture's two-pixel frame holds 2 * (40 + 30) * 2 - 16 = 264 pixels; an eighth is 33.
     const Case cases[] = {
-        {"blank", {40, 30}, {}, false},
-        {"symbol inside a quiet zone", {40, 30}, {3, 3, 34, 24}, false},
-        {"one dark side of a symbol", {40, 30}, {0, 0, 40, 2}, true},
-        {"32 dark frame pixels", {40, 30}, {0, 0, 16, 2}, false},
-        {"34 dark frame pixels", {40, 30}, {0, 0, 17, 2}, true},
-        {"a dark column, both frame pixels of each row", {40, 30}, {0, 0, 2, 17}, true},
-        {"one pixel, dark", {1, 1}, {0, 0, 1, 1}, true},
-        {"three pixels, one dark", {3, 1}, {1, 0, 1, 1}, true},
+        {"blank", cv::Mat(size, CV_8UC1, cv::Scalar(230)), false},
+        {"two-pixel modules to the edge", checkered(size, {0, 0, 40, 30}, 2), true},
+        {"one-pixel modules inside a pixel of margin", checkered(size, {1, 1, 38, 28}, 1), true},
+        {"modules inside a quiet zone of two pixels", checkered(size, {2, 2, 36, 26}, 1), false},
+        {"a dark side, as in a photo", oneDarkSide, false},
+        {"18 changes, on the top row alone", checkered(size, {0, 0, 34, 1}, 2), true},
+        {"16 changes, on the top row alone", checkered(size, {0, 0, 32, 1}, 2), false},
+        {"a single row", checkered({40, 1}, {0, 0, 40, 1}, 1), false},
     };
     for (const Case& c : cases) {
-        cv::Mat grey(c.size, CV_8UC1, cv::Scalar(230));
-        grey(c.dark).setTo(20);
-        EXPECT_EQ(darkAtEdge(grey), c.expected) << c.label;
+        EXPECT_EQ(symbolCutByEdge(c.grey), c.expected) << c.label;
     }
-    EXPECT_FALSE(darkAtEdge(cv::Mat()));
+    EXPECT_FALSE(symbolCutByEdge(cv::Mat()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -138,8 +139,9 @@ TEST(TinySymbols, ReadWithoutQuietZoneAtOneAndTwoPixelsPerModuleInEveryQuarterTu
     }
 }
 
-// Small pictures with dark edges open the no-quiet-zone attempts; without a symbol they read nothing.
-TEST(TinySymbols, DarkEdgedPicturesWithoutASymbolGiveNoText) {
+// Small pictures whose edges change colour often open the no-quiet-zone attempts; without a symbol
+// they read nothing.
+TEST(TinySymbols, PicturesCutAtTheEdgeWithoutASymbolGiveNoText) {
     cv::Mat noise(120, 120, CV_8UC3);
     cv::RNG random(17);
     random.fill(noise, cv::RNG::UNIFORM, 0, 256);
@@ -149,16 +151,24 @@ TEST(TinySymbols, DarkEdgedPicturesWithoutASymbolGiveNoText) {
     for (int x = 0; x < stripes.cols; x += 4) {
         stripes.colRange(x, x + 2).setTo(cv::Scalar(0, 0, 0));
     }
-    cv::Mat framed(90, 90, CV_8UC3, cv::Scalar(255, 255, 255));
-    cv::rectangle(framed, {0, 0}, {89, 89}, cv::Scalar(0, 0, 0), 3);
-    for (const cv::Mat& picture : {noise, blocks, stripes, framed, uniformColourImage(50, 40, 0)}) {
+    cv::Mat checks(90, 90, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (int y = 0; y < checks.rows; y += 2) {
+        for (int x = (y / 2) % 2 * 2; x < checks.cols; x += 4) {
+            checks(cv::Rect(x, y, 2, 2)).setTo(cv::Scalar(0, 0, 0));
+        }
+    }
+    for (const cv::Mat& picture : {noise, blocks, stripes, checks}) {
         for (const char* modeSwitch : {"-a", "-d", "-p"}) {
+            SCOPED_TRACE(std::string(modeSwitch) + " " + std::to_string(picture.cols) + "x" + std::to_string(picture.rows));
             AttemptPlan plan;
             plan.extendedOn = true;
             const Recognition recognition =
                 recognize(picture, symbologyForSwitch(standardSymbologies(), modeSwitch), plan);
-            EXPECT_FALSE(recognition.found()) << modeSwitch << " " << picture.cols << "x" << picture.rows << " read "
-                                              << textOf(recognition);
+            EXPECT_FALSE(recognition.found()) << textOf(recognition);
+            const bool noQuietZoneRan =
+                std::any_of(recognition.attempts.begin(), recognition.attempts.end(),
+                            [](const AttemptRecord& record) { return record.attempt.gate == Gate::NoQuietZone; });
+            EXPECT_EQ(noQuietZoneRan, std::string(modeSwitch) != "-p");  // PDF417 reads tiny symbols without them
         }
     }
 }
