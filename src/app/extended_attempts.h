@@ -1,9 +1,9 @@
 #pragma once
 // The extended recognition: attempts of our own that run only after every classic threshold attempt
 // failed, in list order, stopping at the first success. Each attempt is a value saying how its binary
-// picture is made from the grey picture (polarity, mirror, quarter turn, quiet-zone pad, cubic
-// upscaling, then a global, Otsu or adaptive threshold) and when it is worth running (its gate); they
-// decode with the extended reach.
+// picture is made from the grey picture (polarity, mirror, quarter turn, quiet-zone pad, cubic or
+// nearest-neighbour upscaling, then a global, Otsu or adaptive threshold) and when it is worth
+// running (its gate); they decode with the extended reach.
 
 #include <cstdint>
 #include <functional>
