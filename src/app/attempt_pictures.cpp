@@ -22,7 +22,7 @@ Attempt binarisationOnly(const Attempt& attempt) {
 // Mirror, then the clockwise quarter turns, as prepareAttemptPicture orders them. Turning and
 // mirroring commute with everything before them in an attempt: inversion and the binarisations
 // work pixel by pixel or from the histogram or from square blocks, the pad is the same on every
-// side, and the cubic upscaling weighs rows and columns alike.
+// side, and both upscalings weigh rows and columns alike (the nearest one by whole blocks).
 cv::Mat oriented(const cv::Mat& binary, const Attempt& attempt) {
     cv::Mat picture = binary;
     if (attempt.mirrored) {
@@ -52,7 +52,7 @@ AttemptPictures::AttemptPictures(const cv::Mat& grey, std::span<const Attempt> a
 }
 
 AttemptPictures::GreyKey AttemptPictures::greyKeyOf(const Attempt& attempt) {
-    return {attempt.inverted, attempt.pad, attempt.scale};
+    return {attempt.inverted, attempt.pad, attempt.scale, attempt.upscaling};
 }
 
 AttemptPictures::BinaryKey AttemptPictures::binaryKeyOf(const Attempt& attempt) {
@@ -61,7 +61,7 @@ AttemptPictures::BinaryKey AttemptPictures::binaryKeyOf(const Attempt& attempt) 
 }
 
 cv::Mat AttemptPictures::transformedGrey(const GreyKey& key) {
-    const auto [inverted, pad, scale] = key;
+    const auto [inverted, pad, scale, upscaling] = key;
     const auto shared = greys_.find(key);
     if (shared != greys_.end() && !shared->second.picture.empty()) {
         cv::Mat picture = shared->second.picture;
@@ -83,7 +83,8 @@ cv::Mat AttemptPictures::transformedGrey(const GreyKey& key) {
     }
     if (scale > 1) {
         cv::Mat scaled;
-        cv::resize(picture, scaled, cv::Size(), scale, scale, cv::INTER_CUBIC);
+        cv::resize(picture, scaled, cv::Size(), scale, scale,
+                   upscaling == Upscaling::Nearest ? cv::INTER_NEAREST : cv::INTER_CUBIC);
         picture = scaled;
     }
     if (shared != greys_.end()) {

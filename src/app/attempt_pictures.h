@@ -26,8 +26,8 @@ class AttemptPictures {
     cv::Mat binary(const Attempt& attempt);
 
   private:
-    // Inversion, pad and scale: the grey transform before the binarisation.
-    using GreyKey = std::tuple<bool, int, int>;
+    // Inversion, pad, scale and upscaling: the grey transform before the binarisation.
+    using GreyKey = std::tuple<bool, int, int, Upscaling>;
     // The grey transform and the binarisation (kind, global threshold).
     using BinaryKey = std::tuple<GreyKey, Binarisation, double>;
 
