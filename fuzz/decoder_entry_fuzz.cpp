@@ -55,7 +55,7 @@ void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDe
     DecoderOptions options;
     options.extendedReach = true;
     const DecodedSymbol extended = valueDecoder(extendedPicture, input.rect, options);
-    if (status == 0 && !extended.ok() && extended.status != refusalStatus) {
+    if (status == 0 && !extended.ok() && refusalStatus != kAnyFailure && extended.status != refusalStatus) {
         std::abort();  // the extended reach lost a classic reading
     }
     if (status == 0 && extended.ok()) {

@@ -20,7 +20,7 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
         if (outcome.status == AztecStatus::Ok) {
-            outcome.status = decodeDetection(detection, outcome.text, &outcome.content);
+            outcome.status = decodeDetection(detection, outcome.text, &outcome.content, options_);
         }
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
         // symbol it failed on once more through its reference grid (compact symbols and full-range
@@ -39,7 +39,7 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
                 }
                 AztecDetection again;
                 if (detect(compact, again, reading) == AztecStatus::Ok &&
-                    decodeDetection(again, outcome.text, &outcome.content) == AztecStatus::Ok) {
+                    decodeDetection(again, outcome.text, &outcome.content, options_) == AztecStatus::Ok) {
                     outcome.status = AztecStatus::Ok;
                     detection = std::move(again);
                     break;
@@ -163,7 +163,7 @@ AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, Aztec
     AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
     ModeMessage message;
     if (status == AztecStatus::Ok) {
-        status = decodeModeMessage(modeRing.bits, compact, message);
+        status = decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
     }
     if (status != AztecStatus::Ok) {
         return status;
@@ -228,7 +228,7 @@ AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, 
     if (status != AztecStatus::Ok) {
         return status;
     }
-    return decodeModeMessage(modeRing.bits, compact, message);
+    return decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
 }
 
 AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept {
@@ -288,7 +288,8 @@ int checkSharePercent(const AztecDetection& detection) noexcept {
     return (200 * (count - detection.dataCodewords) + count) / (2 * count);
 }
 
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content) noexcept {
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content,
+                            const DecoderOptions& options) noexcept {
     text.clear();
     if (content != nullptr) {
         *content = ContentInfo{};
@@ -305,7 +306,8 @@ AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, 
         int length = 0;
         const AztecStatus status =
             correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
-                                  detection.dataCodewords, buffer.data(), &length, content);
+                                  detection.dataCodewords, buffer.data(), &length, content,
+                                  options.extendedReach);
         if (status == AztecStatus::Ok) {
             text.assign(buffer.data(), static_cast<std::size_t>(length));
         }

@@ -130,7 +130,8 @@ int checkSharePercent(const AztecDetection& detection) noexcept;
 
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
 // Ok with `text` (and `content`, where given) filled, or the status of the step that failed.
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text,
-                            ContentInfo* content = nullptr) noexcept;
+// With the extended reach a correction that places an error before the first codeword is refused.
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content = nullptr,
+                            const DecoderOptions& options = {}) noexcept;
 
 }  // namespace plexore::aztec

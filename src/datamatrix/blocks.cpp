@@ -1,7 +1,5 @@
 #include "datamatrix/blocks.h"
 
-#include <algorithm>
-
 #include "ecc/reed_solomon.h"
 
 namespace plexore::datamatrix {
@@ -48,21 +46,15 @@ int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t
     int corrected = 0;
     for (std::vector<std::uint8_t>& block : blocks) {
         const int length = static_cast<int>(block.size());
-        const int checkCodewords = blockCheckCodewords(size);
-        const int padCount = 255 - length;
-        ReedSolomonHandle codec(rsCreateByte(8, 0x12D, 1, 1, checkCodewords, padCount));
+        ReedSolomonHandle codec(rsCreateByte(8, 0x12D, 1, 1, blockCheckCodewords(size), 255 - length));
         if (!codec)
             return -1;
-        std::vector<int> positions(refuseShorteningZone ? static_cast<std::size_t>(checkCodewords) : 0);
-        const int result = rsDecodeByte(codec.get(), block.data(), positions.empty() ? nullptr : positions.data(), 0);
+        // An error placed before the block's first codeword cannot be applied, so the block would come
+        // back as no codeword: a sampling far off the symbol, not a correction.
+        const int result = refuseShorteningZone ? rsDecodeByteWithinBlock(codec.get(), block.data())
+                                                : rsDecodeByte(codec.get(), block.data(), nullptr, 0);
         if (result < 0)
             return -1;
-        // An error placed before the block's first codeword is left unapplied by the decoder, so the
-        // block handed back is no codeword: a sampling far off the symbol, not a correction.
-        for (int k = 0; k < std::min(result, static_cast<int>(positions.size())); ++k) {
-            if (positions[static_cast<std::size_t>(k)] < padCount)
-                return -1;
-        }
         corrected += result;
     }
     return corrected;
