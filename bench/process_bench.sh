@@ -2,10 +2,12 @@
 # Whole-process timing of the console: start-up, a small photo, a 1136x615 photo, and the peak resident
 # memory for a 2-megapixel picture.
 #   bench/process_bench.sh [PLEXORE [OTHER_PLEXORE]]
-# PLEXORE defaults to build/src/app/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside.
-# Wall time from hyperfine (minimum and median); CPU time (user+sys) and peak resident memory from the
-# kernel's accounting of each child (wait4), minimum over the runs: on a shared, loaded machine the
-# minima are the figures that mean something. Needs hyperfine and Debian's python3-opencv.
+# PLEXORE defaults to build/src/app/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside,
+# case by case.
+# Wall time from hyperfine (minimum and median); CPU time (user+sys) from the kernel's accounting of
+# each child (wait4), minimum over the runs: on a shared, loaded machine the minima are the figures
+# that mean something. Peak resident memory from GNU time (/usr/bin/time). Needs hyperfine, time and
+# Debian's python3-opencv.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -40,28 +42,43 @@ EOF
 CASES=("/?" "-d $WORK/small-480x360.png" "-p $WORK/wide-1136x615.png"
        "-a $WORK/large-1632x1224.png" "-d $WORK/large-1632x1224.png" "-p $WORK/large-1632x1224.png")
 
-# Minimum user+sys CPU time and largest peak resident memory over the runs of one command line.
-cpu_and_memory() {
+# Minimum user+sys CPU time over the runs of one command line, from the kernel's accounting of each
+# child (wait4).
+cpu_time() {
     "$PYTHON" - "$RUNS" "$@" <<'EOF'
 import os, subprocess, sys
 runs, command = int(sys.argv[1]), sys.argv[2:]
-cpu, rss = [], 0
+cpu = []
 for _ in range(runs):
     child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, _, usage = os.wait4(child.pid, 0)
     cpu.append(usage.ru_utime + usage.ru_stime)
-    rss = max(rss, usage.ru_maxrss)
-print(f"cpu min {min(cpu) * 1000:.1f} ms, median {sorted(cpu)[len(cpu) // 2] * 1000:.1f} ms; peak RSS {rss / 1024:.1f} MB")
+print(f"cpu min {min(cpu) * 1000:.1f} ms, median {sorted(cpu)[len(cpu) // 2] * 1000:.1f} ms")
 EOF
 }
 
-for binary in "${BINARIES[@]}"; do
-    echo "== $binary"
-    for arguments in "${CASES[@]}"; do
-        read -r -a words <<<"$arguments"
+# Largest peak resident memory over a few runs, from GNU time: a child forked by Python counts
+# Python's own pages (about 10 MB) until it starts the program, which would hide a smaller figure.
+peak_memory() {
+    local peak=0 kilobytes
+    for _ in 1 2 3 4 5; do
+        kilobytes="$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)"
+        if [ "$kilobytes" -gt "$peak" ]; then
+            peak="$kilobytes"
+        fi
+    done
+    awk -v k="$peak" 'BEGIN { printf "peak RSS %.1f MB", k / 1024 }'
+}
+
+# Case by case, the binaries one after the other, so that a change in the machine's load falls on both.
+for arguments in "${CASES[@]}"; do
+    read -r -a words <<<"$arguments"
+    echo "== plexore ${arguments//$WORK\//}"
+    for binary in "${BINARIES[@]}"; do
         hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$WORK/run.json" --style none \
             "$binary ${words[*]}" >/dev/null
         wall="$("$PYTHON" -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]; print("wall min %.1f ms, median %.1f ms" % (r["min"]*1000, r["median"]*1000))' "$WORK/run.json")"
-        printf '%-40s %s; %s\n' "plexore ${arguments//$WORK\//}" "$wall" "$(cpu_and_memory "$binary" "${words[@]}")"
+        printf '  %s: %s; %s; %s\n' "$binary" "$wall" "$(cpu_time "$binary" "${words[@]}")" \
+            "$(peak_memory "$binary" "${words[@]}")"
     done
 done

@@ -27,7 +27,7 @@ ScanImage copyPicture(const ScanImage& picture) {
 }  // namespace
 
 void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder, const std::uint8_t* data,
-                      std::size_t size) {
+                      std::size_t size, int refusalStatus) {
     FuzzPicture input = pictureFromBytes(data, size);
     if (input.picture.data == nullptr) {
         return;
@@ -55,10 +55,10 @@ void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDe
     DecoderOptions options;
     options.extendedReach = true;
     const DecodedSymbol extended = valueDecoder(extendedPicture, input.rect, options);
-    if (status == 0 && !extended.ok()) {
+    if (status == 0 && !extended.ok() && refusalStatus != kAnyFailure && extended.status != refusalStatus) {
         std::abort();  // the extended reach lost a classic reading
     }
-    if (status == 0) {
+    if (status == 0 && extended.ok()) {
         // The extended reading may keep NUL bytes the classic text stops at.
         const auto* bytes = reinterpret_cast<const char*>(extended.bytes.data());
         const std::string_view classicText(text.get());

@@ -18,7 +18,12 @@ using DecoderEntryFunction = int (*)(ScanImage picture, int x0, int y0, int x1, 
 using DecoderValueFunction = DecodedSymbol (*)(ScanImage picture, SearchRect rect,
                                                const DecoderOptions& options) noexcept;
 
+// `refusalStatus`: the status with which the extended reach may turn down a classic success (Data
+// Matrix: a block the classic correction takes although the error it found lies outside the block,
+// so the block read is no codeword); -1 none; kAnyFailure where a refusal can end in any status (Aztec:
+// a refused mode message or data block lets the other symbol kind's attempt have the last word).
+inline constexpr int kAnyFailure = -2;
 void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder, const std::uint8_t* data,
-                      std::size_t size);
+                      std::size_t size, int refusalStatus = -1);
 
 }  // namespace plexore::fuzz

@@ -5,6 +5,7 @@
 #include "decoder_entry_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plexore::fuzz::fuzzDecoderEntry(&plexore::decodeAztec, &plexore::decodeAztecSymbol, data, size);
+    plexore::fuzz::fuzzDecoderEntry(&plexore::decodeAztec, &plexore::decodeAztecSymbol, data, size,
+                                    plexore::fuzz::kAnyFailure);
     return 0;
 }

@@ -69,31 +69,34 @@ struct detail::ResultAccess {
 
 namespace {
 
-// The recognition reads blue-green-red pictures. Such a view is wrapped without a copy; grey and
-// red-green-blue ones are converted. A grey picture's three equal channels give back exactly its own
-// values in the recognition's grey conversion (the weights sum to one in its fixed-point arithmetic),
-// so a grey view reads as the same picture stored in a colour file.
-cv::Mat asBgr(const ImageView& image) {
+// The recognition reads blue-green-red pictures or their grey conversion. A blue-green-red view is
+// wrapped without a copy, a grey one too: its three equal channels would give back exactly its own
+// values in the grey conversion (the weights sum to one in its fixed-point arithmetic), so a grey
+// view reads as the same picture stored in a colour file. Red-green-blue views are converted.
+cv::Mat wrap(const ImageView& image) {
     const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
     // The recognition leaves its source unchanged, so the caller's const pixels stay untouched.
-    const cv::Mat wrapped(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
-                          static_cast<std::size_t>(image.rowStride()));
+    return cv::Mat(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                   static_cast<std::size_t>(image.rowStride()));
+}
+
+Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const AttemptPlan& plan) {
+    const cv::Mat wrapped = wrap(image);
+    switch (image.format()) {
+        case PixelFormat::Grey:
+            return recognizeGrey(wrapped, row, plan);
+        case PixelFormat::BGR:
+            return recognize(wrapped, row, plan);
+        case PixelFormat::RGB:
+            break;
+    }
     cv::Mat bgr;
     try {
-        switch (image.format()) {
-            case PixelFormat::BGR:
-                return wrapped;
-            case PixelFormat::Grey:
-                cv::cvtColor(wrapped, bgr, cv::COLOR_GRAY2BGR);
-                break;
-            case PixelFormat::RGB:
-                cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
-                break;
-        }
+        cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
     } catch (const cv::Exception&) {
         throw std::bad_alloc();  // the only way a conversion of a valid view fails
     }
-    return bgr;
+    return recognize(bgr, row, plan);
 }
 
 SymbologyMode modeOf(Symbology symbology) {
@@ -136,7 +139,7 @@ Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology sy
     }
     AttemptPlan plan;
     plan.extendedOn = options.extended;
-    const Recognition recognition = recognize(asBgr(image), row, plan);
+    const Recognition recognition = recognizeView(image, row, plan);
     return detail::ResultAccess::from(recognition, symbology, image.height());
 }
 
@@ -161,6 +164,10 @@ std::optional<Symbology> publicSymbology(SymbologyMode mode) {
 
 ImageView bgrView(const cv::Mat& image) {
     return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::BGR);
+}
+
+ImageView greyView(const cv::Mat& image) {
+    return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::Grey);
 }
 
 Result readBarcode(const ImageView& image, Symbology symbology, const ReadOptions& options) {

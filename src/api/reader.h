@@ -25,5 +25,7 @@ std::optional<Symbology> publicSymbology(SymbologyMode mode);
 
 // A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.
 ImageView bgrView(const cv::Mat& image);
+// A view of a one-channel 8-bit grey picture.
+ImageView greyView(const cv::Mat& image);
 
 }  // namespace plexore

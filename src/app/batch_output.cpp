@@ -74,12 +74,12 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
     int unreadable = 0;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& file = arguments[i];
-        const cv::Mat image = loadColourImage(file.c_str());
-        if (image.empty()) {
+        const cv::Mat grey = loadGreyPicture(file.c_str());
+        if (grey.empty()) {
             ++unreadable;
             writeLine(jsonLine(file, *symbology, nullptr));
         } else {
-            const Result result = readWithRow(bgrView(image), row, *symbology, ReadOptions{});
+            const Result result = readWithRow(greyView(grey), row, *symbology, ReadOptions{});
             writeLine(jsonLine(file, *symbology, &result));
         }
         std::fflush(stdout);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/reader.h"
-#include "app/banner.h"
 #include "app/batch_output.h"
 #include "app/command_line.h"
+#include "app/console_help.h"
 #include "app/opencv_adapter.h"
 
 namespace plexore {
@@ -57,27 +57,6 @@ void writeOut(const char* text) {
     std::fwrite(text, 1, std::strlen(text), stdout);
 }
 
-void printHelp(SymbologyTable symbologies) {
-    writeOut(kBannerText);
-    writeOut("\nFormat:\n");
-    writeOut("    /? - help;\n");
-    writeOut("    [mode] [Graphic file] - recognition, result to console;\n");
-    writeOut("    [mode] [Graphic file] [Text file] - recognition, result to file;\n");
-    std::vector<const SymbologyRow*> listed;
-    for (const SymbologyRow& row : symbologies) {
-        listed.push_back(&row);
-    }
-    std::stable_sort(listed.begin(), listed.end(), [](const SymbologyRow* a, const SymbologyRow* b) {
-        return a->helpPosition < b->helpPosition;
-    });
-    std::string modes = "Modes:";
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        modes += (i == 0 ? " " : ", ");
-        modes += std::string(listed[i]->consoleSwitch) + " (" + listed[i]->name + ")";
-    }
-    writeOut((modes + ".\n").c_str());
-}
-
 // False when the file cannot be opened; an empty text still creates (or truncates) the file.
 bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
     std::FILE* file = std::fopen(path, "wb");
@@ -105,12 +84,12 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
     const SymbologyRow* symbology = symbologyForSwitch(symbologies, modeSwitch);
     Result result;
     {
-        const cv::Mat image = loadColourImage(imagePath);
-        if (image.empty()) {
+        const cv::Mat grey = loadGreyPicture(imagePath);
+        if (grey.empty()) {
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readWithRow(bgrView(image), symbology, consoleReadOptions());
+        result = readWithRow(greyView(grey), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();
@@ -134,12 +113,6 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
 int runRecognition(const Words& words, SymbologyTable symbologies) {
     return runRecognition(words.slots[0].data(), words.slots[1].data(),
                           words.count == 3 ? words.slots[2].data() : nullptr, symbologies);
-}
-
-void printLongHelp(SymbologyTable symbologies) {
-    printHelp(symbologies);
-    writeOut("    --json [mode] [Graphic file]... - recognition of each file, one JSON line per file;\n");
-    writeOut("    --help - this help; --version - the version.\n");
 }
 
 }  // namespace
@@ -196,7 +169,7 @@ int runConsoleArguments(int argc, const char* const* argv, SymbologyTable symbol
             printLongHelp(symbologies);
             break;
         case ConsoleRequest::Version:
-            writeOut("plexore " PLEXORE_VERSION_STRING "\n");
+            printVersion();
             break;
         case ConsoleRequest::Json:
             exitCode = runJsonBatch(arguments.words, symbologies);

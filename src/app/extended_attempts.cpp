@@ -42,6 +42,9 @@ cv::Mat turnClockwise(const cv::Mat& picture, int quarterTurns) {
 // Scan lines that must show a pattern before an orientation counts as shown.
 constexpr int kBarLinesNeeded = 3;
 constexpr std::uint8_t kClassicThreshold = 128;
+// A ring of edge pixels whose runs are this long on average or shorter cuts through a symbol's
+// modules: two-pixel modules give runs of 2 to 5 pixels, the edge of a photo mostly long runs.
+constexpr std::size_t kEdgeRunLimit = 8;
 
 // Run widths in modules, dark first: the start pattern and the stop pattern without its last bar.
 constexpr std::array<int, 8> kStartModules{8, 1, 1, 1, 1, 1, 1, 3};
@@ -155,6 +158,44 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     return evidence;
 }
 
+bool symbolCutByEdge(const cv::Mat& grey) {
+    if (grey.empty() || grey.type() != CV_8UC1) {
+        return false;
+    }
+    // The outermost ring of pixels and the one inside it (a symbol may keep a pixel of margin).
+    for (int ring = 0; ring < 2; ++ring) {
+        const int left = ring;
+        const int top = ring;
+        const int right = grey.cols - 1 - ring;
+        const int bottom = grey.rows - 1 - ring;
+        if (right <= left || bottom <= top) {
+            break;
+        }
+        std::vector<bool> dark;
+        const auto add = [&](int x, int y) { dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold); };
+        for (int x = left; x < right; ++x) {
+            add(x, top);
+        }
+        for (int y = top; y < bottom; ++y) {
+            add(right, y);
+        }
+        for (int x = right; x > left; --x) {
+            add(x, bottom);
+        }
+        for (int y = bottom; y > top; --y) {
+            add(left, y);
+        }
+        int changes = 0;
+        for (std::size_t i = 0; i < dark.size(); ++i) {
+            changes += dark[i] != dark[(i + 1) % dark.size()] ? 1 : 0;
+        }
+        if (static_cast<std::size_t>(changes) * kEdgeRunLimit >= dark.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
     const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
     // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
@@ -214,7 +255,8 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     }
     if (attempt.scale > 1) {
         cv::Mat scaled;
-        cv::resize(picture, scaled, cv::Size(), attempt.scale, attempt.scale, cv::INTER_CUBIC);
+        cv::resize(picture, scaled, cv::Size(), attempt.scale, attempt.scale,
+                   attempt.upscaling == Upscaling::Nearest ? cv::INTER_NEAREST : cv::INTER_CUBIC);
         picture = scaled;
     }
     cv::Mat binary;
@@ -277,6 +319,9 @@ bool gateOpen(const Attempt& attempt, cv::Size size, std::uint32_t evidence) {
             return shown || std::max(size.width, size.height) <= kSmallPictureSide;
         case Gate::Tiny:
             return std::max(size.width, size.height) <= kTinyPictureSide;
+        case Gate::NoQuietZone:
+            return (evidence & kEdgeEvidence) != 0 &&
+                   std::max(size.width, size.height) * std::max(1, attempt.scale) <= kNoQuietZoneUpscaledSide;
     }
     return false;
 }
@@ -310,6 +355,20 @@ constexpr Attempt padded(Attempt made, int pad) {
     return made;
 }
 
+// A symbol drawn without a quiet zone a module to a pixel or two: a light border gives the finders
+// the quiet zone they look for, and upscaling each pixel to a block gives the samplers modules of 4 to
+// 8 pixels with sharp edges (a cubic upscaling blurs single-pixel modules together). Four times for
+// pictures of up to 160 pixels (one pixel per module), two times up to 320 (two). They come first:
+// on such a picture the cubic upscalings sample modules that bleed into each other, and a wrong
+// sampling of a small symbol, with few check codewords, can be corrected into a wrong text.
+constexpr int kNoQuietZonePad = 8;
+
+constexpr Attempt noQuietZone(int scale) {
+    Attempt made = padded(attempt(Binarisation::Otsu, scale, Gate::NoQuietZone), kNoQuietZonePad);
+    made.upscaling = Upscaling::Nearest;
+    return made;
+}
+
 constexpr Attempt global128(Gate gate) {
     return attempt(B::GlobalThreshold, 1, gate);  // the threshold's default, 128
 }
@@ -320,6 +379,8 @@ constexpr Attempt global128(Gate gate) {
 // than the three classic attempts on a textured frame). Aztec has no adaptive attempt: on a turned
 // corpus symbol it gave a miscorrected text, and it read no photo that another attempt did not.
 constexpr std::array kAztecAttempts{
+    noQuietZone(4),
+    noQuietZone(2),
     attempt(B::Otsu, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
@@ -332,6 +393,8 @@ constexpr std::array kAztecAttempts{
 // is not fully symmetric). Mirrored last: a mirrored picture of a damaged symbol is the likeliest
 // source of a wrong text.
 constexpr std::array kDataMatrixAttempts{
+    noQuietZone(4),
+    noQuietZone(2),
     attempt(B::Otsu, 1, Gate::SmallOrEvidence),
     attempt(B::Otsu, 2, Gate::SmallOrEvidence),
     attempt(B::Otsu, 3, Gate::Tiny),
@@ -388,6 +451,10 @@ std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicSt
     }
     if (mode == SymbologyMode::Pdf417) {
         evidence |= barPatternEvidence(grey);
+    }
+    // The smallest upscaling of the no-quiet-zone attempts is two times.
+    if (2 * std::max(grey.cols, grey.rows) <= kNoQuietZoneUpscaledSide && symbolCutByEdge(grey)) {
+        evidence |= kEdgeEvidence;
     }
     return evidence;
 }

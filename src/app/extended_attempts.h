@@ -1,9 +1,9 @@
 #pragma once
 // The extended recognition: attempts of our own that run only after every classic threshold attempt
 // failed, in list order, stopping at the first success. Each attempt is a value saying how its binary
-// picture is made from the grey picture (polarity, mirror, quarter turn, quiet-zone pad, cubic
-// upscaling, then a global, Otsu or adaptive threshold) and when it is worth running (its gate); they
-// decode with the extended reach.
+// picture is made from the grey picture (polarity, mirror, quarter turn, quiet-zone pad, cubic or
+// nearest-neighbour upscaling, then a global, Otsu or adaptive threshold) and when it is worth
+// running (its gate); they decode with the extended reach.
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +42,15 @@ bool showsSymbol(SymbologyMode mode, int status);
 // the turned PDF417 attempts run only where bars stand the other way; a false hit only costs time.
 std::uint32_t barPatternEvidence(const cv::Mat& grey);
 
+// Evidence bit (above the eight orientations) for a picture whose edge cuts through a symbol, as
+// where a symbol fills the picture without a quiet zone.
+inline constexpr std::uint32_t kEdgeEvidence = 1U << 8;
+
+// Whether the outermost ring of pixels, or the ring inside it, changes between dark and light (at
+// the classic threshold) at least once per 8 pixels on average, as where the edge runs through a
+// symbol's modules of a pixel or two.
+bool symbolCutByEdge(const cv::Mat& grey);
+
 // Whether `attempt` runs on a picture of `size` given the evidence seen so far per orientation
 // (bit `orientation()` set: an earlier attempt of that orientation showed a symbol, or the bar look
 // found patterns standing that way).
@@ -61,8 +70,9 @@ struct ExtendedOutcome {
     int attemptsRun = 0;
 };
 
-// The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, and for
-// PDF417 the bar look's orientations.
+// The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, for
+// PDF417 the bar look's orientations, and kEdgeEvidence where the edge cuts through a symbol on a
+// picture small enough for the no-quiet-zone attempts.
 std::uint32_t classicEvidence(SymbologyMode mode, std::span<const int> classicStatuses, const cv::Mat& grey);
 
 // Runs `attempts` for `mode` on a grey picture of `size` in order, each whose gate is open, until

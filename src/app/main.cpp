@@ -1,15 +1,17 @@
-// The composition root: the console front end answers the command lines it handles; any other
-// starts the window front end, a module opened only then.
+// The composition root: the help texts and the version are answered here; a recognition runs in the
+// console module, and any other command line starts the window front end, a module opened only then.
+// So "plexore /?" loads neither image nor window libraries.
 
-#include "app/console.h"
-#include "app/memory_settings.h"
-#include "app/opencv_adapter.h"
+#include "app/console_help.h"
+#include "app/console_launch.h"
 #include "window/launch/window_launch.h"
 
 int main(int argc, char** argv) {
-    plexore::keepMemoryBetweenRecognitions();
-    plexore::silenceImageLibrary();
-    const int consoleExit = plexore::runConsoleArguments(argc, argv);
+    const int answered = plexore::answerWithoutPictures(argc, argv);
+    if (answered >= 0) {
+        return answered;
+    }
+    const int consoleExit = plexore::runConsoleModule(argc, argv);
     if (consoleExit >= 0) {
         return consoleExit;
     }

@@ -17,6 +17,11 @@ void silenceImageLibrary();
 // formats through OpenCV's reader, opened at run time.
 cv::Mat loadColourImage(const char* path);
 
+// The grey conversion (convertToGrey) of the picture loadColourImage reads, the colour picture
+// released before it returns: a recognition needs only the grey one, and a photo of megapixels then
+// never holds both. Empty when the file cannot be read (or no memory is left for the conversion).
+cv::Mat loadGreyPicture(const char* path);
+
 // Blue-green-red colour to one-channel grey; `grey` is (re)allocated to the source's size.
 void convertToGrey(const cv::Mat& colour, cv::Mat& grey);
 

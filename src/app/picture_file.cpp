@@ -29,4 +29,17 @@ cv::Mat loadColourImage(const char* path) {
     return {};
 }
 
+cv::Mat loadGreyPicture(const char* path) {
+    cv::Mat grey;
+    try {
+        const cv::Mat colour = loadColourImage(path);
+        if (!colour.empty()) {
+            convertToGrey(colour, grey);
+        }
+    } catch (const cv::Exception&) {
+        return {};
+    }
+    return grey;
+}
+
 }  // namespace plexore

@@ -1,8 +1,11 @@
 #include "app/recognition.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
 
+#include "app/attempt_pictures.h"
 #include "app/extended_attempts.h"
 #include "app/opencv_adapter.h"
 #include "imaging/image_prep.h"
@@ -32,22 +35,63 @@ ScanImage buildAttemptPicture(const cv::Mat& binary) {
     return picture;
 }
 
-bool samePixels(const cv::Mat& a, const cv::Mat& b) {
-    if (a.size() != b.size() || a.type() != b.type()) {
-        return false;
+// A binary picture (every pixel 0 or 255) as one bit per pixel, rows padded to whole words: an eighth
+// of the picture's memory, so that earlier attempts' pictures can be kept for comparison even on
+// pictures of many megapixels.
+struct PackedBinary {
+    cv::Size size;
+    std::vector<std::uint64_t> bits;
+
+    bool operator==(const PackedBinary&) const = default;
+};
+
+// Eight pixels of a binary picture as eight bits (the first pixel lowest); false when one of them is
+// neither 0 nor 255.
+bool packEight(const std::uint8_t* pixels, std::uint64_t& bits) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kGather = 0x0102040810204080ULL;  // moves byte k's low bit to bit 56 + k
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, pixels, sizeof(eight));
+    const std::uint64_t ones = (eight & kHighBits) >> 7;  // 1 in each byte that is 255 (or at least 128)
+    bits = (ones * kGather) >> 56;
+    return eight == ones * 0xFFU;  // every byte 0 or 255
+}
+
+// Empty (no bits) when a pixel is neither 0 nor 255: such a picture is never taken for another.
+PackedBinary packBinary(const cv::Mat& binary) {
+    constexpr int kWordBits = 64;
+    constexpr int kEight = 8;
+    PackedBinary packed;
+    if (binary.empty() || binary.type() != CV_8UC1) {
+        return packed;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(a.cols) * a.elemSize();
-    for (int y = 0; y < a.rows; ++y) {
-        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0) {
-            return false;
+    const int wordsPerRow = (binary.cols + kWordBits - 1) / kWordBits;
+    packed.bits.assign(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(binary.rows), 0);
+    for (int y = 0; y < binary.rows; ++y) {
+        const std::uint8_t* row = binary.ptr<std::uint8_t>(y);
+        std::uint64_t* words = packed.bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
+        bool onlyTwoValues = true;
+        int x = 0;
+        for (; x + kEight <= binary.cols; x += kEight) {
+            std::uint64_t eight = 0;
+            onlyTwoValues = packEight(row + x, eight) && onlyTwoValues;
+            words[x / kWordBits] |= eight << (x % kWordBits);
+        }
+        for (; x < binary.cols; ++x) {
+            onlyTwoValues = onlyTwoValues && (row[x] == 0 || row[x] == 255);
+            words[x / kWordBits] |= static_cast<std::uint64_t>(row[x] >> 7) << (x % kWordBits);
+        }
+        if (!onlyTwoValues) {
+            return PackedBinary{};
         }
     }
-    return true;
+    packed.size = binary.size();
+    return packed;
 }
 
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
 struct Decoded {
-    cv::Mat binary;
+    PackedBinary binary;
     const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
@@ -78,9 +122,9 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
-        // A picture of its own for each attempt, so that the history can keep it without a copy.
-        const cv::Mat binary = prepareAttemptPicture(grey_, attempt);
-        if (const Decoded* same = findSame(binary, symbology, attempt.decoder)) {
+        const cv::Mat binary = pictures_ ? pictures_->binary(attempt) : prepareAttemptPicture(grey_, attempt);
+        PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
+        if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
             record.symbol = earlier.symbol;
@@ -93,8 +137,8 @@ class AttemptRunner {
         if (picture.data == nullptr) {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
-        if (reuse_) {
-            history_.push_back(Decoded{binary, symbology, attempt.decoder, recognition_.attempts.size()});
+        if (!packed.bits.empty()) {
+            history_.push_back(Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -116,6 +160,9 @@ class AttemptRunner {
         return recognition_.attempts.back();
     }
 
+    // From here on the attempts of `attempts` share their intermediate pictures.
+    void sharePicturesOf(std::span<const Attempt> attempts) { pictures_.emplace(grey_, attempts); }
+
   private:
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
         record.end = end;
@@ -127,10 +174,14 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const cv::Mat& binary, const SymbologyRow* symbology, const DecoderOptions& options) const {
+    const Decoded* findSame(const PackedBinary& binary, const SymbologyRow* symbology,
+                            const DecoderOptions& options) const {
+        if (binary.bits.empty()) {
+            return nullptr;
+        }
         for (const Decoded& earlier : history_) {
             if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
-                samePixels(earlier.binary, binary)) {
+                earlier.binary == binary) {
                 return &earlier;
             }
         }
@@ -141,24 +192,23 @@ class AttemptRunner {
     bool reuse_;
     Recognition& recognition_;
     std::vector<Decoded> history_;
+    std::optional<AttemptPictures> pictures_;
 };
 
 // Room reserved for the extended records: the longest list.
 constexpr std::size_t kMostExtendedAttempts = 16;
 
-// The extended attempts of the symbology picked now, after every classic attempt failed: gated by
-// what the classic attempts saw, until the first success.
+// The extended attempts `list` of the symbology picked now, after every classic attempt failed: gated
+// by what the classic attempts saw, until the first success.
 template <typename RunOne>
-void runExtended(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts,
+void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attempt> list,
                  const Recognition& recognition, RunOne& runOne) {
-    const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
     std::vector<int> statuses;
     for (const AttemptRecord& record : recognition.attempts) {
         if (record.end == AttemptEnd::Decoded) {
             statuses.push_back(record.symbol.status);
         }
     }
-    const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
     runExtendedAttempts(list, mode, grey.size(), classicEvidence(mode, statuses, grey),
                         [&](const Attempt& attempt) {
                             runOne(attempt);
@@ -186,6 +236,38 @@ Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, cons
     return recognize(source, [symbology] { return symbology; }, attempts, {});
 }
 
+namespace {
+
+// Every attempt on the one grey picture that serves them all.
+void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPlan& attempts,
+                 const AttemptListener& onAttempt, Recognition& recognition) {
+    recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
+    AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
+    const auto runOne = [&](const Attempt& attempt) {
+        const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
+        const bool ok = record.ok();
+        if (ok) {
+            recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
+        }
+        if (onAttempt) {
+            onAttempt(recognition.attempts.back());
+        }
+        return ok;
+    };
+    for (const Attempt& attempt : attempts.classic) {
+        runOne(attempt);  // every classic attempt runs; the last success stands
+    }
+    if (attempts.extendedOn && !recognition.found()) {
+        const SymbologyRow* symbology = pick ? pick() : nullptr;
+        const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
+        const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
+        runner.sharePicturesOf(list);
+        runExtended(grey, mode, list, recognition, runOne);
+    }
+}
+
+}  // namespace
+
 Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt) {
     Recognition recognition;
@@ -193,30 +275,24 @@ Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const At
         return recognition;
     }
     try {
-        // One grey picture serves every attempt.
         cv::Mat grey;
         convertToGrey(source, grey);
-        recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
-        AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
-        const auto runOne = [&](const Attempt& attempt) {
-            const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
-            const bool ok = record.ok();
-            if (ok) {
-                recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
-            }
-            if (onAttempt) {
-                onAttempt(recognition.attempts.back());
-            }
-            return ok;
-        };
-        for (const Attempt& attempt : attempts.classic) {
-            runOne(attempt);  // every classic attempt runs; the last success stands
-        }
-        if (attempts.extendedOn && !recognition.found()) {
-            runExtended(grey, pick ? pick() : nullptr, attempts, recognition, runOne);
-        }
+        runAttempts(grey, pick, attempts, onAttempt, recognition);
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.
+    }
+    return recognition;
+}
+
+Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts) {
+    Recognition recognition;
+    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
+        return recognition;
+    }
+    try {
+        runAttempts(grey, [symbology] { return symbology; }, attempts, {}, recognition);
+    } catch (const std::exception&) {
+        // As above: out of memory drops the remaining attempts.
     }
     return recognition;
 }

@@ -66,6 +66,11 @@ struct Recognition {
 // gives no attempts; an out-of-memory failure of the image library drops the remaining attempts.
 Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
 
+// The same for the grey picture that `source`'s grey conversion gives (one 8-bit channel; left
+// unchanged): a caller holding only that (the console frees the colour picture first) gets the same
+// attempts. Any other picture gives no attempts.
+Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
+
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.
 using SymbologyPick = std::function<const SymbologyRow*()>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "aztec/bullseye_fit.h"
 #include "aztec/finder.h"
 #include "aztec/orientation.h"
 #include "imaging/image_prep.h"
@@ -19,20 +20,30 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
         if (outcome.status == AztecStatus::Ok) {
-            outcome.status = decodeDetection(detection, outcome.text, &outcome.content);
+            outcome.status = decodeDetection(detection, outcome.text, &outcome.content, options_);
         }
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
         // symbol it failed on once more through its reference grid (compact symbols and full-range
         // ones of 3 or 4 layers through the core's perspective map alone: they have no grid crossing).
-        // Not below 3 layers: 6-bit codewords with few check codewords turn a misread second reading
-        // into a "corrected" wrong text too easily.
+        // Where that fails too, the grid is anchored once more on the module grid fitted to the
+        // bullseye (unless the symbol was read that way from the start). Not below 3 layers: 6-bit
+        // codewords with few check codewords turn a misread second reading into a "corrected" wrong
+        // text too easily.
         if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers >= 3 &&
-            detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers)) {
-            AztecDetection again;
-            if (detect(compact, again, LayerReading::ReferenceGrid) == AztecStatus::Ok &&
-                decodeDetection(again, outcome.text, &outcome.content) == AztecStatus::Ok) {
-                outcome.status = AztecStatus::Ok;
-                detection = std::move(again);
+            !detection.fittedToBullseye) {
+            const bool tracked = detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers);
+            for (const LayerReading reading : {LayerReading::ReferenceGrid, LayerReading::BullseyeFit}) {
+                // Untracked symbols were read through the grid already.
+                if (reading == LayerReading::ReferenceGrid && !tracked) {
+                    continue;
+                }
+                AztecDetection again;
+                if (detect(compact, again, reading) == AztecStatus::Ok &&
+                    decodeDetection(again, outcome.text, &outcome.content, options_) == AztecStatus::Ok) {
+                    outcome.status = AztecStatus::Ok;
+                    detection = std::move(again);
+                    break;
+                }
             }
         }
         if (outcome.status == AztecStatus::Ok) {
@@ -85,6 +96,9 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
     if (status != AztecStatus::Ok) {
         return status;
     }
+    if (reading == LayerReading::BullseyeFit && options_.extendedReach) {
+        return detectThroughBullseyeFit(ring, detection);
+    }
     ModeRingSquare square;
     ModeRing modeRing;
     ModeMessage message;
@@ -96,6 +110,12 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
             detection.corners[k] = roundPoint(modeRing.sides[k].outerCorner);
         }
         return AztecStatus::Ok;
+    }
+    if (status >= AztecStatus::OrientationUnreadable && status <= AztecStatus::ModeMessageUncorrectable &&
+        options_.extendedReach) {
+        // The classic status stands unless the fitted grid got as far as the mode message.
+        const AztecStatus fitted = detectThroughBullseyeFit(ring, detection);
+        return detection.fittedToBullseye ? fitted : status;
     }
     if (status != AztecStatus::Ok) {
         return status;
@@ -134,31 +154,60 @@ void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept 
     }
 }
 
-AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
+AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection) noexcept {
     const bool compact = detection.compact;
-    const int radius = compact ? 5 + 2 * detection.layers : fullRangeRadius(detection.layers);
-    if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
-        return AztecStatus::DataUncorrectable;
+    PerspectiveMap rough;
+    BullseyeFit fit;
+    if (!mapFromFinderRing(ring, compact, rough) || !fitBullseyeMap(image_, rough, compact, fit)) {
+        return AztecStatus::NoCorners;
     }
+    MappedModeRing modeRing;
+    AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
+    ModeMessage message;
+    if (status == AztecStatus::Ok) {
+        status = decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
+    }
+    if (status != AztecStatus::Ok) {
+        return status;
+    }
+    detection.fittedToBullseye = true;
+    detection.layers = message.layers;
+    detection.dataCodewords = message.dataCodewords;
+    takeReaderInitFlag(detection);
+    return readThroughMap(modeRing.upright, detection, sampleOffset(fit.spread));
+}
+
+AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept {
     // The mode ring's square spans the modules -7..7 (compact -5..5) around the centre; its corner k
     // lies where ring side k starts, clockwise from the top left of the upright symbol.
-    const double ringEdge = compact ? 5.5 : 7.5;
+    const double ringEdge = detection.compact ? 5.5 : 7.5;
     const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
     PerspectiveMap core;
     if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
         return AztecStatus::DataUncorrectable;
     }
+    return readThroughMap(core, detection, 0.25);
+}
+
+AztecStatus AztecDecoder::readThroughMap(const PerspectiveMap& core, AztecDetection& detection,
+                                         double sampleOffset) noexcept {
+    const bool compact = detection.compact;
+    const int radius = compact ? 5 + 2 * detection.layers : fullRangeRadius(detection.layers);
+    if (radius == 0 || (compact && detection.layers > kMaxCompactLayers)) {
+        return AztecStatus::DataUncorrectable;
+    }
+    // Corner k of the symbol, clockwise from the top left like the ring sides.
+    static constexpr double kCornerSign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     try {
         ReferenceGrid grid;
         // A compact symbol has no grid: anchoring it keeps the core's map alone.
         if (!grid.anchor(image_, core, compact ? 0 : radius)) {
             return AztecStatus::DataUncorrectable;
         }
-        detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact);
+        detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact, sampleOffset);
         const double edge = radius + 0.5;
         for (int k = 0; k < 4; ++k) {
-            detection.corners[k] =
-                roundPoint(grid.locate(modules[k].x / ringEdge * edge, modules[k].y / ringEdge * edge));
+            detection.corners[k] = roundPoint(grid.locate(kCornerSign[k][0] * edge, kCornerSign[k][1] * edge));
         }
     } catch (const std::bad_alloc&) {
         return AztecStatus::DataUncorrectable;
@@ -181,7 +230,7 @@ AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, 
     if (status != AztecStatus::Ok) {
         return status;
     }
-    return decodeModeMessage(modeRing.bits, compact, message);
+    return decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
 }
 
 AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept {
@@ -241,7 +290,8 @@ int checkSharePercent(const AztecDetection& detection) noexcept {
     return (200 * (count - detection.dataCodewords) + count) / (2 * count);
 }
 
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content) noexcept {
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content,
+                            const DecoderOptions& options) noexcept {
     text.clear();
     if (content != nullptr) {
         *content = ContentInfo{};
@@ -258,7 +308,8 @@ AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, 
         int length = 0;
         const AztecStatus status =
             correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
-                                  detection.dataCodewords, buffer.data(), &length, content);
+                                  detection.dataCodewords, buffer.data(), &length, content,
+                                  options.extendedReach);
         if (status == AztecStatus::Ok) {
             text.assign(buffer.data(), static_cast<std::size_t>(length));
         }

@@ -41,6 +41,7 @@ struct AztecDetection {
     int runeValue = -1;              // 0..255 for a rune, -1 otherwise
     std::vector<std::uint8_t> bits;  // the sampled data bits, one per cell, innermost layer first
     std::array<PointI, 4> corners{};  // the symbol's outer corners, corner 0 where the first ring side starts
+    bool fittedToBullseye = false;    // mode message and layers read through the grid fitted to the bullseye
 };
 
 // The outcome of a whole decoding: the status of the attempt that ended it and, on success, the
@@ -53,8 +54,9 @@ struct AztecOutcome {
 };
 
 // How an attempt reads the layers: tracked outward layer by layer, or through the anchored reference
-// grid (full-range symbols with the extended reach).
-enum class LayerReading { Tracked, ReferenceGrid };
+// grid (full-range symbols with the extended reach), or, with the extended reach, the mode message
+// and the layers both through the module grid fitted to the bullseye.
+enum class LayerReading { Tracked, ReferenceGrid, BullseyeFit };
 
 // The families in the order they are tried (is the attempt compact?): full-range first, then compact.
 inline constexpr std::array<bool, 2> kCompactAttempts = {false, true};
@@ -78,8 +80,9 @@ class AztecDecoder {
 
     // The locating stages of one attempt, after findBullseye: finder ring, mode message, layers.
     // On Ok `detection` holds everything the decoding stage needs. With the extended reach, a
-    // full-range symbol of more than 11 layers is always read through its reference grid, and a
-    // compact mode message that fails correction is tried as a rune's.
+    // full-range symbol of more than 11 layers is always read through its reference grid, a
+    // compact mode message that fails correction is tried as a rune's, and a mode ring that cannot
+    // be read around the finder ring is read through the module grid fitted to the bullseye.
     AztecStatus detect(bool compact, AztecDetection& detection,
                        LayerReading reading = LayerReading::Tracked) noexcept;
 
@@ -95,8 +98,16 @@ class AztecDecoder {
     // Follows the layers outward, sampling each into the detection's bits, and sets its corners.
     // DataUncorrectable when the symbol has more layers than are tracked or its geometry degenerates.
     AztecStatus traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept;
+    // Under the extended reach: fits the module grid to the bullseye inside the finder ring, reads
+    // the mode ring module by module and, when its message corrects, samples the layers through the
+    // reference grid anchored on that fit. NoCorners when the fit fails, OrientationAmbiguous or
+    // ModeMessageUncorrectable from the mode ring, else the status of the layers' reading.
+    AztecStatus detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection) noexcept;
     // Anchors the reference grid from the mode ring's square and samples every layer through it.
     AztecStatus readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept;
+    // The same from a map of the upright core (module coordinates around the centre to the picture),
+    // each module sampled at its centre and four points `sampleOffset` modules away.
+    AztecStatus readThroughMap(const PerspectiveMap& core, AztecDetection& detection, double sampleOffset) noexcept;
     // Under the extended reach: a mode message over more codewords than the symbol holds carries
     // the reader-initialisation flag in its top bit.
     void takeReaderInitFlag(AztecDetection& detection) const noexcept;
@@ -119,7 +130,8 @@ int checkSharePercent(const AztecDetection& detection) noexcept;
 
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
 // Ok with `text` (and `content`, where given) filled, or the status of the step that failed.
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text,
-                            ContentInfo* content = nullptr) noexcept;
+// With the extended reach a correction that places an error before the first codeword is refused.
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content = nullptr,
+                            const DecoderOptions& options = {}) noexcept;
 
 }  // namespace plexore::aztec

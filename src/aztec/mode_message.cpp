@@ -36,7 +36,8 @@ ModeMessage modeMessageFields(const int* words, bool compact) noexcept {
     return message;
 }
 
-AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept {
+AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message,
+                              bool refuseShorteningZone) noexcept {
     int words[kFullRangeModeWords] = {};
     const int wordCount = modeMessageWords(bits, compact, words);
     const int checkWords = compact ? 5 : 6;
@@ -49,7 +50,9 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
     for (int k = 0; k < wordCount; ++k) {
         cells[k] = static_cast<std::uint8_t>(words[k]);
     }
-    if (rsDecodeByte(codec.get(), cells, nullptr, 0) < 0) {
+    const int corrected = refuseShorteningZone ? rsDecodeByteWithinBlock(codec.get(), cells)
+                                               : rsDecodeByte(codec.get(), cells, nullptr, 0);
+    if (corrected < 0) {
         return AztecStatus::ModeMessageUncorrectable;
     }
     for (int k = 0; k < wordCount; ++k) {
@@ -76,7 +79,8 @@ AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
     }
     // A rune has no data codewords to catch a wrong correction, so at most one word may be repaired:
     // seven random words then pass as a rune about once in ten thousand, instead of once in 200.
-    const int corrected = rsDecodeByte(codec.get(), cells, nullptr, 0);
+    // Runes are read only with the extended reach, which refuses errors before the first word too.
+    const int corrected = rsDecodeByteWithinBlock(codec.get(), cells);
     if (corrected < 0 || corrected > 1) {
         return AztecStatus::ModeMessageUncorrectable;
     }

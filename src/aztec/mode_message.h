@@ -25,12 +25,15 @@ int modeMessageWords(const std::uint8_t* bits, bool compact, int* words) noexcep
 ModeMessage modeMessageFields(const int* words, bool compact) noexcept;
 
 // Words, correction (6 check words full-range, 5 compact; no erasures) and fields.
-// ModeMessageUncorrectable when the code cannot correct the words, else Ok.
-AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept;
+// ModeMessageUncorrectable when the code cannot correct the words (with `refuseShorteningZone`, also
+// when the pattern places an error before the first word), else Ok.
+AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message,
+                              bool refuseShorteningZone = false) noexcept;
 
 // An Aztec rune's ring (28 bits, compact layout): the same code over GF(16) carrying one byte in
 // its two data words, with every other bit inverted so that no compact symbol reads as a rune.
-// Ok with `value` 0..255, or ModeMessageUncorrectable (also when more than one word needs repair).
+// Ok with `value` 0..255, or ModeMessageUncorrectable (also when more than one word needs repair or
+// an error falls before the first word).
 AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept;
 
 }  // namespace plexore::aztec

@@ -287,15 +287,15 @@ PointD ReferenceGrid::locate(double x, double y) const noexcept {
 }
 
 std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const ReferenceGrid& grid, int layers,
-                                            bool compact) {
+                                            bool compact, double offset) {
     const std::vector<ModulePoint> modules = dataModules(layers, compact);
     std::vector<std::uint8_t> bits(modules.size(), 0);
     for (std::size_t k = 0; k < modules.size(); ++k) {
         const double x = modules[k].x;
         const double y = modules[k].y;
         int dark = 0;
-        for (const PointD d : {PointD{0, 0}, PointD{-0.25, -0.25}, PointD{0.25, -0.25}, PointD{0.25, 0.25},
-                               PointD{-0.25, 0.25}}) {
+        for (const PointD d : {PointD{0, 0}, PointD{-offset, -offset}, PointD{offset, -offset},
+                               PointD{offset, offset}, PointD{-offset, offset}}) {
             dark += isDark(image, grid.locate(x + d.x, y + d.y)) ? 1 : 0;
         }
         bits[k] = dark >= 3 ? 1 : 0;

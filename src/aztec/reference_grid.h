@@ -80,8 +80,9 @@ class ReferenceGrid {
 
 // Samples the data modules of a symbol through the anchored grid into bits (1 dark), in reading order
 // (a compact symbol has no grid: its grid is the core's map alone). Each module is read at its centre
-// and four points a quarter module away, by majority.
+// and four diagonal points `offset` modules away along each axis (a quarter module unless the print's
+// spread narrows the modules), by majority.
 std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const ReferenceGrid& grid, int layers,
-                                            bool compact);
+                                            bool compact, double offset = 0.25);
 
 }  // namespace plexore::aztec

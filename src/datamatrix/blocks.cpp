@@ -41,14 +41,18 @@ std::vector<std::vector<std::uint8_t>> splitIntoBlocks(const DmSymbolSize& size,
     return blocks;
 }
 
-int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks) {
+int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks,
+                  bool refuseShorteningZone) {
     int corrected = 0;
     for (std::vector<std::uint8_t>& block : blocks) {
         const int length = static_cast<int>(block.size());
         ReedSolomonHandle codec(rsCreateByte(8, 0x12D, 1, 1, blockCheckCodewords(size), 255 - length));
         if (!codec)
             return -1;
-        const int result = rsDecodeByte(codec.get(), block.data(), nullptr, 0);
+        // An error placed before the block's first codeword cannot be applied, so the block would come
+        // back as no codeword: a sampling far off the symbol, not a correction.
+        const int result = refuseShorteningZone ? rsDecodeByteWithinBlock(codec.get(), block.data())
+                                                : rsDecodeByte(codec.get(), block.data(), nullptr, 0);
         if (result < 0)
             return -1;
         corrected += result;

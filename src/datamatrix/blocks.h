@@ -22,8 +22,10 @@ std::vector<std::vector<std::uint8_t>> splitIntoBlocks(const DmSymbolSize& size,
                                                        const std::vector<std::uint8_t>& sequence);
 
 // Corrects every block in place, in order; stops at the first uncorrectable block. Returns the summed
-// count of corrected codewords, or -1 when a block is uncorrectable.
-int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks);
+// count of corrected codewords, or -1 when a block is uncorrectable. With `refuseShorteningZone` a
+// block whose error pattern reaches before its first codeword counts as uncorrectable too.
+int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks,
+                  bool refuseShorteningZone = false);
 
 // Data codeword k of block b goes back to position b + k*B; returns size.dataCodewords codewords.
 std::vector<std::uint8_t> joinDataCodewords(const DmSymbolSize& size,

@@ -37,9 +37,10 @@ std::vector<std::uint8_t> readPlacedCodewords(const DmSymbolSize& size, const Mo
     return sequence;
 }
 
-SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vector<std::uint8_t>& sequence) {
+SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vector<std::uint8_t>& sequence,
+                                       bool refuseShorteningZone) {
     std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
-    if (correctBlocks(size, blocks) < 0)
+    if (correctBlocks(size, blocks, refuseShorteningZone) < 0)
         return failed(DmCodewordStatus::BlockUncorrectable);
     const std::vector<std::uint8_t> data = joinDataCodewords(size, blocks);
     datamatrix::DataMatrixMessage message =
@@ -70,7 +71,7 @@ SymbolCodewordsResult decodeSymbolCodewords(const DmDetection& detection,
     if (static_cast<int>(sequence.size()) != size->totalCodewords())
         return failed(DmCodewordStatus::BufferFailed);
     try {
-        return correctAndDecode(*size, sequence);
+        return correctAndDecode(*size, sequence, options.extendedReach);
     } catch (const std::bad_alloc&) {
         return failed(DmCodewordStatus::BufferFailed);
     }

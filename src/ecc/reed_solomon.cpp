@@ -446,6 +446,32 @@ int decodeCells(const ReedSolomonCodec* codec, int cellBits, Cell* data, int* er
     }
 }
 
+// Decodes a copy so that a refused block leaves the caller's data as it was.
+template <typename Cell>
+int decodeCellsWithinBlock(const ReedSolomonCodec* codec, int cellBits, Cell* data) noexcept {
+    if (codec == nullptr || data == nullptr) {
+        return -1;
+    }
+    try {
+        const int length = codec->fieldMax - codec->padCount;
+        std::vector<Cell> block(data, data + length);
+        std::vector<int> positions(static_cast<std::size_t>(codec->parityCount) + 1);
+        const int found = decodeCells(codec, cellBits, block.data(), positions.data(), 0);
+        if (found < 0) {
+            return -1;
+        }
+        for (int k = 0; k < found && k < codec->parityCount; ++k) {
+            if (positions[static_cast<std::size_t>(k)] < codec->padCount) {
+                return -1;
+            }
+        }
+        std::copy(block.begin(), block.end(), data);
+        return found;
+    } catch (...) {
+        return -1;  // no memory for the copy; nothing was changed
+    }
+}
+
 }  // namespace
 
 ReedSolomonCodec* rsCreateByte(int symbolBits, int fieldPolynomial, int firstRoot, int rootStep,
@@ -468,6 +494,14 @@ int rsDecodeByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasure
 int rsDecodeWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
                  int erasureCount) noexcept {
     return decodeCells(codec, kWordCellBits, data, erasurePositions, erasureCount);
+}
+
+int rsDecodeByteWithinBlock(const ReedSolomonCodec* codec, std::uint8_t* data) noexcept {
+    return decodeCellsWithinBlock(codec, kByteCellBits, data);
+}
+
+int rsDecodeWordWithinBlock(const ReedSolomonCodec* codec, std::int32_t* data) noexcept {
+    return decodeCellsWithinBlock(codec, kWordCellBits, data);
 }
 
 void rsRelease(ReedSolomonCodec* codec) noexcept {

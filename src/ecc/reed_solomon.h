@@ -51,6 +51,12 @@ int rsDecodeByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasure
 int rsDecodeWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
                  int erasureCount) noexcept;
 
+// As rsDecodeByte / rsDecodeWord without erasures, except that a pattern placing an error in the
+// shortening zone is refused with -1 and the data left unchanged: such an error cannot be applied, so
+// the block would come back as no codeword at all (a far-off reading, not a correction).
+int rsDecodeByteWithinBlock(const ReedSolomonCodec* codec, std::uint8_t* data) noexcept;
+int rsDecodeWordWithinBlock(const ReedSolomonCodec* codec, std::int32_t* data) noexcept;
+
 // Free the codec (null is allowed).
 void rsRelease(ReedSolomonCodec* codec) noexcept;
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <vector>
 
 #include "imageio/format_readers.h"
 
@@ -172,20 +171,25 @@ void copyTile(const std::uint8_t* rgba, std::uint32_t rasterWidth, int tileWidth
 LoadStatus readPixels(TIFF* tiff, int width, int height, const Layout& layout, std::uint8_t* pixels) {
     const int tileWidth0 = static_cast<int>(layout.tileWidth);
     const int tileHeight0 = static_cast<int>(layout.tileHeight);
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(layout.tileWidth) * layout.tileHeight);
+    // A strip holds no rows past the picture's last (files may declare far more rows per strip than
+    // the picture has), so the picture's rows bound its buffer; a tile is written whole by the
+    // library. Not cleared: every word read back was written by the library first.
+    const std::size_t rasterRows = layout.tiled ? layout.tileHeight
+                                                : std::min(layout.tileHeight, static_cast<std::uint32_t>(height));
+    const auto raster = std::make_unique_for_overwrite<std::uint32_t[]>(layout.tileWidth * rasterRows);
     for (int y = 0; y < height; y += tileHeight0) {
         const int tileHeight = std::min(tileHeight0, height - y);
         const int top = layout.flipRows ? height - y - tileHeight : y;
         for (int x = 0; x < width; x += tileWidth0) {
             const int tileWidth = std::min(tileWidth0, width - x);
-            const auto* start = reinterpret_cast<const std::uint8_t*>(raster.data());
+            const auto* start = reinterpret_cast<const std::uint8_t*>(raster.get());
             if (!layout.tiled) {
-                if (TIFFReadRGBAStrip(tiff, static_cast<std::uint32_t>(y), raster.data()) == 0) {
+                if (TIFFReadRGBAStrip(tiff, static_cast<std::uint32_t>(y), raster.get()) == 0) {
                     return LoadStatus::Damaged;
                 }
             } else {
                 if (TIFFReadRGBATile(tiff, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                     raster.data()) == 0) {
+                                     raster.get()) == 0) {
                     return LoadStatus::Damaged;
                 }
                 // A tile at the bottom edge fills the raster from its bottom.

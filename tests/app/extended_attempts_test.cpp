@@ -43,6 +43,19 @@ std::vector<cv::Point> darkPixels(const cv::Mat& binary) {
     return dark;
 }
 
+// Light picture with dark and light squares of `cell` pixels over `area`.
+cv::Mat checkered(cv::Size size, cv::Rect area, int cell) {
+    cv::Mat grey(size, CV_8UC1, cv::Scalar(230));
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (((x - area.x) / cell + (y - area.y) / cell) % 2 == 0) {
+                grey.at<std::uint8_t>(y, x) = 20;
+            }
+        }
+    }
+    return grey;
+}
+
 TEST(ExtendedPicture, OrientationAndPolarityMoveTheDarkCorner) {
     struct Case {
         const char* name;
@@ -182,7 +195,7 @@ TEST(ExtendedLists, EveryAttemptReachesFurtherAndDiffersFromTheClassicOnes) {
             EXPECT_FALSE(attempt.binarisation == Binarisation::GlobalThreshold && attempt.keepsGeometry() &&
                          !attempt.inverted);
             EXPECT_GE(attempt.scale, 1);
-            EXPECT_LE(attempt.scale, 3);
+            EXPECT_LE(attempt.scale, 4);
         }
     }
     EXPECT_TRUE(extendedAttempts(SymbologyMode::None).empty());
@@ -242,6 +255,15 @@ TEST(ExtendedGates, SizeAndEvidencePerOrientation) {
     attempt.gate = Gate::Tiny;
     EXPECT_TRUE(gateOpen(attempt, tiny, 0));
     EXPECT_FALSE(gateOpen(attempt, {tiny.width, tiny.height + 1}, ~0U));
+    // The no-quiet-zone gate: a dark edge, and the upscaled picture no longer than a camera frame.
+    attempt.gate = Gate::NoQuietZone;
+    attempt.scale = 4;
+    EXPECT_TRUE(gateOpen(attempt, {kNoQuietZoneUpscaledSide / 4, 20}, kEdgeEvidence));
+    EXPECT_FALSE(gateOpen(attempt, {kNoQuietZoneUpscaledSide / 4 + 1, 20}, kEdgeEvidence));
+    EXPECT_FALSE(gateOpen(attempt, {20, 20}, ~kEdgeEvidence));
+    attempt.scale = 2;
+    EXPECT_TRUE(gateOpen(attempt, {20, kNoQuietZoneUpscaledSide / 2}, kEdgeEvidence));
+    attempt.scale = 1;
     attempt.mirrored = true;  // mirrored is an orientation of its own
     attempt.gate = Gate::Evidence;
     EXPECT_FALSE(gateOpen(attempt, small, thisWay));
@@ -354,23 +376,37 @@ TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation
 }
 
 TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
+    // Without the edge evidence: every attempt but the no-quiet-zone ones.
     const cv::Mat small(200, 100, CV_8UC1, cv::Scalar(200));
     const auto attempts = extendedAttempts(SymbologyMode::DataMatrix);
+    std::vector<Attempt> expectedRun;
+    for (const Attempt& a : attempts) {
+        if (a.gate != Gate::NoQuietZone) {
+            expectedRun.push_back(a);
+        }
+    }
+    ASSERT_LT(expectedRun.size(), attempts.size());
     ScriptedExtendedDecoder failing;
-    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun,
-              static_cast<int>(attempts.size()));
-    ASSERT_EQ(failing.seen.size(), attempts.size());
-    for (std::size_t i = 0; i < attempts.size(); ++i) {
-        const Attempt& a = attempts[i];
+    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun, static_cast<int>(expectedRun.size()));
+    ASSERT_EQ(failing.seen.size(), expectedRun.size());
+    for (std::size_t i = 0; i < expectedRun.size(); ++i) {
+        const Attempt& a = expectedRun[i];
         const bool across = a.quarterTurns % 2 == 1;
         const cv::Size expected{((across ? 200 : 100) + 2 * a.pad) * a.scale,
                                 ((across ? 100 : 200) + 2 * a.pad) * a.scale};
         EXPECT_EQ(failing.seen[i], expected) << i;
     }
+    // With it the no-quiet-zone attempts come first, each where its upscaled picture stays small
+    // enough: 200 pixels are upscaled two times, not four.
+    ScriptedExtendedDecoder edged;
+    EXPECT_EQ(edged.run(small, SymbologyMode::DataMatrix, kEdgeEvidence).attemptsRun,
+              static_cast<int>(expectedRun.size()) + 1);
+    ASSERT_FALSE(edged.seen.empty());
+    EXPECT_EQ(edged.seen[0], cv::Size((100 + 16) * 2, (200 + 16) * 2));
 
     ScriptedExtendedDecoder third{{1, 1, 0}, 1, {}};
     const ExtendedOutcome outcome = third.run(small, SymbologyMode::DataMatrix, 0);
-    EXPECT_EQ(outcome.attempt, 2);
+    EXPECT_EQ(outcome.attempt, 4);  // the list's fifth: the two no-quiet-zone attempts were passed over
     EXPECT_EQ(outcome.attemptsRun, 3);
     EXPECT_EQ(third.seen.size(), 3U);
     EXPECT_EQ(outcome.symbol.bytes, (std::vector<std::uint8_t>{'o', 'k'}));
@@ -406,6 +442,38 @@ TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
               (1U << 2) | (1U << 4));
     // The bar look is for PDF417 only.
     EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, bars), 0U);
+    // An edge through a symbol counts for every symbology, on pictures the no-quiet-zone attempts may
+    // upscale.
+    const cv::Mat cut = checkered({200, 100}, {0, 0, 200, 100}, 2);
+    EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, cut), kEdgeEvidence);
+    const int wide = kNoQuietZoneUpscaledSide / 2 + 1;
+    const cv::Mat large = checkered({wide, 100}, {0, 0, wide, 100}, 2);
+    EXPECT_EQ(classicEvidence(SymbologyMode::Aztec, std::vector<int>{noBullseye}, large), 0U);
+}
+
+TEST(ExtendedGates, AnEdgeCutsThroughASymbolWhereItChangesColourOncePerEightPixels) {
+    const cv::Size size{40, 30};  // the outermost ring holds 136 pixels, the one inside it 128
+    cv::Mat oneDarkSide(size, CV_8UC1, cv::Scalar(230));
+    oneDarkSide.colRange(0, 3).setTo(20);
+    struct Case {
+        const char* label;
+        cv::Mat grey;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"blank", cv::Mat(size, CV_8UC1, cv::Scalar(230)), false},
+        {"two-pixel modules to the edge", checkered(size, {0, 0, 40, 30}, 2), true},
+        {"one-pixel modules inside a pixel of margin", checkered(size, {1, 1, 38, 28}, 1), true},
+        {"modules inside a quiet zone of two pixels", checkered(size, {2, 2, 36, 26}, 1), false},
+        {"a dark side, as in a photo", oneDarkSide, false},
+        {"18 changes, on the top row alone", checkered(size, {0, 0, 34, 1}, 2), true},
+        {"16 changes, on the top row alone", checkered(size, {0, 0, 32, 1}, 2), false},
+        {"a single row", checkered({40, 1}, {0, 0, 40, 1}, 1), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(symbolCutByEdge(c.grey), c.expected) << c.label;
+    }
+    EXPECT_FALSE(symbolCutByEdge(cv::Mat()));
 }
 
 }  // namespace

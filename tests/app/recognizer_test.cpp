@@ -503,6 +503,7 @@ TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
 
     EXPECT_TRUE(recognize(cv::Mat(), &table[0]).attempts.empty());
     EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0)), &table[0]).attempts.empty());
+    EXPECT_TRUE(recognizeGrey(image, &table[0]).attempts.empty());
 }
 
 TEST(PackGreyImage, StrideIsWidthRoundedUpToFourAndRowsAreCopied) {

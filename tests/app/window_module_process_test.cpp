@@ -1,6 +1,7 @@
 // The console and the window module as processes: a console run loads neither the window toolkit nor
-// the camera library (nor the OpenCV image-file chain); the window comes from the module, which still
-// starts the window, and a window that cannot open is reported as before.
+// the camera library (nor the OpenCV image-file chain), the help no image library at all; the window
+// comes from the module, which still starts the window, and a window that cannot open is reported as
+// before.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -60,36 +61,49 @@ std::string firstMatch(const std::vector<std::string>& names, const std::vector<
     return {};
 }
 
+// Every shared object the dynamic loader initialised during a run of the executable.
+std::vector<std::string> objectsLoadedBy(const std::vector<std::string>& arguments, const std::string& traceFolder) {
+    std::filesystem::create_directory(traceFolder);
+    const ProcessOutcome outcome =
+        runProcess(PLEXORE_BINARY, arguments, {"LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + traceFolder + "/ld"});
+    const std::string label = ::testing::PrintToString(arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << label;
+    EXPECT_EQ(outcome.err, "") << label;
+    const std::vector<std::string> traces = filesIn(traceFolder);
+    EXPECT_EQ(traces.size(), 1u) << label;
+    return traces.empty() ? std::vector<std::string>{} : loadedObjects(traces.front());
+}
+
+// A recognition loads the console module with the image libraries, and nothing of the window; the
+// help loads neither.
 TEST(WindowModuleProcessTest, ConsoleRunsLoadNoWindowToolkitCameraOrImageFileChain) {
     const TempFolder folder;
     const std::string picture = folder.file("marked.png");
     writeImage(picture, imageWithDarkSquare(41, 30, 10, 8, 6));
-    const std::vector<std::vector<std::string>> cases = {{"/?"}, {"-d", picture}, {"-a", picture, folder.file("o.txt")}};
     int run = 0;
-    for (const std::vector<std::string>& arguments : cases) {
-        const std::string traceFolder = folder.file("trace" + std::to_string(run++));
-        std::filesystem::create_directory(traceFolder);
-        const ProcessOutcome outcome =
-            runProcess(PLEXORE_BINARY, arguments, {"LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + traceFolder + "/ld"});
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-d", picture}, {"-a", picture, folder.file("o.txt")}}) {
         const std::string label = ::testing::PrintToString(arguments);
-        EXPECT_EQ(outcome.exitCode, 0) << label;
-        EXPECT_EQ(outcome.err, "") << label;
-        const std::vector<std::string> traces = filesIn(traceFolder);
-        ASSERT_EQ(traces.size(), 1u) << label;
-        const std::vector<std::string> objects = loadedObjects(traces.front());
+        const std::vector<std::string> objects = objectsLoadedBy(arguments, folder.file("trace" + std::to_string(run++)));
         // The trace is real: the console's own libraries appear in it.
+        EXPECT_NE(firstMatch(objects, {"plexore_console_module"}), "") << label;
         EXPECT_NE(firstMatch(objects, {"libopencv_core"}), "") << label;
         EXPECT_NE(firstMatch(objects, {"libpng"}), "") << label;
         EXPECT_EQ(firstMatch(objects, kWindowOnlyLibraries), "") << label;
     }
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/?"}, {"--help"}, {"--version"}}) {
+        const std::vector<std::string> objects = objectsLoadedBy(arguments, folder.file("trace" + std::to_string(run++)));
+        EXPECT_NE(firstMatch(objects, {"libstdc++"}), "");
+        EXPECT_EQ(firstMatch(objects, {"plexore_console_module", "opencv", "libpng", "libjpeg", "libtiff", "libwebp"}),
+                  "")
+            << ::testing::PrintToString(arguments);
+        EXPECT_EQ(firstMatch(objects, kWindowOnlyLibraries), "");
+    }
 }
 
-TEST(WindowModuleProcessTest, ExecutableNeedsNoWindowToolkitNorCameraLibrary) {
-    if (::access("/usr/bin/readelf", X_OK) != 0) {
-        GTEST_SKIP() << "readelf is not installed";
-    }
-    const ProcessOutcome outcome = runProcess("/usr/bin/readelf", {"-d", "-W", PLEXORE_BINARY});
-    ASSERT_EQ(outcome.exitCode, 0);
+std::vector<std::string> neededLibraries(const std::string& binary) {
+    const ProcessOutcome outcome = runProcess("/usr/bin/readelf", {"-d", "-W", binary});
+    EXPECT_EQ(outcome.exitCode, 0) << binary;
     std::vector<std::string> needed;
     std::istringstream lines(outcome.out);
     for (std::string line; std::getline(lines, line);) {
@@ -97,8 +111,38 @@ TEST(WindowModuleProcessTest, ExecutableNeedsNoWindowToolkitNorCameraLibrary) {
             needed.push_back(line);
         }
     }
-    EXPECT_NE(firstMatch(needed, {"libopencv_core"}), "");
-    EXPECT_EQ(firstMatch(needed, kWindowOnlyLibraries), "");
+    return needed;
+}
+
+TEST(WindowModuleProcessTest, ExecutableNeedsNoImageLibraryAndTheConsoleModuleNoWindowToolkit) {
+    if (::access("/usr/bin/readelf", X_OK) != 0) {
+        GTEST_SKIP() << "readelf is not installed";
+    }
+    const std::vector<std::string> executable = neededLibraries(PLEXORE_BINARY);
+    EXPECT_NE(firstMatch(executable, {"libstdc++"}), "");
+    EXPECT_EQ(firstMatch(executable, {"opencv", "libpng", "libjpeg", "libtiff", "libwebp"}), "");
+    EXPECT_EQ(firstMatch(executable, kWindowOnlyLibraries), "");
+    const std::vector<std::string> module = neededLibraries(PLEXORE_CONSOLE_MODULE);
+    EXPECT_NE(firstMatch(module, {"libopencv_core"}), "");
+    EXPECT_EQ(firstMatch(module, kWindowOnlyLibraries), "");
+}
+
+// Copied alone, the executable still answers the help and reports the missing console module
+// instead of a picture it cannot read.
+TEST(WindowModuleProcessTest, ExecutableWithoutTheConsoleModuleReportsItAndStillHelps) {
+    const TempFolder folder;
+    const std::string alone = folder.file("plexore");
+    std::filesystem::copy_file(PLEXORE_BINARY, alone);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const ProcessOutcome help = runProcess(alone, {"/?"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, runProcess(PLEXORE_BINARY, {"/?"}).out);
+    const ProcessOutcome read = runProcess(alone, {"-a", folder.file("missing.png")});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.out, "");
+    const std::string expectedStart = "Cannot read pictures: the console module cannot be loaded (" +
+                                      folder.file("plexore_console_module.so");
+    EXPECT_EQ(read.err.substr(0, expectedStart.size()), expectedStart);
 }
 
 TEST(WindowModuleProcessTest, WindowThatCannotOpenIsReportedAndEndsWithZero) {
@@ -122,6 +166,7 @@ TEST(WindowModuleProcessTest, ExecutableWithoutItsModuleReportsTheMissingWindow)
     const std::string alone = folder.file("plexore");
     std::filesystem::copy_file(PLEXORE_BINARY, alone);
     std::filesystem::permissions(alone, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::copy_file(PLEXORE_CONSOLE_MODULE, folder.file("plexore_console_module.so"));
     const ProcessOutcome outcome = runProcess(alone, {});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, "");
@@ -129,7 +174,7 @@ TEST(WindowModuleProcessTest, ExecutableWithoutItsModuleReportsTheMissingWindow)
                                       folder.file("plexore_window_module.so");
     EXPECT_EQ(outcome.err.substr(0, expectedStart.size()), expectedStart);
     EXPECT_TRUE(outcome.err.ends_with(")\n" + kConsoleHelpPointer)) << outcome.err;
-    // The console itself works without the module.
+    // The console itself works without the window module.
     EXPECT_EQ(runProcess(alone, {"-a", folder.file("missing.png")}).out, "Error graphic file!");
 }
 

@@ -4,6 +4,7 @@
 // downward, (0, 0) the centre module.
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -185,6 +186,34 @@ inline testing::AsciiPicture renderSymbol(const std::vector<std::vector<bool>>& 
         }
     }
     return picture;
+}
+
+// Ink spread: every dark pixel grows by `pixels` in each direction (a square), or, for a negative
+// count, every light pixel does.
+inline void spreadInk(testing::AsciiPicture& picture, int pixels) {
+    const ScanImage image = picture.image();
+    const std::uint8_t grows = pixels > 0 ? 0 : 255;
+    const int reach = std::abs(pixels);
+    std::vector<std::uint8_t> before(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            before[static_cast<std::size_t>(y) * image.width + x] = picture.at(x, y);
+        }
+    }
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int sx = x + dx;
+                    const int sy = y + dy;
+                    if (sx >= 0 && sy >= 0 && sx < image.width && sy < image.height &&
+                        before[static_cast<std::size_t>(sy) * image.width + sx] == grows) {
+                        picture.set(x, y, grows);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace plexore::test

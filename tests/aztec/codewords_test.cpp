@@ -194,6 +194,39 @@ TEST(AztecCodewordsTest, RefusesCodewordCountsTheSymbolCannotHave) {
     EXPECT_STREQ(text.data(), "HELLO 12");
 }
 
+// A block whose nearest codeword differs from it before the first codeword: the codec counts that
+// error without writing it, so the block that comes back is no codeword. The classic reading takes it;
+// with the refusal (the extended reach) the block is uncorrectable.
+TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordCanBeRefused) {
+    const int width = 8;
+    const int dataCount = 10;
+    const int checkCount = 10;
+    const testing::RsEncoder encoder(width, fieldPolynomial(width));
+    std::vector<std::int32_t> block =
+        encoder.encode(dataCodewords(helloSymbols(), width, dataCount), checkCount);
+    // A codeword of the full-length code with one symbol at full position 3 and one in the last data
+    // codeword: added to the block it changes that data codeword behind a single invisible error.
+    std::vector<std::int32_t> shadowMessage(static_cast<std::size_t>(255 - checkCount - 3), 0);
+    shadowMessage.front() = 0x2A;
+    shadowMessage.back() = 0x40;
+    const std::vector<std::int32_t> shadow = encoder.encode(shadowMessage, checkCount);
+    for (int i = 1; i <= checkCount + 1; ++i)
+        block[block.size() - i] ^= shadow[shadow.size() - i];
+
+    std::vector<std::int32_t> classic = block;
+    EXPECT_EQ(correctCodewordBlock(classic.data(), dataCount + checkCount, dataCount, width), 1);
+    EXPECT_EQ(classic, block);
+    std::vector<std::int32_t> refused = block;
+    EXPECT_EQ(correctCodewordBlock(refused.data(), dataCount + checkCount, dataCount, width, true), -1);
+    EXPECT_EQ(refused, block);
+
+    const std::vector<std::uint8_t> bits = bitsOf(block, width, 0);
+    std::vector<char> text(kTextCapacity, 'x');
+    EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 4, dataCount, text.data(), nullptr,
+                                    nullptr, true),
+              AztecStatus::DataUncorrectable);
+}
+
 TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
     // 22 layers of Punct "\r\n" pairs: two bytes per five bits overflow the text buffer.
     std::vector<TextSymbol> symbols{sym(29), sym(30)};

@@ -68,8 +68,9 @@ std::string payload(int length) {
 }
 
 DecodedSymbol readDrawn(const std::vector<std::vector<bool>>& modules, int turns, bool extended,
-                        int modulePixels = 4) {
+                        int modulePixels = 4, int spreadPixels = 0) {
     auto picture = test::renderSymbol(modules, {modulePixels, 3, turns, false});
+    test::spreadInk(picture, spreadPixels);
     const ScanImage image = picture.image();
     DecoderOptions options;
     options.extendedReach = extended;
@@ -150,6 +151,42 @@ TEST(AztecGeneratedSymbols, NineToElevenLayersReadAtEveryModuleSizeFromThreePixe
             EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), text);
         }
     }
+}
+
+TEST(AztecGeneratedSymbols, ThickAndThinPrintsReadWithTheExtendedReach) {
+    // Dark modules grown or thinned by a pixel on every side (a fifth or a quarter of a module) move
+    // the finder ring's edge off the module grid: the classic corner blocks miscount, and the grid
+    // fitted to the bullseye's light ring reads them.
+    if (!haveZint()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    struct Case {
+        std::string arguments;
+        std::string text;
+        int modulePixels;
+    };
+    const Case cases[] = {{"-b AZTEC --vers=2 -d 'THICK AND THIN'", "THICK AND THIN", 5},
+                          {"-b AZTEC --vers=4 -d '" + payload(40) + "'", payload(40), 5},
+                          {"-b AZTEC --vers=6 -d 'THICK AND THIN'", "THICK AND THIN", 5},
+                          {"-b AZTEC --vers=10 -d '" + payload(90) + "'", payload(90), 4},
+                          {"-b AZTEC --vers=13 -d '" + payload(160) + "'", payload(160), 5},
+                          {"-b AZTEC --vers=20 -d '" + payload(400) + "'", payload(400), 4}};
+    int classicMisses = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto modules = zintModules(c.arguments);
+        ASSERT_TRUE(modules.has_value());
+        for (const int spread : {1, -1}) {
+            for (int turns = 0; turns < 4; ++turns) {
+                const DecodedSymbol symbol = readDrawn(*modules, turns, true, c.modulePixels, spread);
+                ASSERT_TRUE(symbol.ok()) << "spread " << spread << " turn " << turns << " status " << symbol.status;
+                EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), c.text);
+                classicMisses += readDrawn(*modules, turns, false, c.modulePixels, spread).ok() ? 0 : 1;
+            }
+        }
+    }
+    // The pictures do show the fault: most defeat the classic reading.
+    EXPECT_GT(classicMisses, 24);
 }
 
 TEST(AztecGeneratedSymbols, ReaderInitialisationAndCheckShareAreReported) {

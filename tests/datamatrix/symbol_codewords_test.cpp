@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "datamatrix/mapping_matrix.h"
 #include "datamatrix/placement.h"
 #include "datamatrix/symbol_sizes.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::datamatrix {
 namespace {
@@ -127,6 +129,35 @@ TEST(DataMatrixSymbolCodewordsTest, ReadsTheRectangularExtensionOfAnotherEncoder
         EXPECT_EQ(decodeModules(symbol.columns, symbol.rows, modules).status, DmCodewordStatus::UnknownSize);
     }
     EXPECT_EQ(test::zintDmreSymbols().size(), kDmreSymbolSizes.size());
+}
+
+// A word whose only nearby codeword differs from it before the block's first codeword: the decoder
+// counts that error without applying it. The classic reading accepts such a block unchanged; with the
+// extended reach it is uncorrectable, while real errors in the block are still corrected.
+TEST(DataMatrixSymbolCodewordsTest, ExtendedReachRefusesAnErrorBeforeTheBlock) {
+    const DmSymbolSize& size = sizeOf(10, 10);  // one block of 3 data and 5 check codewords
+    const int length = size.totalCodewords();
+    const plexore::testing::RsEncoder encoder(8, 0x12D);
+    std::vector<int> message(static_cast<std::size_t>(255 - size.checkCodewords), 0);
+    message[100] = 0x5A;  // inside the shortening zone
+    message[message.size() - 3] = 'P' + 1;
+    message[message.size() - 2] = 'L' + 1;
+    message[message.size() - 1] = 'E' + 1;
+    const std::vector<int> full = encoder.encode(message, size.checkCodewords);
+    const std::vector<std::uint8_t> visible(full.end() - length, full.end());
+    std::vector<std::vector<std::uint8_t>> classic{visible};
+    EXPECT_EQ(correctBlocks(size, classic), 1);
+    std::vector<std::vector<std::uint8_t>> extended{visible};
+    EXPECT_EQ(correctBlocks(size, extended, true), -1);
+
+    std::vector<int> clean(message.size(), 0);
+    std::copy(message.end() - 3, message.end(), clean.end() - 3);
+    const std::vector<int> good = encoder.encode(clean, size.checkCodewords);
+    std::vector<std::vector<std::uint8_t>> damaged{std::vector<std::uint8_t>(good.end() - length, good.end())};
+    damaged[0][0] ^= 0x11;
+    damaged[0][6] ^= 0x80;
+    EXPECT_EQ(correctBlocks(size, damaged, true), 2);
+    EXPECT_EQ(damaged[0], std::vector<std::uint8_t>(good.end() - length, good.end()));
 }
 
 TEST(DataMatrixSymbolCodewordsTest, LargestSymbolDeliversAllItsDataCodewords) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/rs_encoder.h"
@@ -272,6 +273,52 @@ TEST(ReedSolomonTest, ErrorInTheShorteningZoneIsCountedButNotWritten) {
     EXPECT_EQ(outcome.data, received);
     EXPECT_EQ(sorted({outcome.positions[0], outcome.positions[1]}),
               (std::vector<int>{fullPosition, 7 + config.padCount()}));
+}
+
+// The within-block decoder refuses any pattern that needs an error in the shortening zone, whatever
+// else it corrects, and leaves the data as it was; visible errors alone it corrects like the plain one.
+TEST(ReedSolomonTest, WithinBlockDecodingRefusesErrorsInTheShorteningZone) {
+    const CodeConfig configs[] = {{"6-bit data", 6, 0x43, 1, 1, 40, 12, false},
+                                  {"10-bit data", 10, 0x409, 1, 1, 600, 200, true}};
+    for (const CodeConfig& config : configs) {
+        SCOPED_TRACE(config.name);
+        const ReedSolomonHandle codec = config.create();
+        const RsEncoder encoder(config.bits, config.polynomial, 1, 1);
+        std::mt19937 random(11);
+        const std::vector<int> codeword = randomCodeword(config, encoder, random);
+        // The check symbols of one invisible error at full position 5, added to the codeword.
+        const int messageLength = config.fieldMax() - config.parity - 5;
+        std::vector<int> message(static_cast<std::size_t>(messageLength), 0);
+        message[0] = 0x2A;
+        const std::vector<int> shadow = encoder.encode(message, config.parity);
+        std::vector<int> hidden = codeword;
+        for (int i = 0; i < config.parity; ++i) {
+            hidden[config.length - config.parity + i] ^= shadow[messageLength + i];
+        }
+        std::vector<int> hiddenAndVisible = hidden;
+        hiddenAndVisible[7] ^= 0x11;
+        std::vector<int> visible = codeword;
+        visible[7] ^= 0x11;
+        visible[20] ^= 0x05;
+
+        const auto decode = [&](std::vector<int> word) {
+            int result = 0;
+            if (config.word) {
+                std::vector<std::int32_t> cells(word.begin(), word.end());
+                result = rsDecodeWordWithinBlock(codec.get(), cells.data());
+                word.assign(cells.begin(), cells.end());
+            } else {
+                std::vector<std::uint8_t> cells(word.begin(), word.end());
+                result = rsDecodeByteWithinBlock(codec.get(), cells.data());
+                word.assign(cells.begin(), cells.end());
+            }
+            return std::make_pair(result, word);
+        };
+        EXPECT_EQ(decode(hidden), std::make_pair(-1, hidden));
+        EXPECT_EQ(decode(hiddenAndVisible), std::make_pair(-1, hiddenAndVisible));
+        EXPECT_EQ(decode(visible), std::make_pair(2, codeword));
+        EXPECT_EQ(decode(codeword), std::make_pair(0, codeword));
+    }
 }
 
 TEST(ReedSolomonTest, NonZeroSyndromesAreNeverReportedClean) {

@@ -1,0 +1,19 @@
+#pragma once
+// The console's answers that read no picture: the help texts and the version. They need the symbology
+// table's names only, so the executable gives them without loading the image libraries.
+
+#include "app/symbology.h"
+
+namespace plexore {
+
+// The help of "/?": the banner, the command line formats and the mode switches.
+void printHelp(SymbologyTable symbologies);
+// The help of "--help": the above and the further command lines.
+void printLongHelp(SymbologyTable symbologies);
+void printVersion();
+
+// Answers the process arguments when they ask for a help text or the version ("/?" as the classic
+// command line, "--help", "--version"); returns the exit code then, -1 for every other request.
+int answerWithoutPictures(int argc, const char* const* argv);
+
+}  // namespace plexore
