@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/symbology_mode.h"
-#include "imaging/scan_image.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore {
 

@@ -57,7 +57,9 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
 }
 
 AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
-    if (image_.data == nullptr || image_.format != 1 || image_.width < 1 || image_.height < 1) {
+    // A record without a buffer of its own counts as empty.
+    if (image_.ownsData != 1 || image_.data == nullptr || image_.format != 1 || image_.width < 1 ||
+        image_.height < 1) {
         return AztecStatus::NoBullseye;
     }
     rect.x0 = std::max(rect.x0, 0);

@@ -101,7 +101,7 @@ bool buildModeRingSquare(const FinderRing& ring, bool compact, ModeRingSquare& s
 AztecStatus readOrientation(const ScanImage& image, const FinderRing& ring, const ModeRingSquare& square,
                             int darkCount[4]) noexcept {
     ModuleGrid block(2, 2);
-    if (block.values == nullptr) {
+    if (block.values.empty()) {
         return AztecStatus::OrientationUnreadable;
     }
     for (int f = 0; f < 4; ++f) {
@@ -142,7 +142,7 @@ AztecStatus readModeRing(const ScanImage& image, const FinderRing& ring, const M
                          const int darkCount[4], bool compact, ModeRing& modeRing) noexcept {
     const int columns = compact ? 7 : 11;
     ModuleGrid strip(columns, 1);
-    if (strip.values == nullptr) {
+    if (strip.values.empty()) {
         return AztecStatus::ModeRingUnreadable;
     }
     modeRing.bitCount = 0;

@@ -83,7 +83,7 @@ StripGrids::StripGrids() noexcept {
 ModuleGrid* StripGrids::gridFor(int columns) noexcept {
     for (int g = 0; g < 12; ++g) {
         if (kWidths[g] == columns) {
-            return grids_[g].values != nullptr ? &grids_[g] : nullptr;
+            return !grids_[g].values.empty() ? &grids_[g] : nullptr;
         }
     }
     return nullptr;

@@ -34,9 +34,10 @@ void DataMatrixDecoder::adoptPicture(ScanImage& picture) noexcept {
 }
 
 // A rectangle reaching past the picture would make the edge marking read and write outside it.
+// A record without a buffer of its own counts as empty.
 bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
-    if (image_.data == nullptr || image_.format != 1 || image_.width < 1 || image_.height < 1 ||
-        image_.stride < image_.width) {
+    if (image_.ownsData != 1 || image_.data == nullptr || image_.format != 1 || image_.width < 1 ||
+        image_.height < 1 || image_.stride < image_.width) {
         return false;
     }
     rect.x0 = std::max(rect.x0, 0);

@@ -39,7 +39,7 @@ void visitFlaggedPoints(const Region& region, Flag flag, Visit visit) {
     double flags[kPiece];
     for (int start = 0; start < region.pointCount; start += kPiece) {
         const int count = std::min(kPiece, region.pointCount - start);
-        const PointI* piece = region.points + start;
+        const PointI* piece = region.points.data() + start;
         flag(piece, count, flags);
         for (int k = 0; k < count; ++k) {
             if (flags[k] != 0.0) {
@@ -200,7 +200,7 @@ int fitSide(const RegionFinder& regions, const RegionPointGrid& grid, bool mappe
 
 bool principalAxisCorners(const Region& region, PointI out[4]) noexcept {
     const int count = region.pointCount;
-    if (region.points == nullptr || count < 8) {
+    if (region.points.empty() || count < 8) {
         return false;
     }
     double meanX = 0.0;

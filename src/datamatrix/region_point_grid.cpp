@@ -11,7 +11,7 @@ bool RegionPointGrid::build(const Region& region) {
     height_ = 0;
     const long long width = static_cast<long long>(region.xMax) - region.xMin + 1;
     const long long height = static_cast<long long>(region.yMax) - region.yMin + 1;
-    if (region.points == nullptr || width < 1 || height < 1 || width * height > kMaxCells) {
+    if (region.points.empty() || width < 1 || height < 1 || width * height > kMaxCells) {
         return false;
     }
     cells_.assign(static_cast<std::size_t>(width * height), 0);

@@ -71,7 +71,7 @@ int nextDark(const std::uint8_t* row, int x, int end, int bytesPerPixel) {
 // into vector code; the few pixels at the rectangle's borders go one by one.
 class DarkNeighbourMarker {
   public:
-    DarkNeighbourMarker(ScanImage picture, int firstX, int firstY, int endX, int endY) noexcept
+    DarkNeighbourMarker(MutablePictureView picture, int firstX, int firstY, int endX, int endY) noexcept
         : picture_(picture), firstX_(firstX), firstY_(firstY), endX_(endX), endY_(endY) {}
 
     void run() noexcept {
@@ -191,7 +191,7 @@ class DarkNeighbourMarker {
         }
     }
 
-    ScanImage picture_;
+    MutablePictureView picture_;
     int firstX_;
     int firstY_;
     int endX_;
@@ -224,23 +224,15 @@ CloneStatus cloneScanImage(ScanImage source, ScanImage& result) noexcept {
     if (source.data == nullptr) {
         return CloneStatus::NoBuffer;
     }
-    const std::size_t size =
-        static_cast<std::size_t>(source.stride) * static_cast<std::size_t>(source.height);
-    std::uint8_t* copy = allocatePixels(size);
-    if (copy == nullptr) {
+    OwnedPicture copy = OwnedPicture::copyOf(source);
+    if (copy.empty()) {
         return CloneStatus::NoBuffer;  // out of memory: nothing to hand out
     }
-    std::memcpy(copy, source.data, size);
-    result.data = copy;
-    result.width = source.width;
-    result.stride = source.stride;
-    result.height = source.height;
-    result.ownsData = 1;
-    result.format = source.format;
+    result = copy.release();
     return CloneStatus::Copied;
 }
 
-void flipRows(ScanImage picture) noexcept {
+void flipRows(MutablePictureView picture) noexcept {
     if (picture.data == nullptr || picture.stride < 1 || picture.height < 2) {
         return;
     }
@@ -256,7 +248,7 @@ void flipRows(ScanImage picture) noexcept {
     }
 }
 
-void markEdgePixels(ScanImage picture, int x0, int y0, int x1, int y1, int options) noexcept {
+void markEdgePixels(MutablePictureView picture, int x0, int y0, int x1, int y1, int options) noexcept {
     int bytesPerPixel = 0;
     if (picture.format == 1) {
         bytesPerPixel = 1;

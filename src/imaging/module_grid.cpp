@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace plexore {
 
@@ -26,9 +27,11 @@ constexpr double kMaxCornerX = 10000.0;
 class WeightTable {
   public:
     // A disc of radius below the width reaches no farther than entry 2 * width + 8 (see reach()).
-    explicit WeightTable(int width) noexcept
-        : writable_(width + 2), capacity_(2 * width + 10), entries_(new (std::nothrow) double[capacity_]) {}
-    bool valid() const noexcept { return entries_ != nullptr; }
+    // Left unset: only what the cells need is written (throws std::bad_alloc).
+    explicit WeightTable(int width)
+        : writable_(width + 2),
+          capacity_(2 * width + 10),
+          entries_(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(capacity_))) {}
 
     // Entry k = 1 - k / rho for k <= rho + 1 (rho < picture width keeps every k below width + 2),
     // then zeros as far as the disc of radius rho can reach.
@@ -95,13 +98,12 @@ const Line2D& columnBoundary(const ModuleGrid& grid, int j) {
 // the column boundary with the row boundary.
 class CornerRows {
   public:
-    explicit CornerRows(int cols) noexcept
-        : count_(cols + 1), storage_(new (std::nothrow) GridCorner[3 * static_cast<std::size_t>(cols + 1)]) {}
-    bool valid() const noexcept { return storage_ != nullptr; }
+    // Throws std::bad_alloc.
+    explicit CornerRows(int cols) : count_(cols + 1), storage_(3 * static_cast<std::size_t>(cols + 1)) {}
 
     // Prepares row r: near row boundary r and far row boundary r + 1.
     void prepare(const ModuleGrid& grid, int r) noexcept {
-        GridCorner* nearRowColumn = storage_.get();
+        GridCorner* nearRowColumn = storage_.data();
         GridCorner* farRowColumn = nearRowColumn + count_;
         GridCorner* farColumnRow = farRowColumn + count_;
         const Line2D& nearRow = rowBoundary(grid, r);
@@ -115,7 +117,7 @@ class CornerRows {
     }
     // Q1..Q4 of the cell in column c of the prepared row.
     void cellCorners(int c, GridCorner q[4]) const noexcept {
-        const GridCorner* nearRowColumn = storage_.get();
+        const GridCorner* nearRowColumn = storage_.data();
         const GridCorner* farRowColumn = nearRowColumn + count_;
         const GridCorner* farColumnRow = farRowColumn + count_;
         q[0] = nearRowColumn[c];
@@ -126,7 +128,7 @@ class CornerRows {
 
   private:
     int count_;
-    std::unique_ptr<GridCorner[]> storage_;
+    std::vector<GridCorner> storage_;
 };
 
 struct CellGeometry {
@@ -177,7 +179,7 @@ void addPixel(double w, std::uint8_t pixel, double& total, double& dark) {
 // Walks the disc row by row; each row's extent comes from one square root. Pixels of value 0 are
 // dark, every other value (255, or 128 from edge marking) light. The sums run pixel by pixel from
 // left to right, row by row, as they always have: a different order would round differently.
-void walkDisc(const ScanImage& picture, const WeightTable& weights, const CellGeometry& cell, int firstRow,
+void walkDisc(const PictureView& picture, const WeightTable& weights, const CellGeometry& cell, int firstRow,
               int lastRow, DiscSums& sums) {
     const int ix = roundHalfUp(cell.cx);
     const int iy = roundHalfUp(cell.cy);
@@ -229,7 +231,7 @@ struct CellPlan {
 };
 
 // Plans the cell in column c of the prepared row.
-SampleStatus planCell(const CornerRows& corners, const ScanImage& picture, int c, CellPlan& plan) {
+SampleStatus planCell(const CornerRows& corners, const PictureView& picture, int c, CellPlan& plan) {
     GridCorner q[4];
     corners.cellCorners(c, q);
     CellGeometry& cell = plan.cell;
@@ -250,7 +252,7 @@ SampleStatus planCell(const CornerRows& corners, const ScanImage& picture, int c
 }
 
 // Samples the planned cell in row r, column c into its value.
-SampleStatus sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights,
+SampleStatus sampleCell(ModuleGrid& grid, const PictureView& picture, WeightTable& weights,
                         const CellPlan& plan, int r, int c) {
     weights.fill(plan.cell.rho);
     DiscSums sums;
@@ -264,7 +266,7 @@ SampleStatus sampleCell(ModuleGrid& grid, const ScanImage& picture, WeightTable&
 
 // One row of cells: all discs planned first, then walked in column order; a failure in planning
 // ends the row after the cells before it are walked, so exactly those cells keep their values.
-SampleStatus sampleRow(ModuleGrid& grid, const ScanImage& picture, WeightTable& weights,
+SampleStatus sampleRow(ModuleGrid& grid, const PictureView& picture, WeightTable& weights,
                        const CornerRows& corners, CellPlan* plans, int r) {
     int planned = 0;
     SampleStatus planStatus = SampleStatus::Sampled;
@@ -313,13 +315,12 @@ ModuleGrid::ModuleGrid(ModuleGrid&& other) noexcept {
 
 ModuleGrid& ModuleGrid::operator=(ModuleGrid&& other) noexcept {
     if (this != &other) {
-        destroyGrid();
         cols = std::exchange(other.cols, 0);
         rows = std::exchange(other.rows, 0);
         std::copy(other.corners, other.corners + 4, corners);
         std::copy(other.sides, other.sides + 4, sides);
-        lines = std::exchange(other.lines, nullptr);
-        values = std::exchange(other.values, nullptr);
+        lines = std::exchange(other.lines, {});
+        values = std::exchange(other.values, {});
     }
     return *this;
 }
@@ -331,9 +332,10 @@ GridStatus ModuleGrid::createGrid(int columns, int rowCount) noexcept {
     }
     const std::size_t lineCount = static_cast<std::size_t>(columns) + rowCount + kSpareLines;
     const std::size_t valueCount = static_cast<std::size_t>(columns) * rowCount + kSpareValues;
-    lines = new (std::nothrow) Line2D[lineCount];
-    values = new (std::nothrow) double[valueCount];
-    if (lines == nullptr || values == nullptr) {
+    try {
+        lines.resize(lineCount);
+        values.resize(valueCount);
+    } catch (const std::bad_alloc&) {
         destroyGrid();
         return GridStatus::Refused;
     }
@@ -343,37 +345,36 @@ GridStatus ModuleGrid::createGrid(int columns, int rowCount) noexcept {
 }
 
 void ModuleGrid::destroyGrid() noexcept {
-    delete[] lines;
-    delete[] values;
-    lines = nullptr;
-    values = nullptr;
+    lines = {};
+    values = {};
     cols = 0;
     rows = 0;
 }
 
-SampleStatus ModuleGrid::sampleGrid(ScanImage picture) noexcept {
+SampleStatus ModuleGrid::sampleGrid(PictureView picture) noexcept {
     if (picture.format != 1 || picture.data == nullptr || picture.width < 1 || picture.height < 1 ||
-        picture.stride < picture.width || lines == nullptr || values == nullptr) {
+        picture.stride < picture.width || lines.empty() || values.empty()) {
         return SampleStatus::NotOneBytePerPixel;
     }
-    WeightTable weights(picture.width);
-    CornerRows corners(cols);
-    const std::unique_ptr<CellPlan[]> plans(new (std::nothrow) CellPlan[cols]);
-    if (!weights.valid() || !corners.valid() || !plans) {
-        return SampleStatus::CellUnsampled;
-    }
-    for (int r = 0; r < rows; ++r) {
-        corners.prepare(*this, r);
-        const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.get(), r);
-        if (status != SampleStatus::Sampled) {
-            return status;
+    try {
+        WeightTable weights(picture.width);
+        CornerRows corners(cols);
+        std::vector<CellPlan> plans(static_cast<std::size_t>(cols));
+        for (int r = 0; r < rows; ++r) {
+            corners.prepare(*this, r);
+            const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.data(), r);
+            if (status != SampleStatus::Sampled) {
+                return status;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        return SampleStatus::CellUnsampled;  // no memory for the working tables: no cell sampled
     }
     return SampleStatus::Sampled;
 }
 
 void ModuleGrid::gridToBits(double threshold, std::uint8_t* bits) const noexcept {
-    if (values == nullptr) {
+    if (values.empty()) {
         return;
     }
     for (int r = 0; r < rows; ++r) {

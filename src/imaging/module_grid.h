@@ -3,6 +3,7 @@
 // into one darkness value per cell (the weighted share of dark pixels around the cell centre).
 
 #include <cstdint>
+#include <vector>
 
 #include "imaging/geometry.h"
 #include "imaging/scan_image.h"
@@ -39,19 +40,16 @@ struct ModuleGrid {
     std::int32_t rows = 0;
     PointD corners[4];  // for the builder; the sampler does not read them
     Line2D sides[4];
-    Line2D* lines = nullptr;   // cols + rows + 3 entries, owned
-    double* values = nullptr;  // cols * rows + 100 entries, owned; value r * cols + c is row r, column c
+    std::vector<Line2D> lines;   // cols + rows + 3 entries
+    std::vector<double> values;  // cols * rows + 100 entries; value r * cols + c is row r, column c
 
     ModuleGrid() = default;
     ModuleGrid(int columns, int rowCount) noexcept { createGrid(columns, rowCount); }
-    ~ModuleGrid() { destroyGrid(); }
-    ModuleGrid(const ModuleGrid&) = delete;
-    ModuleGrid& operator=(const ModuleGrid&) = delete;
     ModuleGrid(ModuleGrid&& other) noexcept;
     ModuleGrid& operator=(ModuleGrid&& other) noexcept;
 
-    // Sets the size and allocates `lines` and `values`, uninitialised (an earlier grid is released
-    // first). On refusal the grid is empty.
+    // Sets the size and allocates `lines` and `values` (an earlier grid is released first); the
+    // builder then sets every line it uses. On refusal the grid is empty.
     GridStatus createGrid(int columns, int rowCount) noexcept;
     // Releases both arrays and empties the grid; safe to call again.
     void destroyGrid() noexcept;
@@ -67,7 +65,7 @@ struct ModuleGrid {
     const Line2D& columnFarSide(int c) const noexcept { return c == cols - 1 ? sides[1] : lines[c]; }
 
     // Fills `values` from the picture. Cells before a failing one keep their values.
-    SampleStatus sampleGrid(ScanImage picture) noexcept;
+    SampleStatus sampleGrid(PictureView picture) noexcept;
 
     // bits[r * cols + c] = 1 when the value is strictly greater than `threshold`, else 0.
     void gridToBits(double threshold, std::uint8_t* bits) const noexcept;

@@ -7,8 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "imaging/image_prep.h"
-
 namespace plexore {
 
 namespace {
@@ -65,7 +63,7 @@ RegionFinder::~RegionFinder() {
     releaseWorkStorage();
 }
 
-ScanStatus RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
                               int options) noexcept {
     if (picture.format != 1) {
         return ScanStatus::NotOneBytePerPixel;
@@ -80,7 +78,9 @@ ScanStatus RegionFinder::scan(ScanImage picture, int x0, int y0, int x1, int y1,
         }
     }
     releaseWorkStorage();
-    if (cloneScanImage(picture, workImage_) != CloneStatus::Copied || workImage_.stride < workImage_.width) {
+    workPixels_ = OwnedPicture::copyOf(picture);
+    workImage_ = workPixels_.mutableView();
+    if (workPixels_.empty() || workImage_.stride < workImage_.width) {
         releaseWorkStorage();
         return ScanStatus::NotOneBytePerPixel;
     }
@@ -272,12 +272,12 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     // the finder keeps until the regions are released: no copy per region, and a region without a
     // list leaves its room to the next one.
     const bool keepsPoints = !largestPointsOnly || largest_ < 0 || stored > regionTable[largest_].pointCount;
-    PointI* points = nullptr;
+    std::span<const PointI> points;
     if (keepsPoints) {
-        points = regionPoints_;
+        points = std::span<const PointI>(regionPoints_, static_cast<std::size_t>(stored));
         poolUsed_ += static_cast<std::size_t>(workCount_);
         if (largestPointsOnly && largest_ >= 0) {
-            regionTable[largest_].points = nullptr;
+            regionTable[largest_].points = {};
         }
         largest_ = regionCount;
     }
@@ -388,8 +388,8 @@ void RegionFinder::releaseWorkStorage() noexcept {
     regionPoints_ = nullptr;
     fillStack_.reset();
     workCount_ = 0;
-    releaseScanImage(workImage_);
-    workImage_ = ScanImage{};
+    workPixels_ = OwnedPicture{};
+    workImage_ = MutablePictureView{};
 }
 
 void RegionFinder::releaseRegions() noexcept {
@@ -434,9 +434,8 @@ bool RegionFinder::containsPoint(int x, int y, int index) const noexcept {
     if (!validIndex(index)) {
         return false;
     }
-    const Region& region = regionTable[index];
-    for (int k = 0; region.points != nullptr && k < region.pointCount; ++k) {
-        if (region.points[k].x == x && region.points[k].y == y) {
+    for (const PointI p : regionTable[index].points) {
+        if (p.x == x && p.y == y) {
             return true;
         }
     }
@@ -455,10 +454,8 @@ int RegionFinder::countPointsOnLine(Line2D line, int index) const noexcept {
     if (!validIndex(index) || (line.orientation != 1 && line.orientation != 2)) {
         return 0;
     }
-    const Region& region = regionTable[index];
     int count = 0;
-    for (int k = 0; region.points != nullptr && k < region.pointCount; ++k) {
-        const PointI p = region.points[k];
+    for (const PointI p : regionTable[index].points) {
         // Pixel sense: the line taken at the pixel's centre, truncated toward zero (not rounded).
         const double along = line.orientation == 1 ? p.x : p.y;
         const double across = line.orientation == 1 ? p.y : p.x;

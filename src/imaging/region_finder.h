@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "imaging/geometry.h"
@@ -35,7 +36,9 @@ struct Region {
     // Number of entries in `points`. Saturates at 65535: a larger region keeps its first 65535 points
     // in collection order, while its box still spans every point it collected.
     std::uint16_t pointCount = 0;
-    PointI* points = nullptr;  // owned by the finder; the pixels in the order the fill collected them
+    // The pixels in the order the fill collected them, `pointCount` of them; they lie in a pool the
+    // finder owns until its regions are released. Empty for a region without a point list.
+    std::span<const PointI> points;
     std::int32_t xMin = 0;     // bounding box, inclusive
     std::int32_t yMin = 0;
     std::int32_t xMax = 0;
@@ -63,13 +66,13 @@ class RegionFinder {
     // Collects every 8-connected set of pixels equal to `marker` in the rectangle x0..x1, y0..y1
     // (inclusive; seeds are taken from x0..x1-1, y0..y1-1). Option bit 0 works out the nesting.
     // Option bit 1 keeps the point list of the first region with the most points only: every region
-    // keeps its count and box, the others have no point list (points null), and the queries on their
+    // keeps its count and box, the others have no point list (points empty), and the queries on their
     // points see none. The regions, their order, counts and boxes are those of the full scan.
     // Option bit 2, with bit 1, ends the scan as soon as the marker pixels not yet collected are too
     // few to make a later region larger than the largest one so far: the table then holds the regions
     // up to that point, the first region with the most points among them being that of the full scan.
-    // Works on a private copy, so `picture` must own its buffer; the caller's pixels never change.
-    ScanStatus scan(ScanImage picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
+    // Works on a private copy: the caller's pixels never change.
+    ScanStatus scan(PictureView picture, int x0, int y0, int x1, int y1, std::uint8_t marker,
                     int options) noexcept;
 
     // Greatest depth, the first region having it, and how many regions have it. With no region at all:
@@ -137,7 +140,8 @@ class RegionFinder {
     std::int32_t fillY0_ = 0;
     std::int32_t fillX1_ = 0;
     std::int32_t fillY1_ = 0;
-    ScanImage workImage_;  // private copy; collected pixels are overwritten with 1
+    OwnedPicture workPixels_;       // private copy of the picture
+    MutablePictureView workImage_;  // over workPixels_; collected pixels are overwritten with 1
 };
 
 }  // namespace plexore

@@ -70,8 +70,7 @@ bool findDiagonal(const PointI extremes[kExtremeCount], int& first, int& second)
 }  // namespace
 
 CornerStatus RegionFinder::estimateCorners(PointI out[4], int index) const noexcept {
-    if (!validIndex(index) || regionTable[index].pointCount == 0 ||
-        regionTable[index].points == nullptr) {
+    if (!validIndex(index) || regionTable[index].pointCount == 0 || regionTable[index].points.empty()) {
         return CornerStatus::ExtremesCoincide;
     }
     PointI extremes[kExtremeCount];

@@ -129,8 +129,8 @@ int roundedAlong(double position) {
 // tests neither. The stepping coordinate stays within the walk's ends (checked to be numbers well
 // inside the int range), so it needs no rounding guards either.
 template <bool kStepsInX, int kStep>
-void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line,
-               long long m, int stop, bool counted) {
+void walkSteps(RunRecorder& recorder, const PictureView& picture, const WalkGeometry& walk,
+               const Line2D& line, long long m, int stop, bool counted) {
     const std::uint8_t* const data = picture.data;
     const auto stride = static_cast<std::size_t>(picture.stride);
     const int extent = walk.extent;
@@ -162,7 +162,7 @@ void walkSteps(RunRecorder& recorder, const ScanImage& picture, const WalkGeomet
     }
 }
 
-void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& walk, const Line2D& line) {
+void walkLine(RunTable& table, const PictureView& picture, const WalkGeometry& walk, const Line2D& line) {
     // Positions before the stop lie on the start side of it; a stop off the near edge of the picture
     // leaves nothing to record.
     const int stop = roundHalfUp(walk.end + walk.step);  // rounded in both orientations
@@ -188,7 +188,7 @@ void walkLine(RunTable& table, const ScanImage& picture, const WalkGeometry& wal
 
 }  // namespace
 
-void traceRuns(RunTable& table, ScanImage picture, double x0, double y0, double x1, double y1,
+void traceRuns(RunTable& table, PictureView picture, double x0, double y0, double x1, double y1,
                Line2D line) noexcept {
     table.count = 0;
     if ((line.orientation != 1 && line.orientation != 2) || picture.data == nullptr || picture.width < 1 ||
@@ -208,7 +208,7 @@ void traceRuns(RunTable& table, ScanImage picture, double x0, double y0, double 
     walkLine(table, picture, walk, line);
 }
 
-int countRunsAlong(RunTable& table, ScanImage picture, double x0, double y0, double x1, double y1,
+int countRunsAlong(RunTable& table, PictureView picture, double x0, double y0, double x1, double y1,
                    Line2D line, int option) noexcept {
     traceRuns(table, picture, x0, y0, x1, y1, line);
     int count = table.count;

@@ -23,11 +23,11 @@ struct RunTable {
 // 1, y for orientation 2; a line of any other orientation records nothing. A pixel is dark when its
 // value is 0 (128 counts as light). Positions outside the picture record nothing; when the walk
 // begins outside, the first run opens at the first dark pixel. Stops once run kMaxRuns is opened.
-void traceRuns(RunTable& table, ScanImage picture, double x0, double y0, double x1, double y1,
+void traceRuns(RunTable& table, PictureView picture, double x0, double y0, double x1, double y1,
                Line2D line) noexcept;
 
 // traceRuns, then the number of runs; with option bit 0, light runs at either end are not counted.
-int countRunsAlong(RunTable& table, ScanImage picture, double x0, double y0, double x1, double y1,
+int countRunsAlong(RunTable& table, PictureView picture, double x0, double y0, double x1, double y1,
                    Line2D line, int option) noexcept;
 
 // Index of `lengths` from which a caller reads run lengths: 2 when option bit 0 is set and run 1 is

@@ -1,8 +1,11 @@
 #pragma once
-// The picture handed between the recognition driver, the toolkit and the decoders.
+// Pictures: the record handed between the recognition driver and the decoder entries, the views
+// through which the toolkit reads and writes pixels, and an owner of pixels.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 namespace plexore {
 
@@ -26,9 +29,6 @@ struct SearchRect {
     std::int32_t y1 = 0;
 };
 
-// Capacity of a decoded text buffer, terminating zero included (at most 3999 data bytes).
-inline constexpr int kTextCapacity = 4000;
-
 // Allocates an uninitialised pixel buffer of `size` bytes for a ScanImage; null when out of memory.
 std::uint8_t* allocatePixels(std::size_t size) noexcept;
 
@@ -45,6 +45,59 @@ class ScanImageGuard {
 
   private:
     ScanImage& picture_;
+};
+
+// The pixels of a picture, seen without owning them: the toolkit's routines take views, and whoever
+// holds the buffer releases it. `Pixel` is `const std::uint8_t` for readers, `std::uint8_t` for the
+// routines that change pixels in place.
+template <typename Pixel>
+struct BasicPictureView {
+    Pixel* data = nullptr;
+    std::int32_t width = 0;
+    std::int32_t stride = 0;  // bytes from one row to the next
+    std::int32_t height = 0;
+    std::uint8_t format = 1;  // as in ScanImage
+
+    constexpr BasicPictureView() noexcept = default;
+    constexpr BasicPictureView(Pixel* pixels, std::int32_t w, std::int32_t rowBytes, std::int32_t h,
+                               std::uint8_t pixelFormat = 1) noexcept
+        : data(pixels), width(w), stride(rowBytes), height(h), format(pixelFormat) {}
+    // The pixels of a record, whether it owns them or not. Implicit, so that a decoder holding a record
+    // hands it to the toolkit as it is.
+    constexpr BasicPictureView(const ScanImage& picture) noexcept
+        : BasicPictureView(picture.data, picture.width, picture.stride, picture.height, picture.format) {}
+    // A writable view reads as a read-only one.
+    template <typename Other>
+    requires std::is_convertible_v<Other*, Pixel*>
+    constexpr BasicPictureView(const BasicPictureView<Other>& other) noexcept
+        : BasicPictureView(other.data, other.width, other.stride, other.height, other.format) {}
+};
+
+using PictureView = BasicPictureView<const std::uint8_t>;
+using MutablePictureView = BasicPictureView<std::uint8_t>;
+
+// A picture that owns its pixels: moved, never copied, and released by its destructor on every path.
+class OwnedPicture {
+  public:
+    OwnedPicture() noexcept = default;
+    OwnedPicture(OwnedPicture&& other) noexcept;
+    OwnedPicture& operator=(OwnedPicture&& other) noexcept;
+
+    // A copy of the view's stride x height bytes, row padding included. Empty when the view has no
+    // data or a size below 1, or when memory runs out.
+    static OwnedPicture copyOf(PictureView source) noexcept;
+
+    bool empty() const noexcept { return !pixels_; }
+    PictureView view() const noexcept { return view_; }
+    MutablePictureView mutableView() noexcept { return view_; }
+
+    // Hands the buffer over as a record that owns it (ownsData 1), for a holder that releases it with
+    // releaseScanImage; this owner is left empty.
+    ScanImage release() noexcept;
+
+  private:
+    std::unique_ptr<std::uint8_t[]> pixels_;
+    MutablePictureView view_;  // over pixels_, or empty
 };
 
 }  // namespace plexore

@@ -11,6 +11,10 @@
 
 namespace plexore {
 
+// Capacity of the text buffer a zero-terminated decoder entry fills, terminating zero included (at
+// most 3999 data bytes).
+inline constexpr int kTextCapacity = 4000;
+
 // Content features a symbol may carry besides its data; all false / -1 / empty when absent.
 struct ContentInfo {
     bool eci = false;         // an ECI designator was present; the bytes are then UTF-8

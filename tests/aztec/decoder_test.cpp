@@ -236,6 +236,11 @@ TEST(AztecDecoder, RefusesPicturesItCannotReadAndReleasesThem) {
     // A search rectangle beyond the picture is clipped to it.
     const auto modules = textSymbol({true, 1}, "CLIP");
     auto picture = test::renderSymbol(modules, {4, 3, 0, false});
+    // A record without a buffer of its own counts as empty, even around a readable symbol.
+    ScanImage borrowed = picture.image();
+    borrowed.ownsData = 0;
+    EXPECT_EQ(decodeAztec(borrowed, -50, -50, 5000, 5000, corners, text),
+              static_cast<int>(AztecStatus::NoBullseye));
     EXPECT_EQ(decodeAztec(picture.take(), -50, -50, 5000, 5000, corners, text), 0);
     EXPECT_STREQ(text, "CLIP");
 }

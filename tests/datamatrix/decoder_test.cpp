@@ -328,6 +328,8 @@ TEST(DecodeDataMatrix, BadPicturesFailCleanlyAndLeaveTheOutputsAlone) {
     zeroWidth.width = 0;
     ScanImage narrowStride = borrowed;
     narrowStride.stride = 4;
+    expectCleanFailure(borrowed, {0, 0, borrowed.width - 1, borrowed.height - 1},
+                       "a record without a buffer of its own");
     expectCleanFailure(noData, {0, 0, 9, 9}, "no buffer");
     expectCleanFailure(threeBytes, {0, 0, 10, 10}, "three bytes per pixel");
     expectCleanFailure(zeroWidth, {0, 0, 10, 10}, "zero width");

@@ -80,11 +80,11 @@ TEST(RegionPointGrid, RefusesRegionsItCannotMapAndThenCountsNothing) {
         Region region;
     };
     const Case cases[] = {
-        {"no points", Region{0, nullptr, 0, 0, 5, 5}},
-        {"inverted box", Region{2, points, 5, 4, 3, 4}},
-        {"a point outside the box", Region{3, points + 1, 3, 4, 5, 4}},
-        {"a repeated point", Region{3, points, 3, 4, 5, 4}},
-        {"a box too large", Region{1, points, 0, 0, 2'000'000, 2'000'000}},
+        {"no points", Region{0, {}, 0, 0, 5, 5}},
+        {"inverted box", Region{2, {points, 2}, 5, 4, 3, 4}},
+        {"a point outside the box", Region{3, {points + 1, 3}, 3, 4, 5, 4}},
+        {"a repeated point", Region{3, {points, 3}, 3, 4, 5, 4}},
+        {"a box too large", Region{1, {points, 1}, 0, 0, 2'000'000, 2'000'000}},
     };
     for (const Case& c : cases) {
         RegionPointGrid grid;
@@ -92,7 +92,7 @@ TEST(RegionPointGrid, RefusesRegionsItCannotMapAndThenCountsNothing) {
         EXPECT_EQ(grid.countOnLine(lineOf(0.0, 4.0, 1)), 0) << c.name;
     }
     RegionPointGrid grid;
-    ASSERT_TRUE(grid.build(Region{2, points, 3, 4, 5, 4}));
+    ASSERT_TRUE(grid.build(Region{2, {points, 2}, 3, 4, 5, 4}));
     EXPECT_EQ(grid.countOnLine(lineOf(0.0, 4.0, 1)), 2);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plexore {
@@ -125,6 +126,38 @@ TEST(ImagePrepTest, CloneCopiesPaddingIntoAnOwnedBuffer) {
     EXPECT_EQ(copy.height, 2);
     EXPECT_EQ(copy.format, 0);
     EXPECT_EQ(std::vector<std::uint8_t>(copy.data, copy.data + 24), art.bytes);
+}
+
+TEST(ImagePrepTest, OwnedPictureCopiesAViewMovesAndHandsItsBufferToARecord) {
+    ArtPicture art({"#.#", ".#."});
+    OwnedPicture copy = OwnedPicture::copyOf(art.image);
+    ASSERT_FALSE(copy.empty());
+    const PictureView view = copy.view();
+    EXPECT_NE(view.data, art.image.data);
+    EXPECT_EQ(std::vector<std::uint8_t>(view.data, view.data + 8), art.bytes);  // padding included
+    copy.mutableView().data[0] = 255;
+    EXPECT_EQ(art.bytes[0], 0);  // the copy is its own
+
+    OwnedPicture moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(copy.view().data, nullptr);
+    EXPECT_EQ(moved.view().data, view.data);
+    ScanImage record = moved.release();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(record.data, view.data);
+    EXPECT_EQ(record.ownsData, 1);
+    EXPECT_EQ(record.width, 3);
+    EXPECT_EQ(record.stride, 4);
+    EXPECT_EQ(record.height, 2);
+    EXPECT_EQ(record.format, 1);
+    releaseScanImage(record);  // the record's release matches the owner's allocation
+
+    PictureView noPixels = art.image;
+    noPixels.data = nullptr;
+    PictureView noRows = art.image;
+    noRows.height = 0;
+    EXPECT_TRUE(OwnedPicture::copyOf(noPixels).empty());
+    EXPECT_TRUE(OwnedPicture::copyOf(noRows).empty());
 }
 
 TEST(ImagePrepTest, FlipRowsReversesWholeRows) {

@@ -174,7 +174,7 @@ TEST(ModuleGridTest, CellBoundariesFollowTheLineLayout) {
                     return -1 - s;
                 }
             }
-            return static_cast<int>(&line - grid.lines);
+            return static_cast<int>(&line - grid.lines.data());
         };
         EXPECT_EQ(where(grid.rowNearSide(k.r)), k.rowNear) << k.cols << "x" << k.rows;
         EXPECT_EQ(where(grid.rowFarSide(k.r)), k.rowFar) << k.cols << "x" << k.rows;
@@ -244,7 +244,7 @@ TEST(ModuleGridTest, RefusesPicturesItCannotRead) {
 TEST(ModuleGridTest, GridToBitsIsStrictlyAboveTheThreshold) {
     ModuleGrid grid(4, 1);
     const double values[4] = {0.5, 0.5000001, 0.49, 1.0};
-    std::copy(values, values + 4, grid.values);
+    std::copy(values, values + 4, grid.values.begin());
     std::uint8_t bits[4] = {7, 7, 7, 7};
     grid.gridToBits(0.5, bits);
     EXPECT_EQ(std::vector<std::uint8_t>(bits, bits + 4), (std::vector<std::uint8_t>{0, 1, 0, 1}));
@@ -255,25 +255,24 @@ TEST(ModuleGridTest, CreateAndDestroyAreSafeToRepeat) {
     ASSERT_EQ(grid.createGrid(3, 2), GridStatus::Created);
     EXPECT_EQ(grid.cols, 3);
     EXPECT_EQ(grid.rows, 2);
-    ASSERT_NE(grid.lines, nullptr);
-    ASSERT_NE(grid.values, nullptr);
-    grid.lines[3 + 2 + ModuleGrid::kSpareLines - 1] = horizontal(1);  // the last spare slot exists
-    grid.values[3 * 2 + ModuleGrid::kSpareValues - 1] = 1.0;
+    EXPECT_EQ(grid.lines.size(), 3 + 2 + ModuleGrid::kSpareLines);  // the spare slots exist
+    EXPECT_EQ(grid.values.size(), 3 * 2 + ModuleGrid::kSpareValues);
     ASSERT_EQ(grid.createGrid(5, 5), GridStatus::Created);  // a second create replaces the first grid
     EXPECT_EQ(grid.cols, 5);
     grid.destroyGrid();
     grid.destroyGrid();
-    EXPECT_EQ(grid.lines, nullptr);
-    EXPECT_EQ(grid.values, nullptr);
+    EXPECT_TRUE(grid.lines.empty());
+    EXPECT_TRUE(grid.values.empty());
     EXPECT_EQ(grid.cols, 0);
     EXPECT_EQ(grid.createGrid(0, 4), GridStatus::Refused);
-    EXPECT_EQ(grid.values, nullptr);
+    EXPECT_TRUE(grid.values.empty());
 
     ModuleGrid moved = axisGrid({0, 1}, {0, 1});
     ModuleGrid target = std::move(moved);
-    EXPECT_EQ(moved.values, nullptr);
+    EXPECT_TRUE(moved.values.empty());
+    EXPECT_EQ(moved.cols, 0);
     EXPECT_EQ(target.cols, 1);
-    EXPECT_NE(target.values, nullptr);
+    EXPECT_FALSE(target.values.empty());
 }
 
 TEST(ModuleGridTest, RandomGridsFailCleanly) {
@@ -327,7 +326,7 @@ TEST(ModuleGridTest, RandomGridsFailCleanly) {
         for (int i = 0; i < cols + rows - 2; ++i) {
             shake(grid.lines[i], size * 0.3);
         }
-        std::fill(grid.values, grid.values + cols * rows, 0.25);
+        std::fill(grid.values.begin(), grid.values.begin() + cols * rows, 0.25);
         const int status = static_cast<int>(grid.sampleGrid(picture.image()));
         ASSERT_TRUE(status == 0 || status == 2 || status == 3) << status;
         ++outcomes[status];

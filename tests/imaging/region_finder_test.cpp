@@ -443,10 +443,15 @@ TEST(RegionFinderTest, RefusedAndEmptyScans) {
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(count, 0);
 
-    ScanImage borrowed = picture.image();
-    borrowed.ownsData = 0;  // the finder copies the picture, which needs a buffer of its own
-    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), ScanStatus::NotOneBytePerPixel);
+    PictureView noPixels = picture.image();
+    noPixels.data = nullptr;  // nothing to copy
+    EXPECT_EQ(finder.scan(noPixels, 0, 0, 10, 10, kMark, 1), ScanStatus::NotOneBytePerPixel);
     EXPECT_EQ(finder.regionCount, 0);
+    // The finder copies the pixels it is shown, whoever owns them.
+    ScanImage borrowed = picture.image();
+    borrowed.ownsData = 0;
+    EXPECT_EQ(finder.scan(borrowed, 0, 0, 10, 10, kMark, 1), ScanStatus::Scanned);
+    EXPECT_EQ(finder.regionCount, 3);
 }
 
 TEST(RegionFinderTest, RectangleBeyondThePictureIsClipped) {
@@ -474,7 +479,7 @@ TEST(RegionFinderTest, ReleaseRegionsEmptiesTheTable) {
     ASSERT_EQ(scanAll(finder, picture), ScanStatus::Scanned);
     finder.releaseRegions();
     EXPECT_EQ(finder.regionCount, 0);
-    EXPECT_EQ(finder.regionTable[0].points, nullptr);
+    EXPECT_TRUE(finder.regionTable[0].points.empty());
     finder.releaseRegions();  // a second release is harmless
     EXPECT_EQ(finder.regionCount, 0);
 }
@@ -497,6 +502,7 @@ TEST(RegionFinderTest, RandomPicturesPartitionTheMarkedPixels) {
         std::set<std::pair<int, int>> seen;
         for (int i = 0; i < finder.regionCount; ++i) {
             const Region& region = finder.regionTable[i];
+            ASSERT_EQ(region.points.size(), region.pointCount);
             int xMin = region.points[0].x, xMax = xMin, yMin = region.points[0].y, yMax = yMin;
             for (int p = 0; p < region.pointCount; ++p) {
                 const PointI point = region.points[p];
@@ -554,12 +560,12 @@ TEST(RegionFinderTest, LargestPointsOnlyKeepsTheTableAndTheFirstLargestList) {
             EXPECT_EQ(std::vector<int>({b.xMin, b.yMin, b.xMax, b.yMax}),
                       std::vector<int>({a.xMin, a.yMin, a.xMax, a.yMax}));
             if (i == largest) {
-                ASSERT_NE(b.points, nullptr);
+                ASSERT_FALSE(b.points.empty());
                 EXPECT_EQ(pointsOf(b), pointsOf(a));
                 continue;
             }
             ties += a.pointCount == full.regionTable[largest].pointCount ? 1 : 0;
-            EXPECT_EQ(b.points, nullptr);
+            EXPECT_TRUE(b.points.empty());
             EXPECT_FALSE(largestOnly.containsPoint(a.points[0].x, a.points[0].y, i));
             EXPECT_EQ(largestOnly.countPointsOnLine(Line2D{0, 1, 0.0, static_cast<double>(a.yMin)}, i), 0);
             PointI corners[4];
@@ -593,7 +599,7 @@ TEST(RegionFinderTest, EndingOnceTheLargestIsKnownKeepsAPrefixWithTheSameLargest
         }
         const int largest = firstLargest(full);
         ASSERT_EQ(firstLargest(ending), largest);
-        ASSERT_NE(ending.regionTable[largest].points, nullptr);
+        ASSERT_FALSE(ending.regionTable[largest].points.empty());
         EXPECT_EQ(pointsOf(ending.regionTable[largest]), pointsOf(full.regionTable[largest]));
     }
     EXPECT_GT(endedEarly, 10);

@@ -1,7 +1,6 @@
 #include "photo_rules.h"
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace plexore::photos {
@@ -66,6 +65,33 @@ std::vector<std::string> acceptedForms(const std::string& expected) {
         forms.push_back(latin1);
     }
     return forms;
+}
+
+// Every numeric frame "Number $$$ <digits>$$$\r" (a "\n" after it optional) replaced by its digits,
+// frames taken from left to right without overlap. Written out by hand: digits cannot be '$', so the
+// frame has one reading at each position and needs no backtracking.
+std::string unframeNumbers(const std::string& output) {
+    static const std::string kOpen = "Number $$$ ";
+    static const std::string kClose = "$$$\r";
+    std::string result;
+    std::size_t pos = 0;
+    for (std::size_t open = output.find(kOpen); open != std::string::npos; open = output.find(kOpen, pos)) {
+        const std::size_t digits = open + kOpen.size();
+        const std::size_t close = output.find_first_not_of("0123456789", digits);
+        if (close == std::string::npos || output.compare(close, kClose.size(), kClose) != 0) {
+            result.append(output, pos, open + 1 - pos);  // no frame here: look again one byte on
+            pos = open + 1;
+            continue;
+        }
+        result.append(output, pos, open - pos);
+        result.append(output, digits, close - digits);
+        pos = close + kClose.size();
+        if (pos < output.size() && output[pos] == '\n') {
+            ++pos;
+        }
+    }
+    result.append(output, pos, std::string::npos);
+    return result;
 }
 
 }  // namespace
@@ -134,8 +160,7 @@ PhotoOutcome judge(const PhotoItem& item, const std::string& output) {
         }
     }
     if (item.mode == "-p") {
-        static const std::regex numericFrame("Number \\$\\$\\$ ([0-9]*)\\$\\$\\$\\r\\n?");
-        const std::string unframed = std::regex_replace(output, numericFrame, "$1");
+        const std::string unframed = unframeNumbers(output);
         for (const std::string& form : forms) {
             if (unframed == form || output == upperHex(form)) {
                 return PhotoOutcome::Read;

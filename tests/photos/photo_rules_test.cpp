@@ -42,6 +42,8 @@ TEST(PhotoRules, JudgesOutputsAsTheScoringScriptDoes) {
         {"PDF417 numeric frames", symbolItem("-p", "12345678901"),
          "Number $$$ 1234567$$$\r\nNumber $$$ 8901$$$\r", PhotoOutcome::Read},
         {"PDF417 frames around other digits", symbolItem("-p", "12"), "Number $$$ 13$$$\r", PhotoOutcome::Misread},
+        {"PDF417 text around a frame, an unclosed frame kept", symbolItem("-p", "A12BNumber $$$ 3$$"),
+         "ANumber $$$ 12$$$\rBNumber $$$ 3$$", PhotoOutcome::Read},
         {"PDF417 mixed compaction is not scored", symbolItem("-p", "AB", "iso15434,mixed-compaction"), "41 B",
          PhotoOutcome::NotScored},
         {"mixed compaction still reads", symbolItem("-p", "AB", "mixed-compaction"), "AB", PhotoOutcome::Read},
