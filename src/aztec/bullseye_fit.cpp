@@ -11,15 +11,6 @@ namespace {
 constexpr double kScanStep = 0.1;  // modules between the samples of one scan
 constexpr int kFitRounds = 2;
 
-bool isDark(const ScanImage& image, PointD p) noexcept {
-    const int x = roundHalfUp(p.x);
-    const int y = roundHalfUp(p.y);
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-        return false;
-    }
-    return image.data[static_cast<std::size_t>(y) * image.stride + x] == 0;
-}
-
 // Module coordinates of the point `along` modules along side `side` of the square of the given
 // radius: side 0 the top (y = -radius, x = along), each next side a quarter turn clockwise of it.
 PointD onSide(int side, double along, double radius) noexcept {

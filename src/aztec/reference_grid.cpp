@@ -23,15 +23,6 @@ int signedWithGridLines(int c) noexcept {
     return c > 0 ? withGridLines(c) : c < 0 ? -withGridLines(-c) : 0;
 }
 
-bool isDark(const ScanImage& image, PointD p) noexcept {
-    const int x = roundHalfUp(p.x);
-    const int y = roundHalfUp(p.y);
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
-        return false;
-    }
-    return image.data[static_cast<std::size_t>(y) * image.stride + x] == 0;
-}
-
 PointD along(PointD p, PointD u, double s, PointD v, double t) noexcept {
     return {p.x + s * u.x + t * v.x, p.y + s * u.y + t * v.y};
 }
@@ -66,6 +57,15 @@ bool solveEight(std::array<std::array<double, 9>, 8>& a, std::array<double, 8>& 
 }
 
 }  // namespace
+
+bool isDark(const ScanImage& image, PointD p) noexcept {
+    const int x = roundHalfUp(p.x);
+    const int y = roundHalfUp(p.y);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) {
+        return false;
+    }
+    return image.data[static_cast<std::size_t>(y) * image.stride + x] == 0;
+}
 
 int fullRangeRadius(int layers) noexcept {
     if (layers < 1 || layers > 32) {

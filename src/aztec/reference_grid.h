@@ -38,6 +38,9 @@ struct PerspectiveMap {
     void moduleVectors(double x, double y, PointD& u, PointD& v) const noexcept;
 };
 
+// Whether the pixel nearest `p` is dark; outside the picture counts as light.
+bool isDark(const ScanImage& image, PointD p) noexcept;
+
 // The map taking the four module points to the four picture points. False when the points are
 // degenerate (three in a line, or a singular system).
 bool perspectiveFromPoints(const PointD modules[4], const PointD picture[4], PerspectiveMap& out) noexcept;
