@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds only the executable and its window module (no tests or
+# Installs what is missing and builds only the executable and its two modules (no tests or
 # benchmarks, so a fresh machine gets its first result in about a minute), then decodes the bundled
 # sample images, one per symbology.
 set -euo pipefail
