@@ -8,10 +8,14 @@
 
 #include "aztec/aztec_symbol_packer.h"
 #include "imaging/scan_image.h"
+#include "support/content_info.h"
 
 namespace plexore::aztec {
 namespace {
 
+using testing::appended;
+using testing::withEci;
+using testing::withGs1;
 using test::byteSym;
 using test::count11;
 using test::digit;
@@ -124,24 +128,6 @@ struct FeatureCase {
     ContentInfo content;
 };
 
-ContentInfo withEci() {
-    ContentInfo c;
-    c.eci = true;
-    return c;
-}
-ContentInfo withGs1() {
-    ContentInfo c;
-    c.gs1 = true;
-    return c;
-}
-ContentInfo appended(int index, int count, const char* id, bool gs1 = false) {
-    ContentInfo c;
-    c.gs1 = gs1;
-    c.appendIndex = index;
-    c.appendCount = count;
-    c.appendId = id;
-    return c;
-}
 
 const std::vector<FeatureCase>& featureCases() {
     static const std::vector<FeatureCase> cases = {

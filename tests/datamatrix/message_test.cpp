@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/content_info.h"
+
 namespace plexore {
 namespace {
+
+using testing::appended;
+using testing::withEci;
+using testing::withGs1;
+using testing::withReaderInit;
 
 using datamatrix::DataMatrixMessage;
 using datamatrix::MessageStatus;
@@ -132,28 +139,6 @@ struct FeatureCase {
     ContentInfo content;
 };
 
-ContentInfo eci() {
-    ContentInfo c;
-    c.eci = true;
-    return c;
-}
-ContentInfo gs1() {
-    ContentInfo c;
-    c.gs1 = true;
-    return c;
-}
-ContentInfo readerInit() {
-    ContentInfo c;
-    c.readerInit = true;
-    return c;
-}
-ContentInfo appended(int index, int count, const char* id) {
-    ContentInfo c;
-    c.appendIndex = index;
-    c.appendCount = count;
-    c.appendId = id;
-    return c;
-}
 
 // An upper-shifted byte (128..255) in ASCII.
 std::vector<std::uint8_t> high(int byte) {
@@ -162,22 +147,22 @@ std::vector<std::uint8_t> high(int byte) {
 
 TEST(DataMatrixMessageTest, ContentFeatures) {
     const std::vector<FeatureCase> cases = {
-        {"LeadingFnc1MarksGs1", {232, 66, 67}, MessageStatus::Ok, "AB", gs1()},
+        {"LeadingFnc1MarksGs1", {232, 66, 67}, MessageStatus::Ok, "AB", withGs1()},
         {"LaterFnc1IsGroupSeparator",
          {66, 232, 67},
          MessageStatus::Ok,
          "A\x1D"
          "B",
          {}},
-        {"C40Fnc1Leading", std::vector<std::uint8_t>{230} + pair(1, 27, 14), MessageStatus::Ok, "A", gs1()},
+        {"C40Fnc1Leading", std::vector<std::uint8_t>{230} + pair(1, 27, 14), MessageStatus::Ok, "A", withGs1()},
         {"C40Fnc1Later", std::vector<std::uint8_t>{230} + pair(14, 1, 27), MessageStatus::Ok, "A\x1D", {}},
         // ECI 7 is ISO-8859-5: B6 is CYRILLIC CAPITAL LETTER ZHE.
         {"EciConvertsToUtf8", std::vector<std::uint8_t>{241, 8} + high(0xB6) + std::vector<std::uint8_t>{121},
-         MessageStatus::Ok, "\xD0\x96x", eci()},
+         MessageStatus::Ok, "\xD0\x96x", withEci()},
         // ISO-8859-1 before the first ECI; ECI 26 is UTF-8.
         {"DefaultBeforeFirstEci", high(0xE9) + std::vector<std::uint8_t>{241, 27} + high(0xC3) + high(0xA9),
-         MessageStatus::Ok, "\xC3\xA9\xC3\xA9", eci()},
-        {"EciKeepsZeroBytes", {241, 4, 1, 66}, MessageStatus::Ok, std::string("\0A", 2), eci()},
+         MessageStatus::Ok, "\xC3\xA9\xC3\xA9", withEci()},
+        {"EciKeepsZeroBytes", {241, 4, 1, 66}, MessageStatus::Ok, std::string("\0A", 2), withEci()},
         {"EciInvalidBytesForTheSet",
          std::vector<std::uint8_t>{241, 27} + high(0xC3),
          MessageStatus::ConversionFailed,
@@ -209,7 +194,7 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
         {"StructuredAppendPositionBeyondCount", {233, 0xFF, 1, 2, 66}, MessageStatus::Rejected, "", {}},
         {"StructuredAppendFileIdZero", {233, 0x1E, 0, 2, 66}, MessageStatus::Rejected, "", {}},
         {"StructuredAppendCutShort", {233, 0x1E, 1}, MessageStatus::Rejected, "", {}},
-        {"ReaderProgramming", {234, 66}, MessageStatus::Ok, "A", readerInit()},
+        {"ReaderProgramming", {234, 66}, MessageStatus::Ok, "A", withReaderInit()},
         {"Macro05",
          {236, 66, 129, 70},
          MessageStatus::Ok,

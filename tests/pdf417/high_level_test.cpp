@@ -5,8 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/content_info.h"
+
 namespace plexore {
 namespace {
+
+using testing::appended;
+using testing::withEci;
+using testing::withGs1;
+using testing::withReaderInit;
 
 using pdf417::HighLevelDecoder;
 using pdf417::HighLevelStatus;
@@ -87,28 +94,6 @@ struct FeatureCase {
     ContentInfo content;
 };
 
-ContentInfo eci() {
-    ContentInfo c;
-    c.eci = true;
-    return c;
-}
-ContentInfo gs1() {
-    ContentInfo c;
-    c.gs1 = true;
-    return c;
-}
-ContentInfo readerInit() {
-    ContentInfo c;
-    c.readerInit = true;
-    return c;
-}
-ContentInfo macro(int index, int count, const char* id) {
-    ContentInfo c;
-    c.appendIndex = index;
-    c.appendCount = count;
-    c.appendId = id;
-    return c;
-}
 
 TEST(HighLevelDecoder, ContentFeatures) {
     const std::vector<FeatureCase> cases = {
@@ -117,16 +102,16 @@ TEST(HighLevelDecoder, ContentFeatures) {
         {"ByteShiftResumesMixed", {5, 28 * 30 + 1, 913, 65, 2 * 30 + 3}, HighLevelStatus::Ok, "14123", {}},
         {"TextLatchRestartsAlpha", {4, 810, 900, 1}, HighLevelStatus::Ok, "aAB", {}},
         // ECI 7 (ISO-8859-5): byte B6 is CYRILLIC CAPITAL LETTER ZHE; bytes are no longer hex.
-        {"EciBytesAsUtf8", {5, 927, 7, 901, 0xB6}, HighLevelStatus::Ok, "\xD0\x96", eci()},
-        {"EciKeepsTheSubMode", {5, 810, 927, 26, 1}, HighLevelStatus::Ok, "aab", eci()},
+        {"EciBytesAsUtf8", {5, 927, 7, 901, 0xB6}, HighLevelStatus::Ok, "\xD0\x96", withEci()},
+        {"EciKeepsTheSubMode", {5, 810, 927, 26, 1}, HighLevelStatus::Ok, "aab", withEci()},
         {"DefaultBeforeFirstEci",
          {7, 901, 0xE9, 927, 26, 900, 1},
          HighLevelStatus::Ok,
          "\xC3\xA9"
          "AB",
-         eci()},
-        {"EciKeepsNumericFrames", {5, 927, 3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r", eci()},
-        {"EciCarriesZeroBytes", {6, 927, 3, 913, 0, 1}, HighLevelStatus::Ok, std::string("\0AB", 3), eci()},
+         withEci()},
+        {"EciKeepsNumericFrames", {5, 927, 3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r", withEci()},
+        {"EciCarriesZeroBytes", {6, 927, 3, 913, 0, 1}, HighLevelStatus::Ok, std::string("\0AB", 3), withEci()},
         {"EciBytesInvalidInTheSet", {5, 927, 26, 913, 0xC3}, HighLevelStatus::ConversionFailed, "", {}},
         {"GeneralEciNamesNoCharacterSet", {5, 926, 0, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
         {"UserEciNamesNoCharacterSet", {4, 925, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
@@ -134,31 +119,31 @@ TEST(HighLevelDecoder, ContentFeatures) {
         {"EciParameterIsAControlCodeword", {3, 927, 900}, HighLevelStatus::MalformedControl, "", {}},
         {"GeneralEciCutShort", {3, 926, 1}, HighLevelStatus::MalformedControl, "", {}},
         {"EciParameterPastTheSequence", {3, 927}, HighLevelStatus::LengthPastEnd, "", {}},
-        {"Fnc1FirstMarksGs1", {3, 920, 1}, HighLevelStatus::Ok, "AB", gs1()},
+        {"Fnc1FirstMarksGs1", {3, 920, 1}, HighLevelStatus::Ok, "AB", withGs1()},
         {"Fnc1ElsewhereIsDropped", {3, 1, 920}, HighLevelStatus::Ok, "AB", {}},
-        {"ReaderInitialisation", {3, 921, 1}, HighLevelStatus::Ok, "AB", readerInit()},
+        {"ReaderInitialisation", {3, 921, 1}, HighLevelStatus::Ok, "AB", withReaderInit()},
         // Segment index 1 as "1" + "00001" = 100001 = 111 * 900 + 101; file id 017 053; segment count
         // "1" + "4" = 14; the terminator.
         {"MacroBlockWithCount",
          {11, 1, 928, 111, 101, 17, 53, 923, 1, 14, 922},
          HighLevelStatus::Ok,
          "AB",
-         macro(1, 4, "017053")},
+         appended(1, 4, "017053")},
         {"MacroBlockLastSegmentGivesTheCount",
          {7, 1, 928, 111, 102, 5, 922},
          HighLevelStatus::Ok,
          "AB",
-         macro(2, 3, "005")},
+         appended(2, 3, "005")},
         {"MacroBlockSkipsOtherFields",
          {13, 1, 928, 111, 100, 7, 923, 0, 1, 2, 923, 1, 12},
          HighLevelStatus::Ok,
          "AB",
-         macro(0, 2, "007")},
+         appended(0, 2, "007")},
         {"MacroBlockAfterBytesEndsTheSegment",
          {8, 901, 65, 66, 928, 111, 100, 922},
          HighLevelStatus::Ok,
          "4142",
-         macro(0, 1, "")},
+         appended(0, 1, "")},
         {"MacroBlockIndexNotNumeric", {5, 1, 928, 1, 0}, HighLevelStatus::MalformedControl, "", {}},
         {"MacroBlockCutShort", {3, 1, 928}, HighLevelStatus::MalformedControl, "", {}},
         {"MacroBlockUnknownField", {7, 1, 928, 111, 100, 923, 9}, HighLevelStatus::MalformedControl, "", {}},
