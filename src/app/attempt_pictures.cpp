@@ -40,6 +40,19 @@ cv::Mat oriented(const cv::Mat& binary, const Attempt& attempt) {
     return picture;
 }
 
+// One use of a shared picture handed out: kept while uses are left, dropped after the last.
+template <typename Shares>
+void handOutUse(Shares& shares, typename Shares::iterator shared, const cv::Mat& picture) {
+    if (shared == shares.end()) {
+        return;
+    }
+    if (--shared->second.usesLeft > 0) {
+        shared->second.picture = picture;
+    } else {
+        shares.erase(shared);
+    }
+}
+
 }  // namespace
 
 AttemptPictures::AttemptPictures(const cv::Mat& grey, std::span<const Attempt> attempts) : grey_(grey) {
@@ -60,17 +73,10 @@ AttemptPictures::BinaryKey AttemptPictures::binaryKeyOf(const Attempt& attempt) 
     return {greyKeyOf(attempt), attempt.binarisation, global ? attempt.threshold : 0.0};
 }
 
-cv::Mat AttemptPictures::transformedGrey(const GreyKey& key) {
+// Inversion, pad and upscaling of the grey picture, as prepareAttemptPicture applies them.
+cv::Mat AttemptPictures::transformGrey(const cv::Mat& grey, const GreyKey& key) {
     const auto [inverted, pad, scale, upscaling] = key;
-    const auto shared = greys_.find(key);
-    if (shared != greys_.end() && !shared->second.picture.empty()) {
-        cv::Mat picture = shared->second.picture;
-        if (--shared->second.usesLeft <= 0) {
-            greys_.erase(shared);
-        }
-        return picture;
-    }
-    cv::Mat picture = grey_;
+    cv::Mat picture = grey;
     if (inverted) {
         cv::Mat reversed;
         cv::bitwise_not(picture, reversed);
@@ -87,13 +93,14 @@ cv::Mat AttemptPictures::transformedGrey(const GreyKey& key) {
                    upscaling == Upscaling::Nearest ? cv::INTER_NEAREST : cv::INTER_CUBIC);
         picture = scaled;
     }
-    if (shared != greys_.end()) {
-        if (--shared->second.usesLeft > 0) {
-            shared->second.picture = picture;
-        } else {
-            greys_.erase(shared);
-        }
-    }
+    return picture;
+}
+
+cv::Mat AttemptPictures::transformedGrey(const GreyKey& key) {
+    const auto shared = greys_.find(key);
+    const bool made = shared != greys_.end() && !shared->second.picture.empty();
+    const cv::Mat picture = made ? shared->second.picture : transformGrey(grey_, key);
+    handOutUse(greys_, shared, picture);
     return picture;
 }
 
@@ -106,13 +113,7 @@ cv::Mat AttemptPictures::unturnedBinary(const Attempt& attempt) {
     } else {
         binary = prepareAttemptPicture(transformedGrey(std::get<0>(key)), binarisationOnly(attempt));
     }
-    if (shared != binaries_.end()) {
-        if (--shared->second.usesLeft > 0) {
-            shared->second.picture = binary;
-        } else {
-            binaries_.erase(shared);
-        }
-    }
+    handOutUse(binaries_, shared, binary);
     return binary;
 }
 

@@ -38,6 +38,8 @@ class AttemptPictures {
 
     static GreyKey greyKeyOf(const Attempt& attempt);
     static BinaryKey binaryKeyOf(const Attempt& attempt);
+    // The grey transform made anew; transformedGrey shares it among the attempts that use it.
+    static cv::Mat transformGrey(const cv::Mat& grey, const GreyKey& key);
     cv::Mat transformedGrey(const GreyKey& key);
     cv::Mat unturnedBinary(const Attempt& attempt);
 
