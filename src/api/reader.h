@@ -4,11 +4,17 @@
 
 #include <opencv2/core.hpp>
 #include <optional>
+#include <vector>
 
+#include "app/recognition.h"
 #include "app/symbology.h"
 #include "plexore/plexore.h"
 
 namespace plexore {
+
+// The attempts `options` ask for with `mode`'s decoder: the symbology's extended list less the kinds
+// switched off (kept in `storage`, which must outlive the plan).
+AttemptPlan attemptPlanFor(const ReadOptions& options, SymbologyMode mode, std::vector<Attempt>& storage);
 
 // Why `image` cannot be read, ImageError::None when it can.
 ImageError checkView(const ImageView& image);
@@ -20,6 +26,8 @@ Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology sy
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
+// The decoder table mode of a public symbology.
+SymbologyMode modeOf(Symbology symbology);
 // The public name of a decoder table mode; none for a mode outside the three.
 std::optional<Symbology> publicSymbology(SymbologyMode mode);
 

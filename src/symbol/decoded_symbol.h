@@ -27,11 +27,11 @@ struct ContentInfo {
 
 // The symbol's size and error correction as its decoder read them; 0 / empty when not known.
 struct SymbolInfo {
-    int rows = 0;         // modules (Aztec, Data Matrix) or rows (PDF417)
-    int columns = 0;      // modules (Aztec, Data Matrix) or data columns (PDF417)
-    int layers = 0;       // Aztec layers, 0 for others
-    bool compact = false; // compact Aztec, compact PDF417
-    std::string ecLevel;  // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
+    int rows = 0;          // modules (Aztec, Data Matrix) or rows (PDF417)
+    int columns = 0;       // modules (Aztec, Data Matrix) or data columns (PDF417)
+    int layers = 0;        // Aztec layers, 0 for others
+    bool compact = false;  // compact Aztec, compact PDF417
+    std::string ecLevel;   // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
 };
 
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
@@ -44,6 +44,9 @@ struct DecoderOptions {
 struct DecodedSymbol {
     int status = -1;                  // the decoder's documented status code; 0 is success
     std::array<PointI, 4> corners{};  // the symbol's corners in picture coordinates, where reported
+    // Where `corners` stay empty for a read (the classic PDF417 attempts report none, as they never
+    // have), the symbol's corners all the same, for the library.
+    std::array<PointI, 4> outline{};
     std::vector<std::uint8_t> bytes;  // the text exactly as delivered, without a terminator
     ContentInfo content;
     SymbolInfo symbol;

@@ -45,8 +45,9 @@ def test_every_layout_reads_the_console_bytes(name, symbology, expected):
 def test_position_is_four_corners_in_the_picture_or_none():
     aztec = plexore.read_barcode(load("aztec-compact-L3.png"), plexore.Symbology.Aztec)
     assert aztec.position == [(30, 30), (167, 30), (167, 167), (30, 167)]
-    # The classic PDF417 decoder reports no corners.
-    assert plexore.read_barcode(load("pdf417-3x17.png"), "pdf417", extended=False).position is None
+    # The classic PDF417 reading too: start pattern's top first, clockwise.
+    pdf417 = plexore.read_barcode(load("pdf417-3x17.png"), "pdf417", extended=False)
+    assert pdf417.position == [(9, 9), (368, 9), (368, 263), (9, 263)]
 
 
 def test_plain_samples_carry_no_content_flags():

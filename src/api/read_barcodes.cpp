@@ -1,0 +1,362 @@
+// Every symbol of a picture: each symbology read as readBarcode reads it; a symbol read is painted
+// over with the ground around it and the picture read again, so the next symbol of the same kind
+// (which the decoders would not reach past the first) comes forward.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "api/reader.h"
+#include "api/result_access.h"
+#include "app/opencv_adapter.h"
+
+namespace plexore {
+
+namespace {
+
+// Symbologies in reading order: the Data Matrix finder takes the largest region of the picture, so
+// the symbols of the other two are painted over before it looks.
+constexpr std::array<Symbology, 3> kReadingOrder{Symbology::Aztec, Symbology::Pdf417, Symbology::DataMatrix};
+
+// Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
+constexpr int kMaxRounds = 3;
+
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+using Quad = std::array<PointF, 4>;
+
+Quad quadOf(const Result& result) {
+    Quad quad;
+    for (std::size_t i = 0; i < 4; ++i) {
+        quad[i] =
+            PointF{static_cast<double>(result.position()[i].x), static_cast<double>(result.position()[i].y)};
+    }
+    return quad;
+}
+
+PointF centreOf(const Quad& quad) {
+    PointF c;
+    for (const PointF& p : quad) {
+        c.x += p.x / 4;
+        c.y += p.y / 4;
+    }
+    return c;
+}
+
+// The quad pushed outwards by `margin` pixels at every corner.
+Quad grown(const Quad& quad, double margin) {
+    const PointF c = centreOf(quad);
+    Quad out = quad;
+    for (PointF& p : out) {
+        const double dx = p.x - c.x;
+        const double dy = p.y - c.y;
+        const double length = std::hypot(dx, dy);
+        if (length > 0) {
+            p.x += dx / length * margin * std::sqrt(2.0);
+            p.y += dy / length * margin * std::sqrt(2.0);
+        }
+    }
+    return out;
+}
+
+double cross(const PointF& o, const PointF& a, const PointF& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Either winding: mirrored symbols give their corners the other way round.
+bool inside(const Quad& quad, const PointF& p) {
+    bool negative = false;
+    bool positive = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double side = cross(quad[i], quad[(i + 1) % 4], p);
+        negative = negative || side < 0;
+        positive = positive || side > 0;
+    }
+    return !(negative && positive);
+}
+
+// The width of a module, from the symbol's size: the margin painted over with it covers the finder
+// patterns even where the reported corners fall a module short.
+double moduleOf(const Result& result, const Quad& quad) {
+    const double top = std::hypot(quad[1].x - quad[0].x, quad[1].y - quad[0].y);
+    int modules = result.columns();
+    if (result.symbology() == Symbology::Pdf417) {
+        // Start, left indicator, data, right indicator, stop (compact: start, indicator, data, stop).
+        modules = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
+    }
+    return modules > 0 ? top / modules : 1.0;
+}
+
+std::uint8_t groundAround(const cv::Mat& grey, const Quad& quad) {
+    std::vector<std::uint8_t> values;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PointF& a = quad[i];
+        const PointF& b = quad[(i + 1) % 4];
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y)));
+        for (int k = 0; k < steps; ++k) {
+            const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * k / steps));
+            const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * k / steps));
+            if (x >= 0 && y >= 0 && x < grey.cols && y < grey.rows) {
+                values.push_back(grey.at<std::uint8_t>(y, x));
+            }
+        }
+    }
+    if (values.empty()) {
+        return 255;
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// Fills the convex `quad` with `value`, row by row between the edges' crossings.
+void fillQuad(cv::Mat& grey, const Quad& quad, std::uint8_t value) {
+    double top = quad[0].y;
+    double bottom = quad[0].y;
+    for (const PointF& p : quad) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int y1 = std::min(grey.rows - 1, static_cast<int>(std::ceil(bottom)));
+    for (int y = y0; y <= y1; ++y) {
+        double left = grey.cols;
+        double right = -1;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const PointF& a = quad[i];
+            const PointF& b = quad[(i + 1) % 4];
+            if ((y < std::min(a.y, b.y)) || (y > std::max(a.y, b.y))) {
+                continue;
+            }
+            const double x = a.y == b.y ? std::min(a.x, b.x) : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            const double xOther = a.y == b.y ? std::max(a.x, b.x) : x;
+            left = std::min(left, x);
+            right = std::max(right, xOther);
+        }
+        const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+        const int x1 = std::min(grey.cols - 1, static_cast<int>(std::ceil(right)));
+        if (x0 <= x1) {
+            std::fill(grey.ptr<std::uint8_t>(y) + x0, grey.ptr<std::uint8_t>(y) + x1 + 1, value);
+        }
+    }
+}
+
+// A located symbol that did not decode: the kind of the furthest failure of the attempts.
+ErrorKind failureKind(Symbology symbology, int status) {
+    switch (symbology) {
+        case Symbology::Aztec:  // mode message or data uncorrectable; text or character set failed
+            return status == 8 || status == 9     ? ErrorKind::Checksum
+                   : status == 10 || status == 11 ? ErrorKind::Format
+                                                  : ErrorKind::None;
+        case Symbology::DataMatrix:  // a block uncorrectable; the codeword stage or character set failed
+            return status == 5                   ? ErrorKind::Checksum
+                   : status == 6 || status == 12 ? ErrorKind::Format
+                                                 : ErrorKind::None;
+        case Symbology::Pdf417:  // uncorrectable; the codewords or character set failed
+            return status == -1                   ? ErrorKind::Checksum
+                   : status == -2 || status == -3 ? ErrorKind::Format
+                                                  : ErrorKind::None;
+    }
+    return ErrorKind::None;
+}
+
+std::optional<Result> failureOf(const Result& unread) {
+    ErrorKind worst = ErrorKind::None;
+    std::string stage;
+    for (const AttemptReport& attempt : unread.attempts()) {
+        const ErrorKind kind = failureKind(unread.symbology(), attempt.status);
+        if (kind == ErrorKind::Format || (kind == ErrorKind::Checksum && worst == ErrorKind::None)) {
+            worst = kind;
+            stage = attempt.stage;
+        }
+    }
+    if (worst == ErrorKind::None) {
+        return std::nullopt;
+    }
+    return detail::ResultAccess::failure(unread.symbology(), worst, stage, unread.attempts());
+}
+
+class MultiReader {
+  public:
+    MultiReader(const cv::Mat& grey, const ReadOptions& options) : working_(grey), options_(options) {}
+
+    // Reads until nothing more is found, the limit is reached or (pure) the first symbol.
+    void readAll() {
+        for (int round = 0; round < kMaxRounds; ++round) {
+            bool read = false;
+            for (const Symbology symbology : kReadingOrder) {
+                const auto index = static_cast<std::size_t>(symbology);
+                if (!options_.symbologies.contains(symbology) || !changed_[index]) {
+                    continue;
+                }
+                read = true;
+                readSymbology(symbology);
+                changed_[index] = false;
+                if (full() || (options_.pure && !results_.empty())) {
+                    return;
+                }
+            }
+            if (!read) {
+                return;
+            }
+        }
+    }
+
+    std::vector<Result>& results() { return results_; }
+    std::vector<Result>& failures() { return failures_; }
+
+  private:
+    bool full() const {
+        return options_.maxSymbols > 0 && static_cast<int>(results_.size()) >= options_.maxSymbols;
+    }
+
+    // Reads `symbology` until it finds nothing new.
+    void readSymbology(Symbology symbology) {
+        const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+        std::vector<Attempt> storage;
+        const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
+        while (!full()) {
+            const Recognition recognition = recognizeGrey(working_, row, plan);
+            Result result =
+                detail::ResultAccess::from(recognition, symbology, working_.rows, options_.textMode);
+            if (!result.valid()) {
+                noteFailure(symbology, result);
+                break;
+            }
+            if (isKnown(result)) {
+                break;  // painting over did not take it away: nothing new behind it
+            }
+            results_.push_back(std::move(result));
+            // The other symbologies look again at the picture without it.
+            for (std::size_t other = 0; other < changed_.size(); ++other) {
+                changed_[other] = changed_[other] || other != static_cast<std::size_t>(symbology);
+            }
+            if (!results_.back().hasPosition() || options_.pure) {
+                break;  // nowhere to paint over
+            }
+            paintOver(results_.back());
+        }
+    }
+
+    bool isKnown(const Result& result) const {
+        for (const Result& earlier : results_) {
+            if (!result.hasPosition() || !earlier.hasPosition()) {
+                if (earlier.symbology() == result.symbology() && earlier.bytes() == result.bytes()) {
+                    return true;
+                }
+                continue;
+            }
+            if (inside(grown(quadOf(earlier), 2), centreOf(quadOf(result)))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void noteFailure(Symbology symbology, const Result& unread) {
+        if (!options_.returnErrors) {
+            return;
+        }
+        std::optional<Result> failure = failureOf(unread);
+        const auto same = [symbology](const Result& r) { return r.symbology() == symbology; };
+        failures_.erase(std::remove_if(failures_.begin(), failures_.end(), same), failures_.end());
+        if (failure) {
+            failures_.push_back(std::move(*failure));
+        }
+    }
+
+    void paintOver(const Result& result) {
+        if (!owned_) {
+            working_ = working_.clone();  // the caller's pixels stay untouched
+            owned_ = true;
+        }
+        const Quad quad = quadOf(result);
+        const double margin = std::max(3.0, 2 * moduleOf(result, quad));
+        const Quad area = grown(quad, margin);
+        fillQuad(working_, area, groundAround(working_, grown(quad, margin + 2)));
+    }
+
+    cv::Mat working_;
+    bool owned_ = false;
+    const ReadOptions& options_;
+    // Per symbology: the picture changed since it was last read to the end.
+    std::array<bool, 3> changed_{true, true, true};
+    std::vector<Result> results_;
+    std::vector<Result> failures_;
+};
+
+cv::Mat greyOf(const ImageView& image) {
+    const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
+    // Read only: the reader copies before it paints over anything.
+    const cv::Mat wrapped(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                          static_cast<std::size_t>(image.rowStride()));
+    if (image.format() == PixelFormat::Grey) {
+        return wrapped;
+    }
+    cv::Mat grey;
+    try {
+        if (image.format() == PixelFormat::RGB) {
+            // The same grey values as readBarcode's, which reads red-green-blue through blue-green-red.
+            cv::Mat bgr;
+            cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+            convertToGrey(bgr, grey);
+        } else {
+            convertToGrey(wrapped, grey);
+        }
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();  // the only way a conversion of a valid view fails
+    }
+    return grey;
+}
+
+std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options) {
+    MultiReader reader(grey, options);
+    reader.readAll();
+    std::vector<Result> results = std::move(reader.results());
+    for (Result& failure : reader.failures()) {
+        results.push_back(std::move(failure));
+    }
+    return results;
+}
+
+bool anyValid(const std::vector<Result>& results) {
+    return std::any_of(results.begin(), results.end(), [](const Result& r) { return r.valid(); });
+}
+
+}  // namespace
+
+std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& options) {
+    const ImageError error = checkView(image);
+    if (error != ImageError::None) {
+        return {detail::ResultAccess::invalid(Symbology::Aztec, error)};
+    }
+    const cv::Mat grey = greyOf(image);
+    std::vector<Result> results = readPicture(grey, options);
+    if (anyValid(results) || !options.extended || !options.tryDownscale ||
+        std::max(grey.cols, grey.rows) < kDownscaleSide) {
+        return results;
+    }
+    cv::Mat half;
+    try {
+        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();
+    }
+    std::vector<Result> small = readPicture(half, options);
+    if (!anyValid(small)) {
+        return results;
+    }
+    for (Result& result : small) {
+        detail::ResultAccess::scalePosition(result, 2.0);
+    }
+    return small;
+}
+
+}  // namespace plexore
