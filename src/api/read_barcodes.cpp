@@ -183,28 +183,91 @@ std::optional<Result> failureOf(const Result& unread) {
     return detail::ResultAccess::failure(unread.symbology(), worst, stage, unread.attempts());
 }
 
+// Areas of ink that can each hold one symbol: the picture in cells of `cell` pixels, a cell dark when
+// any of its pixels is at most the classic first threshold, dark cells joined with those up to two
+// cells away, each joined group's box (grown by two cells) an area. The decoders find one symbol of
+// their kind per picture (the Aztec finder gives up on two bullseyes, the Data Matrix finder takes the
+// largest region), so symbols side by side are read from such areas one by one.
+std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
+    const int columns = (grey.cols + cell - 1) / cell;
+    const int rows = (grey.rows + cell - 1) / cell;
+    std::vector<std::uint8_t> dark(static_cast<std::size_t>(columns) * rows, 0);
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
+        std::uint8_t* cells = dark.data() + static_cast<std::size_t>(y / cell) * columns;
+        for (int x = 0; x < grey.cols; ++x) {
+            cells[x / cell] |= line[x] <= 128 ? 1 : 0;
+        }
+    }
+    std::vector<bool> seen(dark.size(), false);
+    std::vector<cv::Rect> boxes;
+    std::vector<int> stack;
+    for (std::size_t start = 0; start < dark.size(); ++start) {
+        if (dark[start] == 0 || seen[start]) {
+            continue;
+        }
+        int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
+        seen[start] = true;
+        stack.assign(1, static_cast<int>(start));
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int cx = at % columns;
+            const int cy = at / columns;
+            x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+            for (int ny = std::max(0, cy - 2); ny <= std::min(rows - 1, cy + 2); ++ny) {
+                for (int nx = std::max(0, cx - 2); nx <= std::min(columns - 1, cx + 2); ++nx) {
+                    const std::size_t next = static_cast<std::size_t>(ny) * columns + nx;
+                    if (dark[next] != 0 && !seen[next]) {
+                        seen[next] = true;
+                        stack.push_back(static_cast<int>(next));
+                    }
+                }
+            }
+        }
+        boxes.emplace_back(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    }
+    std::vector<cv::Rect> areas;
+    const cv::Rect picture(0, 0, grey.cols, grey.rows);
+    for (const cv::Rect& b : boxes) {
+        // Smaller than a symbol of 10 modules at 2 pixels, or as long and thin as a line of text.
+        if (b.width * cell < 20 || b.height * cell < 20 ||
+            std::max(b.width, b.height) > 12 * std::min(b.width, b.height)) {
+            continue;
+        }
+        const cv::Rect area =
+            cv::Rect((b.x - 2) * cell, (b.y - 2) * cell, (b.width + 4) * cell, (b.height + 4) * cell) &
+            picture;
+        // Nearly the whole picture, which has been read already.
+        if (static_cast<long long>(area.area()) * 10 <= static_cast<long long>(picture.area()) * 8) {
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
 class MultiReader {
   public:
     MultiReader(const cv::Mat& grey, const ReadOptions& options) : working_(grey), options_(options) {}
 
-    // Reads until nothing more is found, the limit is reached or (pure) the first symbol.
+    // The whole picture until nothing more is found, the limit is reached or (pure) the first symbol;
+    // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
+    // cell size (close symbols part at the fine one, large modules hold together at the coarse one).
     void readAll() {
-        for (int round = 0; round < kMaxRounds; ++round) {
-            bool read = false;
-            for (const Symbology symbology : kReadingOrder) {
-                const auto index = static_cast<std::size_t>(symbology);
-                if (!options_.symbologies.contains(symbology) || !changed_[index]) {
-                    continue;
-                }
-                read = true;
-                readSymbology(symbology);
-                changed_[index] = false;
-                if (full() || (options_.pure && !results_.empty())) {
+        readArea(cv::Rect(0, 0, working_.cols, working_.rows));
+        if (options_.pure) {
+            return;
+        }
+        const int longSide = std::max(working_.cols, working_.rows);
+        for (const int cell : {std::max(2, longSide / 256), std::max(4, longSide / 64)}) {
+            for (const cv::Rect& area : inkAreas(working_, cell)) {
+                if (full()) {
                     return;
                 }
-            }
-            if (!read) {
-                return;
+                if (!coveredByKnown(area)) {
+                    changed_ = {true, true, true};
+                    readArea(area);
+                }
             }
         }
     }
@@ -214,18 +277,42 @@ class MultiReader {
 
   private:
     bool full() const {
-        return options_.maxSymbols > 0 && static_cast<int>(results_.size()) >= options_.maxSymbols;
+        return (options_.maxSymbols > 0 && static_cast<int>(results_.size()) >= options_.maxSymbols) ||
+               (options_.pure && !results_.empty());
     }
 
-    // Reads `symbology` until it finds nothing new.
-    void readSymbology(Symbology symbology) {
+    // Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
+    void readArea(const cv::Rect& area) {
+        for (int round = 0; round < kMaxRounds; ++round) {
+            bool read = false;
+            for (const Symbology symbology : kReadingOrder) {
+                const auto index = static_cast<std::size_t>(symbology);
+                if (!options_.symbologies.contains(symbology) || !changed_[index]) {
+                    continue;
+                }
+                read = true;
+                readSymbology(symbology, area);
+                changed_[index] = false;
+                if (full()) {
+                    return;
+                }
+            }
+            if (!read) {
+                return;
+            }
+        }
+    }
+
+    // Reads `symbology` in `area` until it finds nothing new.
+    void readSymbology(Symbology symbology, const cv::Rect& area) {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
         const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
         while (!full()) {
-            const Recognition recognition = recognizeGrey(working_, row, plan);
+            const Recognition recognition = recognizeGrey(working_(area), row, plan);
             Result result =
-                detail::ResultAccess::from(recognition, symbology, working_.rows, options_.textMode);
+                detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
+            detail::ResultAccess::movePosition(result, 1.0, area.x, area.y);
             if (!result.valid()) {
                 noteFailure(symbology, result);
                 break;
@@ -238,7 +325,7 @@ class MultiReader {
             for (std::size_t other = 0; other < changed_.size(); ++other) {
                 changed_[other] = changed_[other] || other != static_cast<std::size_t>(symbology);
             }
-            if (!results_.back().hasPosition() || options_.pure) {
+            if (!results_.back().hasPosition()) {
                 break;  // nowhere to paint over
             }
             paintOver(results_.back());
@@ -260,14 +347,24 @@ class MultiReader {
         return false;
     }
 
+    // An area whose middle lies in the painted-over box of a symbol read.
+    bool coveredByKnown(const cv::Rect& area) const {
+        const PointF middle{area.x + area.width / 2.0, area.y + area.height / 2.0};
+        for (const Result& earlier : results_) {
+            if (earlier.hasPosition() && inside(grown(quadOf(earlier), 2), middle)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void noteFailure(Symbology symbology, const Result& unread) {
         if (!options_.returnErrors) {
             return;
         }
         std::optional<Result> failure = failureOf(unread);
         const auto same = [symbology](const Result& r) { return r.symbology() == symbology; };
-        failures_.erase(std::remove_if(failures_.begin(), failures_.end(), same), failures_.end());
-        if (failure) {
+        if (failure && std::none_of(failures_.begin(), failures_.end(), same)) {
             failures_.push_back(std::move(*failure));
         }
     }
@@ -279,17 +376,16 @@ class MultiReader {
         }
         const Quad quad = quadOf(result);
         const double margin = std::max(3.0, 2 * moduleOf(result, quad));
-        const Quad area = grown(quad, margin);
-        fillQuad(working_, area, groundAround(working_, grown(quad, margin + 2)));
+        fillQuad(working_, grown(quad, margin), groundAround(working_, grown(quad, margin + 2)));
     }
 
     cv::Mat working_;
     bool owned_ = false;
     const ReadOptions& options_;
-    // Per symbology: the picture changed since it was last read to the end.
-    std::array<bool, 3> changed_{true, true, true};
     std::vector<Result> results_;
     std::vector<Result> failures_;
+    // Per symbology: the picture changed since it was last read to the end.
+    std::array<bool, 3> changed_{true, true, true};
 };
 
 cv::Mat greyOf(const ImageView& image) {
@@ -354,7 +450,7 @@ std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& opti
         return results;
     }
     for (Result& result : small) {
-        detail::ResultAccess::scalePosition(result, 2.0);
+        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
     }
     return small;
 }

@@ -19,8 +19,8 @@ struct detail::ResultAccess {
     static Result incomplete(Symbology symbology, std::string message);
     // `first` with the bytes of the whole sequence and no place in it.
     static Result merged(const Result& first, std::vector<std::uint8_t> bytes);
-    // The same result with every corner moved by scale (for a picture read at another size).
-    static void scalePosition(Result& result, double scale);
+    // Every corner scaled, then moved by (dx, dy): for a picture read at another size or a part of it.
+    static void movePosition(Result& result, double scale, int dx, int dy);
 };
 
 }  // namespace plexore

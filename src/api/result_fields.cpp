@@ -228,10 +228,13 @@ Result detail::ResultAccess::merged(const Result& first, std::vector<std::uint8_
     return result;
 }
 
-void detail::ResultAccess::scalePosition(Result& result, double scale) {
+void detail::ResultAccess::movePosition(Result& result, double scale, int dx, int dy) {
+    if (!result.hasPosition_) {
+        return;
+    }
     for (Point& corner : result.position_) {
-        corner.x = static_cast<int>(std::lround(corner.x * scale));
-        corner.y = static_cast<int>(std::lround(corner.y * scale));
+        corner.x = static_cast<int>(std::lround(corner.x * scale)) + dx;
+        corner.y = static_cast<int>(std::lround(corner.y * scale)) + dy;
     }
 }
 
