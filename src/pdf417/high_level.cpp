@@ -115,6 +115,7 @@ const char* toString(HighLevelStatus status) {
 
 HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords, int n) {
     text_.clear();
+    data_.clear();
     message_.clear();
     content_ = ContentInfo{};
     numericError_ = false;
@@ -137,6 +138,8 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
             status = HighLevelStatus::TextTooLong;
         } else {
             text_ = message.bytes;
+            // Never longer than the text and converted from the same runs, so it renders too.
+            data_ = message_.render(kBufferSize - 1, content::RenderForm::Data).bytes;
             content_.eci = message_.hasEci();
             content_.gs1 = message.gs1;
         }
@@ -369,7 +372,7 @@ void HighLevelDecoder::decodeNumericGroup(const std::int32_t* codewords, int cou
     message_.literal("Number $$$ ");
     std::string digits;
     if (numericGroupDigits(codewords, count, digits)) {
-        message_.literal(digits);
+        message_.digits(digits);
     } else {
         // The leading 1 marks the group's start; anything else means the group is damaged.
         message_.literal("<xxx>");

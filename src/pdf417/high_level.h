@@ -42,6 +42,10 @@ class HighLevelDecoder {
     // textLength() bytes; with an ECI it may hold zero bytes.
     const char* text() const { return text_.c_str(); }
     int textLength() const { return static_cast<int>(text_.size()); }
+    // The data of the last call (empty after a failure): byte compaction as the bytes themselves,
+    // numeric compaction as its digits, without the hexadecimal digits and frames of text(). With
+    // an ECI it is UTF-8 as text() is.
+    const std::string& data() const { return data_; }
     // ECI, GS1, reader initialisation and macro information of the last call.
     const ContentInfo& content() const { return content_; }
 
@@ -57,6 +61,7 @@ class HighLevelDecoder {
 
     content::MessageBuilder message_;
     std::string text_;
+    std::string data_;
     ContentInfo content_;
     bool numericError_ = false;
     // Text compaction's sub-modes run on across a byte shift and an ECI; a text latch resets them.

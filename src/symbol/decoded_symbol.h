@@ -48,6 +48,10 @@ struct DecodedSymbol {
     // have), the symbol's corners all the same, for the library.
     std::array<PointI, 4> outline{};
     std::vector<std::uint8_t> bytes;  // the text exactly as delivered, without a terminator
+    // The symbol's data itself, for callers that want it rather than the console's convention: PDF417
+    // bytes as bytes and numbers as digits, without hexadecimal digits or frames; for the other
+    // symbologies the same as `bytes`.
+    std::vector<std::uint8_t> data;
     ContentInfo content;
     SymbolInfo symbol;
 

@@ -85,6 +85,7 @@ TEST(ContentFeatures, EncodedSymbolsReadExactly) {
         const DecodedSymbol symbol = readSymbol(s.file, s.kind);
         ASSERT_EQ(symbol.status, 0);
         EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), s.bytes);
+        EXPECT_EQ(symbol.data, symbol.bytes);  // none of these holds PDF417 bytes or numbers without an ECI
         EXPECT_EQ(symbol.content.eci, s.eci);
         EXPECT_EQ(symbol.content.gs1, s.gs1);
         EXPECT_EQ(symbol.content.readerInit, s.readerInit);

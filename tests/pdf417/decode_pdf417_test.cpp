@@ -8,13 +8,13 @@
 
 #include "pdf417/pdf417_status.h"
 #include "pdf417/symbol_renderer.h"
+#include "pdf417/zint_symbol.h"
 
 namespace plexore::pdf417 {
 namespace {
 
-using testing::SymbolLayout;
 using testing::alphaCodewords;
-
+using testing::SymbolLayout;
 
 std::string payloadFor(const SymbolLayout& s) {
     const int room = s.rows * s.columns - (2 << s.eccLevel) - 1;  // codewords for data
@@ -219,6 +219,37 @@ TEST(DecodePdf417, TwoDecodingsOnTwoThreadsDoNotMeet) {
     EXPECT_EQ(outB.text, textB);
     releaseScanImage(pictureA);
     releaseScanImage(pictureB);
+}
+
+// zint symbols read through the value entry: the text keeps the console's convention (bytes as
+// hexadecimal, numbers framed), the data holds the bytes and digits themselves.
+TEST(DecodePdf417, GivesTheDataBesideTheConventionalText) {
+    if (!testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    const struct {
+        const char* input;  // zint's escaped input
+        std::string text;
+        std::string data;
+    } cases[] = {
+        {"AB\\x00\\x01\\xFF\\xFE\\x80xyz", "41420001FFFE8078797A",
+         std::string("AB\0\x01\xFF\xFE\x80xyz", 10)},
+        {"Lot 12345678901234567890 ok", "Lot Number $$$ 12345678901234567890$$$\r ok",
+         "Lot 12345678901234567890 ok"},
+        {"plain text, 7 words", "plain text, 7 words", "plain text, 7 words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::vector<std::string> rows =
+            testing::zintModuleRows(std::string("-b PDF417 --binary --esc -d '") + c.input + "'");
+        ASSERT_GE(rows.size(), 3u);
+        ScanImage picture = testing::drawModuleRows(rows, 3, 3);
+        const DecodedSymbol d =
+            decodePdf417Symbol(picture, SearchRect{0, 0, picture.width - 1, picture.height - 1});
+        ASSERT_EQ(d.status, 0);
+        EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), c.text);
+        EXPECT_EQ(std::string(d.data.begin(), d.data.end()), c.data);
+    }
 }
 
 }  // namespace

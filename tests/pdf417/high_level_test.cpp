@@ -94,7 +94,6 @@ struct FeatureCase {
     ContentInfo content;
 };
 
-
 TEST(HighLevelDecoder, ContentFeatures) {
     const std::vector<FeatureCase> cases = {
         // 810 latches Lower and gives a; the shifted byte 41; 1 gives a, b in Lower still.
@@ -110,8 +109,16 @@ TEST(HighLevelDecoder, ContentFeatures) {
          "\xC3\xA9"
          "AB",
          withEci()},
-        {"EciKeepsNumericFrames", {5, 927, 3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r", withEci()},
-        {"EciCarriesZeroBytes", {6, 927, 3, 913, 0, 1}, HighLevelStatus::Ok, std::string("\0AB", 3), withEci()},
+        {"EciKeepsNumericFrames",
+         {5, 927, 3, 902, 123},
+         HighLevelStatus::Ok,
+         "Number $$$ 23$$$\r",
+         withEci()},
+        {"EciCarriesZeroBytes",
+         {6, 927, 3, 913, 0, 1},
+         HighLevelStatus::Ok,
+         std::string("\0AB", 3),
+         withEci()},
         {"EciBytesInvalidInTheSet", {5, 927, 26, 913, 0xC3}, HighLevelStatus::ConversionFailed, "", {}},
         {"GeneralEciNamesNoCharacterSet", {5, 926, 0, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
         {"UserEciNamesNoCharacterSet", {4, 925, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
@@ -160,6 +167,38 @@ TEST(HighLevelDecoder, ContentFeatures) {
         EXPECT_EQ(decoder.content().appendIndex, c.content.appendIndex);
         EXPECT_EQ(decoder.content().appendCount, c.content.appendCount);
         EXPECT_EQ(decoder.content().appendId, c.content.appendId);
+    }
+}
+
+TEST(HighLevelDecoder, DataHoldsTheBytesAndDigitsThemselves) {
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> codewords;
+        std::string data;
+    } cases[] = {
+        {"Text", {3, 810, 1}, "aab"},
+        {"ByteGroupThenSingleByte", {8, 901, 0, 0, 0, 0, 65, 66}, std::string("\0\0\0\0\0AB", 7)},
+        {"SixByteModeGroupsFive", {7, 924, 65, 66, 67, 68, 69}, "\x26\xD4\xA0\x8A\x29\x05"},
+        {"ByteShiftThenText",
+         {4, 913, 0xEF, 1},
+         "\xEF"
+         "AB"},
+        {"NumericGroups",
+         {18, 902, 491, 81, 137, 450, 302, 67, 15, 174, 492, 862, 667, 475, 869, 11, 142, 123},
+         kDigits44 + "23"},
+        {"NumericBetweenText", {6, 1, 902, 123, 900, 1}, "AB23AB"},
+        {"EciBytesAsUtf8", {5, 927, 7, 901, 0xB6}, "\xD0\x96"},
+        {"EciDigits", {5, 927, 3, 902, 123}, "23"},
+        {"Fnc1FirstIsNoData", {3, 920, 1}, "AB"},
+        {"NothingAfterAFailure", {5, 1, 2}, ""},
+    };
+    HighLevelDecoder decoder;
+    const std::vector<std::int32_t> before{2, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(decoder.decodeHighLevel(before.data(), 2), HighLevelStatus::Ok);  // no leftovers
+        decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size()));
+        EXPECT_EQ(decoder.data(), c.data);
     }
 }
 
