@@ -233,9 +233,13 @@ class Result {
     ImageError error() const { return error_; }
     Symbology symbology() const { return symbology_; }
 
-    // The symbol's data bytes exactly as the console writes them (NUL bytes included, nothing added);
-    // empty when not valid or when the symbol holds no data.
+    // The symbol's data bytes (NUL bytes included, nothing added): PDF417 byte compaction as the bytes
+    // themselves and numeric compaction as its digits; empty when not valid or when the symbol holds no
+    // data.
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // The text exactly as the classic console writes it: the same as bytes() but for PDF417 byte
+    // compaction (two uppercase hexadecimal digits per byte) and numeric compaction ("Number $$$" frames).
+    const std::vector<std::uint8_t>& classicText() const { return classicText_; }
     // True when bytes() is valid UTF-8 (plain ASCII is).
     PLEXORE_API bool isUtf8() const;
     // The data as UTF-8: the bytes themselves when they are valid UTF-8, otherwise each byte read as
@@ -296,6 +300,7 @@ class Result {
     ImageError error_ = ImageError::None;
     Symbology symbology_ = Symbology::Aztec;
     std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> classicText_;
     bool hasPosition_ = false;
     std::array<Point, 4> position_{};
     int rows_ = 0;

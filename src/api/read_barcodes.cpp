@@ -185,7 +185,7 @@ std::optional<Result> failureOf(const Result& unread) {
 
 // Areas of ink that can each hold one symbol: the picture in cells of `cell` pixels, a cell dark when
 // any of its pixels is at most the classic first threshold, dark cells joined with those up to two
-// cells away, each joined group's box (grown by two cells) an area. The decoders find one symbol of
+// cells away, each joined group's box (grown by a border) an area. The decoders find one symbol of
 // their kind per picture (the Aztec finder gives up on two bullseyes, the Data Matrix finder takes the
 // largest region), so symbols side by side are read from such areas one by one.
 std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
@@ -235,9 +235,11 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
             std::max(b.width, b.height) > 12 * std::min(b.width, b.height)) {
             continue;
         }
-        const cv::Rect area =
-            cv::Rect((b.x - 2) * cell, (b.y - 2) * cell, (b.width + 4) * cell, (b.height + 4) * cell) &
-            picture;
+        // A light border of at least 20 pixels: the finders want ground around the symbol.
+        const int border = std::max(2 * cell, 20);
+        const cv::Rect area = cv::Rect(b.x * cell - border, b.y * cell - border, b.width * cell + 2 * border,
+                                       b.height * cell + 2 * border) &
+                              picture;
         // Nearly the whole picture, which has been read already.
         if (static_cast<long long>(area.area()) * 10 <= static_cast<long long>(picture.area()) * 8) {
             areas.push_back(area);

@@ -165,7 +165,8 @@ Result detail::ResultAccess::from(const Recognition& recognition, Symbology symb
         return result;
     }
     result.valid_ = true;
-    result.bytes_ = symbol->bytes;
+    result.bytes_ = symbol->data;
+    result.classicText_ = symbol->bytes;
     // The decoders count rows from the bottom of the picture; callers count them from the top.
     const std::array<PointI, 4>& corners = anyCorner(symbol->corners) ? symbol->corners : symbol->outline;
     if (anyCorner(corners)) {
@@ -222,6 +223,7 @@ Result detail::ResultAccess::incomplete(Symbology symbology, std::string message
 
 Result detail::ResultAccess::merged(const Result& first, std::vector<std::uint8_t> bytes) {
     Result result = first;
+    result.classicText_ = bytes;
     result.bytes_ = std::move(bytes);
     result.appendIndex_ = -1;
     result.contentType_ = contentTypeOf(result.bytes_, result.gs1_);

@@ -92,7 +92,7 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
         result = readWithRow(greyView(grey), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
-    const std::vector<std::uint8_t>& text = result.bytes();
+    const std::vector<std::uint8_t>& text = result.classicText();
     if (textPath != nullptr) {
         if (!writeTextFile(textPath, text)) {
             writeOut("Error txt file!");
