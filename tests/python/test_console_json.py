@@ -55,3 +55,22 @@ def test_exit_zero_when_every_file_is_a_picture_and_two_for_wrong_use(console):
         assert wrong.returncode == 2, arguments
         assert wrong.stdout == b""
         assert b"usage" in wrong.stderr
+
+
+def test_json_options_read_every_symbology_and_say_why_a_file_failed(console, tmp_path):
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS]
+    done = run(console, "--json", *files, str(tmp_path / "missing.png"))
+    assert done.returncode == 1
+    lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+    assert [(line["symbology"], line["text"].encode()) for line in lines[:3]] == \
+        [(s, data) for _, s, data in SAMPLE_READINGS]
+    assert lines[0]["symbology_identifier"] == "]z0" and lines[0]["orientation"] == 0
+    assert lines[3] == {"file": str(tmp_path / "missing.png"), "status": "error", "error_kind": "image",
+                        "error": "no such file"}
+    only = [json.loads(line) for line in run(console, "--json", "--formats", "d", *files).stdout.splitlines()]
+    assert [line["status"] for line in only] == ["no-code", "ok", "no-code"]
+    with open(files[1], "rb") as picture:
+        piped = subprocess.run([console, "--json", "--text-mode", "hex", "-"], stdin=picture, capture_output=True)
+    line = json.loads(piped.stdout)
+    assert line["text"] == line["bytes_hex"] and line["file"] == "-"
+    assert run(console, "--json", "--formats", "q", files[0]).returncode == 2

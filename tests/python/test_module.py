@@ -94,3 +94,34 @@ def test_classic_reading_runs_three_attempts():
     result = plexore.read_barcode(load("datamatrix-18x18.png"), "datamatrix", extended=False)
     assert [a.threshold for a in result.attempts] == [128, 80, 180]
     assert all(not a.extended for a in result.attempts)
+
+
+def _three_samples_side_by_side():
+    pictures = [load(name)[:, :, 0] for name, _, _ in SAMPLE_READINGS]
+    height = max(p.shape[0] for p in pictures) + 40
+    width = sum(p.shape[1] for p in pictures) + 40 * (len(pictures) + 1)
+    canvas = np.full((height, width), 255, np.uint8)
+    x = 40
+    for p in pictures:
+        canvas[20:20 + p.shape[0], x:x + p.shape[1]] = p
+        x += p.shape[1] + 40
+    return canvas
+
+
+def test_read_barcodes_finds_every_sample_from_arrays_pil_images_and_buffers():
+    from PIL import Image
+
+    canvas = _three_samples_side_by_side()
+    expected = sorted(data for _, _, data in SAMPLE_READINGS)
+    for image in (canvas, Image.fromarray(canvas), Image.fromarray(canvas).convert("RGB"), memoryview(canvas)):
+        results = plexore.read_barcodes(image)
+        assert sorted(r.bytes for r in results) == expected, type(image)
+    results = plexore.read_barcodes(canvas, formats=["datamatrix"], text_mode="hex")
+    assert [r.symbology_identifier for r in results] == ["]d1"]
+    assert results[0].text == results[0].bytes.hex()
+    assert results[0].variant == "datamatrix-square" and results[0].content_type == "text"
+    assert results[0].valid and results[0].error_kind == "" and not results[0].is_mirrored
+    assert len(plexore.read_barcodes(canvas, max_symbols=1)) == 1
+    with pytest.raises(ValueError):
+        plexore.read_barcodes(canvas, formats=["qr"])
+    assert plexore.read_barcodes(np.full((40, 40), 255, np.uint8)) == []
