@@ -257,7 +257,8 @@ class MultiReader {
     // cell size (close symbols part at the fine one, large modules hold together at the coarse one).
     void readAll() {
         readArea(cv::Rect(0, 0, working_.cols, working_.rows));
-        if (options_.pure) {
+        // One symbol asked for: the reading of readBarcode, at its cost.
+        if (options_.pure || options_.maxSymbols == 1) {
             return;
         }
         const int longSide = std::max(working_.cols, working_.rows);
