@@ -12,6 +12,7 @@
 
 #include "api/reader.h"
 #include "api/result_access.h"
+#include "app/extended_attempts.h"
 #include "app/opencv_adapter.h"
 
 namespace plexore {
@@ -201,12 +202,14 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
     }
     std::vector<bool> seen(dark.size(), false);
     std::vector<cv::Rect> boxes;
+    std::vector<int> darkCells;
     std::vector<int> stack;
     for (std::size_t start = 0; start < dark.size(); ++start) {
         if (dark[start] == 0 || seen[start]) {
             continue;
         }
         int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
+        int count = 0;
         seen[start] = true;
         stack.assign(1, static_cast<int>(start));
         while (!stack.empty()) {
@@ -214,6 +217,7 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
             stack.pop_back();
             const int cx = at % columns;
             const int cy = at / columns;
+            ++count;
             x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
             for (int ny = std::max(0, cy - 2); ny <= std::min(rows - 1, cy + 2); ++ny) {
                 for (int nx = std::max(0, cx - 2); nx <= std::min(columns - 1, cx + 2); ++nx) {
@@ -226,10 +230,17 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
             }
         }
         boxes.emplace_back(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        darkCells.push_back(count);
     }
     std::vector<cv::Rect> areas;
     const cv::Rect picture(0, 0, grey.cols, grey.rows);
-    for (const cv::Rect& b : boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const cv::Rect& b = boxes[i];
+        // A symbol's cells are mostly dark (a module of ink in nearly every cell); the outlines of
+        // things in a photo leave most of their box light.
+        if (2 * darkCells[i] < b.area()) {
+            continue;
+        }
         // Smaller than a symbol of 10 modules at 2 pixels, or as long and thin as a line of text.
         if (b.width * cell < 20 || b.height * cell < 20 ||
             std::max(b.width, b.height) > 12 * std::min(b.width, b.height)) {
@@ -248,6 +259,40 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
     return areas;
 }
 
+// Whether the corners can be those of the symbol the decoder says it read: going round one way, opposite
+// sides of like length, every side at least a pixel per module. A decoder that reads a symbol from a
+// few lines of clutter (a small Data Matrix has only five check codewords) gives corners that fail it.
+bool plausibleCorners(const Result& result) {
+    if (!result.hasPosition()) {
+        return true;  // nothing to check; the decoders that give no corners read whole pictures only
+    }
+    const Quad q = quadOf(result);
+    int positive = 0;
+    int negative = 0;
+    std::array<double, 4> side{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double turn = cross(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
+        positive += turn > 0 ? 1 : 0;
+        negative += turn < 0 ? 1 : 0;
+        side[i] = std::hypot(q[(i + 1) % 4].x - q[i].x, q[(i + 1) % 4].y - q[i].y);
+    }
+    if (positive != 4 && negative != 4) {
+        return false;
+    }
+    constexpr double kMostSideRatio = 1.6;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (std::max(side[i], side[i + 2]) > kMostSideRatio * std::min(side[i], side[i + 2])) {
+            return false;
+        }
+    }
+    int across = result.columns();
+    int down = result.rows();
+    if (result.symbology() == Symbology::Pdf417) {
+        across = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
+    }
+    return std::min(side[0], side[2]) >= across && std::min(side[1], side[3]) >= down;
+}
+
 class MultiReader {
   public:
     MultiReader(const cv::Mat& grey, const ReadOptions& options) : working_(grey), options_(options) {}
@@ -261,6 +306,11 @@ class MultiReader {
         if (options_.pure || options_.maxSymbols == 1) {
             return;
         }
+        // In the areas the extended attempts run only where a classic attempt got some way into a
+        // symbol (for PDF417 also where bars stand turned): pictures without a symbol have many areas
+        // of clutter, and each extended attempt on them costs time and is one more chance of a false
+        // reading.
+        areaGate_ = true;
         const int longSide = std::max(working_.cols, working_.rows);
         for (const int cell : {std::max(2, longSide / 256), std::max(4, longSide / 64)}) {
             for (const cv::Rect& area : inkAreas(working_, cell)) {
@@ -311,14 +361,24 @@ class MultiReader {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
         const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
+        AttemptPlan classicPlan = plan;
+        classicPlan.extendedOn = false;
         while (!full()) {
-            const Recognition recognition = recognizeGrey(working_(area), row, plan);
+            const cv::Mat part = working_(area);
+            Recognition recognition = recognizeGrey(part, row, areaGate_ ? classicPlan : plan);
+            if (areaGate_ && plan.extendedOn && !recognition.found() &&
+                showsAnySymbol(symbology, recognition, part)) {
+                recognition = recognizeGrey(part, row, plan);
+            }
             Result result =
                 detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
             detail::ResultAccess::movePosition(result, 1.0, area.x, area.y);
             if (!result.valid()) {
                 noteFailure(symbology, result);
                 break;
+            }
+            if (!plausibleCorners(result)) {
+                break;  // not a symbol: nothing is painted over, so reading again would give it again
             }
             if (isKnown(result)) {
                 break;  // painting over did not take it away: nothing new behind it
@@ -387,6 +447,16 @@ class MultiReader {
     const ReadOptions& options_;
     std::vector<Result> results_;
     std::vector<Result> failures_;
+    static bool showsAnySymbol(Symbology symbology, const Recognition& recognition, const cv::Mat& part) {
+        const SymbologyMode mode = modeOf(symbology);
+        const bool shown = std::any_of(
+            recognition.attempts.begin(), recognition.attempts.end(), [&](const AttemptRecord& r) {
+                return r.end == AttemptEnd::Decoded && showsSymbol(mode, r.symbol.status);
+            });
+        return shown || (symbology == Symbology::Pdf417 && barPatternEvidence(part) != 0);
+    }
+
+    bool areaGate_ = false;
     // Per symbology: the picture changed since it was last read to the end.
     std::array<bool, 3> changed_{true, true, true};
 };
