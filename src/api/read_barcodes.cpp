@@ -326,7 +326,12 @@ class MultiReader {
     }
 
     std::vector<Result>& results() { return results_; }
-    std::vector<Result>& failures() { return failures_; }
+    std::vector<Result>& failures() {
+        if (options_.returnErrors && failures_.empty()) {
+            findFailures();
+        }
+        return failures_;
+    }
 
   private:
     bool full() const {
@@ -374,7 +379,6 @@ class MultiReader {
                 detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
             detail::ResultAccess::movePosition(result, 1.0, area.x, area.y);
             if (!result.valid()) {
-                noteFailure(symbology, result);
                 break;
             }
             if (!plausibleCorners(result)) {
@@ -421,14 +425,25 @@ class MultiReader {
         return false;
     }
 
-    void noteFailure(Symbology symbology, const Result& unread) {
-        if (!options_.returnErrors) {
-            return;
-        }
-        std::optional<Result> failure = failureOf(unread);
-        const auto same = [symbology](const Result& r) { return r.symbology() == symbology; };
-        if (failure && std::none_of(failures_.begin(), failures_.end(), same)) {
-            failures_.push_back(std::move(*failure));
+    // Symbols located but not read, looked for once everything read is painted over, so that what
+    // is left of a symbol read cannot be taken for one.
+    void findFailures() {
+        const cv::Rect whole(0, 0, working_.cols, working_.rows);
+        for (const Symbology symbology : kReadingOrder) {
+            if (!options_.symbologies.contains(symbology)) {
+                continue;
+            }
+            std::vector<Attempt> storage;
+            const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
+            const Recognition recognition =
+                recognizeGrey(working_, symbologyForMode(standardSymbologies(), modeOf(symbology)), plan);
+            const Result unread =
+                detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
+            if (!unread.valid()) {
+                if (std::optional<Result> failure = failureOf(unread)) {
+                    failures_.push_back(std::move(*failure));
+                }
+            }
         }
     }
 
