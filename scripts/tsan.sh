@@ -13,4 +13,4 @@ cmake --build "$BUILD_DIR" --target test_camera_loop -j2
 # Tests run from the project root, as under ctest.
 cd "$ROOT"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-"$BUILD_DIR/tests/winsys/test_camera_loop"
+"$BUILD_DIR/tests/window/test_camera_loop"
