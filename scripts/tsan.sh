@@ -8,7 +8,7 @@ BUILD_DIR="${PLEXORE_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXORE_SANITIZE=thread \
     -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF -DPLEXORE_WERROR="${PLEXORE_WERROR:-OFF}"
-cmake --build "$BUILD_DIR" --target test_camera_loop -j2
+cmake --build "$BUILD_DIR" --target test_camera_loop -j"${PLEXORE_JOBS:-$(nproc)}"
 
 # Tests run from the project root, as under ctest.
 cd "$ROOT"
