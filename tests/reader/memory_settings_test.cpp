@@ -27,12 +27,14 @@ TEST(MemorySettings, AFreedWorkListStaysWithTheProcess) {
     ASSERT_TRUE(keepMemoryBetweenRecognitions());
     // About the size of a 640x480 work list: mapped and unmapped on its own without the settings.
     constexpr std::size_t kBlock = 3 * 1024 * 1024;
-    const std::size_t freeBefore = mallinfo2().fordblks;
+    // Measured against the arena while the block is held, so whatever free memory earlier tests
+    // left behind (which the block may reuse) does not count.
     void* block = std::malloc(kBlock);
     ASSERT_NE(block, nullptr);
     static_cast<volatile char*>(block)[kBlock - 1] = 1;
+    const std::size_t freeWhileHeld = mallinfo2().fordblks;
     std::free(block);
-    EXPECT_GE(mallinfo2().fordblks, freeBefore + kBlock / 2);
+    EXPECT_GE(mallinfo2().fordblks, freeWhileHeld + kBlock / 2);
 }
 #endif
 
