@@ -1,0 +1,140 @@
+#include <cstddef>
+#include <new>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "reader/extended_attempts.h"
+#include "reader/reader.h"
+#include "reader/recognition.h"
+#include "reader/result_access.h"
+
+namespace plexore {
+
+namespace {
+
+// The recognition reads blue-green-red pictures or their grey conversion. A blue-green-red view is
+// wrapped without a copy, a grey one too: its three equal channels would give back exactly its own
+// values in the grey conversion (the weights sum to one in its fixed-point arithmetic), so a grey
+// view reads as the same picture stored in a colour file. Red-green-blue views are converted.
+cv::Mat wrap(const ImageView& image) {
+    const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
+    // The recognition leaves its source unchanged, so the caller's const pixels stay untouched.
+    return cv::Mat(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                   static_cast<std::size_t>(image.rowStride()));
+}
+
+Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const AttemptPlan& plan) {
+    const cv::Mat wrapped = wrap(image);
+    switch (image.format()) {
+        case PixelFormat::Grey:
+            return recognizeGrey(wrapped, row, plan);
+        case PixelFormat::BGR:
+            return recognize(wrapped, row, plan);
+        case PixelFormat::RGB:
+            break;
+    }
+    cv::Mat bgr;
+    try {
+        cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();  // the only way a conversion of a valid view fails
+    }
+    return recognize(bgr, row, plan);
+}
+
+}  // namespace
+
+AttemptPlan attemptPlanFor(const ReadOptions& options, SymbologyMode mode, std::vector<Attempt>& storage) {
+    AttemptPlan plan;
+    plan.extendedOn = options.extended;
+    if (options.tryRotate && options.tryInvert) {
+        return plan;  // the symbology's own list, exactly
+    }
+    storage.clear();
+    for (const Attempt& attempt : extendedAttempts(mode)) {
+        const bool turned = attempt.quarterTurns != 0 || attempt.mirrored;
+        if ((turned && !options.tryRotate) || (attempt.inverted && !options.tryInvert)) {
+            continue;
+        }
+        storage.push_back(attempt);
+    }
+    plan.extended = std::span<const Attempt>(storage);
+    return plan;
+}
+
+ImageError checkView(const ImageView& image) {
+    if (image.data() == nullptr) {
+        return ImageError::NullData;
+    }
+    if (image.width() <= 0 || image.height() <= 0) {
+        return ImageError::BadSize;
+    }
+    const PixelFormat format = image.format();
+    if (format != PixelFormat::Grey && format != PixelFormat::BGR && format != PixelFormat::RGB) {
+        return ImageError::UnknownFormat;
+    }
+    const long long rowBytes = static_cast<long long>(image.width()) * channelsOf(format);
+    if (image.rowStride() < rowBytes) {
+        return ImageError::StrideTooSmall;
+    }
+    return ImageError::None;
+}
+
+Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+                   const ReadOptions& options) {
+    const ImageError error = checkView(image);
+    if (error != ImageError::None) {
+        return detail::ResultAccess::invalid(symbology, error);
+    }
+    std::vector<Attempt> chosen;
+    const AttemptPlan plan =
+        attemptPlanFor(options, row != nullptr ? row->mode : SymbologyMode::None, chosen);
+    const Recognition recognition = recognizeView(image, row, plan);
+    return detail::ResultAccess::from(recognition, symbology, image.height(), options.textMode);
+}
+
+Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
+    const Symbology symbology =
+        row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
+    return readWithRow(image, row, symbology, options);
+}
+
+SymbologyMode modeOf(Symbology symbology) {
+    switch (symbology) {
+        case Symbology::Aztec:
+            return SymbologyMode::Aztec;
+        case Symbology::DataMatrix:
+            return SymbologyMode::DataMatrix;
+        case Symbology::Pdf417:
+            return SymbologyMode::Pdf417;
+    }
+    return SymbologyMode::None;
+}
+
+std::optional<Symbology> publicSymbology(SymbologyMode mode) {
+    switch (mode) {
+        case SymbologyMode::Aztec:
+            return Symbology::Aztec;
+        case SymbologyMode::DataMatrix:
+            return Symbology::DataMatrix;
+        case SymbologyMode::Pdf417:
+            return Symbology::Pdf417;
+        default:
+            return std::nullopt;
+    }
+}
+
+ImageView bgrView(const cv::Mat& image) {
+    return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::BGR);
+}
+
+ImageView greyView(const cv::Mat& image) {
+    return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::Grey);
+}
+
+Result readBarcode(const ImageView& image, Symbology symbology, const ReadOptions& options) {
+    const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+    return readWithRow(image, row, symbology, options);
+}
+
+}  // namespace plexore

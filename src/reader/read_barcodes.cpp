@@ -1,0 +1,546 @@
+// Every symbol of a picture: each symbology read as readBarcode reads it; a symbol read is painted
+// over with the ground around it and the picture read again, so the next symbol of the same kind
+// (which the decoders would not reach past the first) comes forward.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "reader/extended_attempts.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
+#include "reader/result_access.h"
+
+namespace plexore {
+
+namespace {
+
+// Symbologies in reading order: the Data Matrix finder takes the largest region of the picture, so
+// the symbols of the other two are painted over before it looks.
+constexpr std::array<Symbology, 3> kReadingOrder{Symbology::Aztec, Symbology::Pdf417, Symbology::DataMatrix};
+
+// Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
+constexpr int kMaxRounds = 3;
+
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+using Quad = std::array<PointF, 4>;
+
+Quad quadOf(const Result& result) {
+    Quad quad;
+    for (std::size_t i = 0; i < 4; ++i) {
+        quad[i] =
+            PointF{static_cast<double>(result.position()[i].x), static_cast<double>(result.position()[i].y)};
+    }
+    return quad;
+}
+
+PointF centreOf(const Quad& quad) {
+    PointF c;
+    for (const PointF& p : quad) {
+        c.x += p.x / 4;
+        c.y += p.y / 4;
+    }
+    return c;
+}
+
+// The quad pushed outwards by `margin` pixels at every corner.
+Quad grown(const Quad& quad, double margin) {
+    const PointF c = centreOf(quad);
+    Quad out = quad;
+    for (PointF& p : out) {
+        const double dx = p.x - c.x;
+        const double dy = p.y - c.y;
+        const double length = std::hypot(dx, dy);
+        if (length > 0) {
+            p.x += dx / length * margin * std::sqrt(2.0);
+            p.y += dy / length * margin * std::sqrt(2.0);
+        }
+    }
+    return out;
+}
+
+double cross(const PointF& o, const PointF& a, const PointF& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Either winding: mirrored symbols give their corners the other way round.
+bool inside(const Quad& quad, const PointF& p) {
+    bool negative = false;
+    bool positive = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double side = cross(quad[i], quad[(i + 1) % 4], p);
+        negative = negative || side < 0;
+        positive = positive || side > 0;
+    }
+    return !(negative && positive);
+}
+
+// The width of a module, from the symbol's size: the margin painted over with it covers the finder
+// patterns even where the reported corners fall a module short.
+double moduleOf(const Result& result, const Quad& quad) {
+    const double top = std::hypot(quad[1].x - quad[0].x, quad[1].y - quad[0].y);
+    int modules = result.columns();
+    if (result.symbology() == Symbology::Pdf417) {
+        // Start, left indicator, data, right indicator, stop (compact: start, indicator, data, stop).
+        modules = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
+    }
+    return modules > 0 ? top / modules : 1.0;
+}
+
+std::uint8_t groundAround(const cv::Mat& grey, const Quad& quad) {
+    std::vector<std::uint8_t> values;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PointF& a = quad[i];
+        const PointF& b = quad[(i + 1) % 4];
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y)));
+        for (int k = 0; k < steps; ++k) {
+            const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * k / steps));
+            const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * k / steps));
+            if (x >= 0 && y >= 0 && x < grey.cols && y < grey.rows) {
+                values.push_back(grey.at<std::uint8_t>(y, x));
+            }
+        }
+    }
+    if (values.empty()) {
+        return 255;
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// Fills the convex `quad` with `value`, row by row between the edges' crossings.
+void fillQuad(cv::Mat& grey, const Quad& quad, std::uint8_t value) {
+    double top = quad[0].y;
+    double bottom = quad[0].y;
+    for (const PointF& p : quad) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int y1 = std::min(grey.rows - 1, static_cast<int>(std::ceil(bottom)));
+    for (int y = y0; y <= y1; ++y) {
+        double left = grey.cols;
+        double right = -1;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const PointF& a = quad[i];
+            const PointF& b = quad[(i + 1) % 4];
+            if ((y < std::min(a.y, b.y)) || (y > std::max(a.y, b.y))) {
+                continue;
+            }
+            const double x = a.y == b.y ? std::min(a.x, b.x) : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            const double xOther = a.y == b.y ? std::max(a.x, b.x) : x;
+            left = std::min(left, x);
+            right = std::max(right, xOther);
+        }
+        const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+        const int x1 = std::min(grey.cols - 1, static_cast<int>(std::ceil(right)));
+        if (x0 <= x1) {
+            std::fill(grey.ptr<std::uint8_t>(y) + x0, grey.ptr<std::uint8_t>(y) + x1 + 1, value);
+        }
+    }
+}
+
+// A located symbol that did not decode: the kind of the furthest failure of the attempts.
+ErrorKind failureKind(Symbology symbology, int status) {
+    switch (symbology) {
+        case Symbology::Aztec:  // mode message or data uncorrectable; text or character set failed
+            return status == 8 || status == 9     ? ErrorKind::Checksum
+                   : status == 10 || status == 11 ? ErrorKind::Format
+                                                  : ErrorKind::None;
+        case Symbology::DataMatrix:  // a block uncorrectable; the codeword stage or character set failed
+            return status == 5                   ? ErrorKind::Checksum
+                   : status == 6 || status == 12 ? ErrorKind::Format
+                                                 : ErrorKind::None;
+        case Symbology::Pdf417:  // uncorrectable; the codewords or character set failed
+            return status == -1                   ? ErrorKind::Checksum
+                   : status == -2 || status == -3 ? ErrorKind::Format
+                                                  : ErrorKind::None;
+    }
+    return ErrorKind::None;
+}
+
+std::optional<Result> failureOf(const Result& unread) {
+    ErrorKind worst = ErrorKind::None;
+    std::string stage;
+    for (const AttemptReport& attempt : unread.attempts()) {
+        const ErrorKind kind = failureKind(unread.symbology(), attempt.status);
+        if (kind == ErrorKind::Format || (kind == ErrorKind::Checksum && worst == ErrorKind::None)) {
+            worst = kind;
+            stage = attempt.stage;
+        }
+    }
+    if (worst == ErrorKind::None) {
+        return std::nullopt;
+    }
+    return detail::ResultAccess::failure(unread.symbology(), worst, stage, unread.attempts());
+}
+
+// Areas of ink that can each hold one symbol: the picture in cells of `cell` pixels, a cell dark when
+// any of its pixels is at most the classic first threshold, dark cells joined with those up to two
+// cells away, each joined group's box (grown by a border) an area. The decoders find one symbol of
+// their kind per picture (the Aztec finder gives up on two bullseyes, the Data Matrix finder takes the
+// largest region), so symbols side by side are read from such areas one by one.
+std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
+    const int columns = (grey.cols + cell - 1) / cell;
+    const int rows = (grey.rows + cell - 1) / cell;
+    std::vector<std::uint8_t> dark(static_cast<std::size_t>(columns) * rows, 0);
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
+        std::uint8_t* cells = dark.data() + static_cast<std::size_t>(y / cell) * columns;
+        for (int x = 0; x < grey.cols; ++x) {
+            cells[x / cell] |= line[x] <= 128 ? 1 : 0;
+        }
+    }
+    std::vector<bool> seen(dark.size(), false);
+    std::vector<cv::Rect> boxes;
+    std::vector<int> darkCells;
+    std::vector<int> stack;
+    for (std::size_t start = 0; start < dark.size(); ++start) {
+        if (dark[start] == 0 || seen[start]) {
+            continue;
+        }
+        int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
+        int count = 0;
+        seen[start] = true;
+        stack.assign(1, static_cast<int>(start));
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int cx = at % columns;
+            const int cy = at / columns;
+            ++count;
+            x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+            for (int ny = std::max(0, cy - 2); ny <= std::min(rows - 1, cy + 2); ++ny) {
+                for (int nx = std::max(0, cx - 2); nx <= std::min(columns - 1, cx + 2); ++nx) {
+                    const std::size_t next = static_cast<std::size_t>(ny) * columns + nx;
+                    if (dark[next] != 0 && !seen[next]) {
+                        seen[next] = true;
+                        stack.push_back(static_cast<int>(next));
+                    }
+                }
+            }
+        }
+        boxes.emplace_back(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        darkCells.push_back(count);
+    }
+    std::vector<cv::Rect> areas;
+    const cv::Rect picture(0, 0, grey.cols, grey.rows);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const cv::Rect& b = boxes[i];
+        // A symbol's cells are mostly dark (a module of ink in nearly every cell); the outlines of
+        // things in a photo leave most of their box light.
+        if (2 * darkCells[i] < b.area()) {
+            continue;
+        }
+        // Smaller than a symbol of 10 modules at 2 pixels, or as long and thin as a line of text.
+        if (b.width * cell < 20 || b.height * cell < 20 ||
+            std::max(b.width, b.height) > 12 * std::min(b.width, b.height)) {
+            continue;
+        }
+        // A light border of at least 20 pixels: the finders want ground around the symbol.
+        const int border = std::max(2 * cell, 20);
+        const cv::Rect area = cv::Rect(b.x * cell - border, b.y * cell - border, b.width * cell + 2 * border,
+                                       b.height * cell + 2 * border) &
+                              picture;
+        // Nearly the whole picture, which has been read already.
+        if (static_cast<long long>(area.area()) * 10 <= static_cast<long long>(picture.area()) * 8) {
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
+// Whether the corners can be those of the symbol the decoder says it read: going round one way, opposite
+// sides of like length, every side at least a pixel per module. A decoder that reads a symbol from a
+// few lines of clutter (a small Data Matrix has only five check codewords) gives corners that fail it.
+bool plausibleCorners(const Result& result) {
+    if (!result.hasPosition()) {
+        return true;  // nothing to check; the decoders that give no corners read whole pictures only
+    }
+    const Quad q = quadOf(result);
+    int positive = 0;
+    int negative = 0;
+    std::array<double, 4> side{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double turn = cross(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
+        positive += turn > 0 ? 1 : 0;
+        negative += turn < 0 ? 1 : 0;
+        side[i] = std::hypot(q[(i + 1) % 4].x - q[i].x, q[(i + 1) % 4].y - q[i].y);
+    }
+    if (positive != 4 && negative != 4) {
+        return false;
+    }
+    constexpr double kMostSideRatio = 1.6;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (std::max(side[i], side[i + 2]) > kMostSideRatio * std::min(side[i], side[i + 2])) {
+            return false;
+        }
+    }
+    int across = result.columns();
+    int down = result.rows();
+    if (result.symbology() == Symbology::Pdf417) {
+        across = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
+    }
+    return std::min(side[0], side[2]) >= across && std::min(side[1], side[3]) >= down;
+}
+
+class MultiReader {
+  public:
+    MultiReader(const cv::Mat& grey, const ReadOptions& options) : working_(grey), options_(options) {}
+
+    // The whole picture until nothing more is found, the limit is reached or (pure) the first symbol;
+    // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
+    // cell size (close symbols part at the fine one, large modules hold together at the coarse one).
+    void readAll() {
+        readArea(cv::Rect(0, 0, working_.cols, working_.rows));
+        // One symbol asked for: the reading of readBarcode, at its cost.
+        if (options_.pure || options_.maxSymbols == 1) {
+            return;
+        }
+        // In the areas the extended attempts run only where a classic attempt got some way into a
+        // symbol (for PDF417 also where bars stand turned): pictures without a symbol have many areas
+        // of clutter, and each extended attempt on them costs time and is one more chance of a false
+        // reading.
+        areaGate_ = true;
+        const int longSide = std::max(working_.cols, working_.rows);
+        for (const int cell : {std::max(2, longSide / 256), std::max(4, longSide / 64)}) {
+            for (const cv::Rect& area : inkAreas(working_, cell)) {
+                if (full()) {
+                    return;
+                }
+                if (!coveredByKnown(area)) {
+                    changed_ = {true, true, true};
+                    readArea(area);
+                }
+            }
+        }
+    }
+
+    std::vector<Result>& results() { return results_; }
+    std::vector<Result>& failures() {
+        if (options_.returnErrors && failures_.empty()) {
+            findFailures();
+        }
+        return failures_;
+    }
+
+  private:
+    bool full() const {
+        return (options_.maxSymbols > 0 && static_cast<int>(results_.size()) >= options_.maxSymbols) ||
+               (options_.pure && !results_.empty());
+    }
+
+    // Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
+    void readArea(const cv::Rect& area) {
+        for (int round = 0; round < kMaxRounds; ++round) {
+            bool read = false;
+            for (const Symbology symbology : kReadingOrder) {
+                const auto index = static_cast<std::size_t>(symbology);
+                if (!options_.symbologies.contains(symbology) || !changed_[index]) {
+                    continue;
+                }
+                read = true;
+                readSymbology(symbology, area);
+                changed_[index] = false;
+                if (full()) {
+                    return;
+                }
+            }
+            if (!read) {
+                return;
+            }
+        }
+    }
+
+    // Reads `symbology` in `area` until it finds nothing new.
+    void readSymbology(Symbology symbology, const cv::Rect& area) {
+        const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+        std::vector<Attempt> storage;
+        const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
+        AttemptPlan classicPlan = plan;
+        classicPlan.extendedOn = false;
+        while (!full()) {
+            const cv::Mat part = working_(area);
+            Recognition recognition = recognizeGrey(part, row, areaGate_ ? classicPlan : plan);
+            if (areaGate_ && plan.extendedOn && !recognition.found() &&
+                showsAnySymbol(symbology, recognition, part)) {
+                recognition = recognizeGrey(part, row, plan);
+            }
+            Result result =
+                detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
+            detail::ResultAccess::movePosition(result, 1.0, area.x, area.y);
+            if (!result.valid()) {
+                break;
+            }
+            if (!plausibleCorners(result)) {
+                break;  // not a symbol: nothing is painted over, so reading again would give it again
+            }
+            if (isKnown(result)) {
+                break;  // painting over did not take it away: nothing new behind it
+            }
+            results_.push_back(std::move(result));
+            // The other symbologies look again at the picture without it.
+            for (std::size_t other = 0; other < changed_.size(); ++other) {
+                changed_[other] = changed_[other] || other != static_cast<std::size_t>(symbology);
+            }
+            if (!results_.back().hasPosition()) {
+                break;  // nowhere to paint over
+            }
+            paintOver(results_.back());
+        }
+    }
+
+    bool isKnown(const Result& result) const {
+        for (const Result& earlier : results_) {
+            if (!result.hasPosition() || !earlier.hasPosition()) {
+                if (earlier.symbology() == result.symbology() && earlier.bytes() == result.bytes()) {
+                    return true;
+                }
+                continue;
+            }
+            if (inside(grown(quadOf(earlier), 2), centreOf(quadOf(result)))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An area whose middle lies in the painted-over box of a symbol read.
+    bool coveredByKnown(const cv::Rect& area) const {
+        const PointF middle{area.x + area.width / 2.0, area.y + area.height / 2.0};
+        for (const Result& earlier : results_) {
+            if (earlier.hasPosition() && inside(grown(quadOf(earlier), 2), middle)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Symbols located but not read, looked for once everything read is painted over, so that what
+    // is left of a symbol read cannot be taken for one.
+    void findFailures() {
+        const cv::Rect whole(0, 0, working_.cols, working_.rows);
+        for (const Symbology symbology : kReadingOrder) {
+            if (!options_.symbologies.contains(symbology)) {
+                continue;
+            }
+            std::vector<Attempt> storage;
+            const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
+            const Recognition recognition =
+                recognizeGrey(working_, symbologyForMode(standardSymbologies(), modeOf(symbology)), plan);
+            const Result unread =
+                detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
+            if (!unread.valid()) {
+                if (std::optional<Result> failure = failureOf(unread)) {
+                    failures_.push_back(std::move(*failure));
+                }
+            }
+        }
+    }
+
+    void paintOver(const Result& result) {
+        if (!owned_) {
+            working_ = working_.clone();  // the caller's pixels stay untouched
+            owned_ = true;
+        }
+        const Quad quad = quadOf(result);
+        const double margin = std::max(3.0, 2 * moduleOf(result, quad));
+        fillQuad(working_, grown(quad, margin), groundAround(working_, grown(quad, margin + 2)));
+    }
+
+    cv::Mat working_;
+    bool owned_ = false;
+    const ReadOptions& options_;
+    std::vector<Result> results_;
+    std::vector<Result> failures_;
+    static bool showsAnySymbol(Symbology symbology, const Recognition& recognition, const cv::Mat& part) {
+        const SymbologyMode mode = modeOf(symbology);
+        const bool shown = std::any_of(
+            recognition.attempts.begin(), recognition.attempts.end(), [&](const AttemptRecord& r) {
+                return r.end == AttemptEnd::Decoded && showsSymbol(mode, r.symbol.status);
+            });
+        return shown || (symbology == Symbology::Pdf417 && barPatternEvidence(part) != 0);
+    }
+
+    bool areaGate_ = false;
+    // Per symbology: the picture changed since it was last read to the end.
+    std::array<bool, 3> changed_{true, true, true};
+};
+
+cv::Mat greyOf(const ImageView& image) {
+    const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
+    // Read only: the reader copies before it paints over anything.
+    const cv::Mat wrapped(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                          static_cast<std::size_t>(image.rowStride()));
+    if (image.format() == PixelFormat::Grey) {
+        return wrapped;
+    }
+    cv::Mat grey;
+    try {
+        if (image.format() == PixelFormat::RGB) {
+            // The same grey values as readBarcode's, which reads red-green-blue through blue-green-red.
+            cv::Mat bgr;
+            cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+            convertToGrey(bgr, grey);
+        } else {
+            convertToGrey(wrapped, grey);
+        }
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();  // the only way a conversion of a valid view fails
+    }
+    return grey;
+}
+
+std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options) {
+    MultiReader reader(grey, options);
+    reader.readAll();
+    std::vector<Result> results = std::move(reader.results());
+    for (Result& failure : reader.failures()) {
+        results.push_back(std::move(failure));
+    }
+    return results;
+}
+
+bool anyValid(const std::vector<Result>& results) {
+    return std::any_of(results.begin(), results.end(), [](const Result& r) { return r.valid(); });
+}
+
+}  // namespace
+
+std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& options) {
+    const ImageError error = checkView(image);
+    if (error != ImageError::None) {
+        return {detail::ResultAccess::invalid(Symbology::Aztec, error)};
+    }
+    const cv::Mat grey = greyOf(image);
+    std::vector<Result> results = readPicture(grey, options);
+    if (anyValid(results) || !options.extended || !options.tryDownscale ||
+        std::max(grey.cols, grey.rows) < kDownscaleSide) {
+        return results;
+    }
+    cv::Mat half;
+    try {
+        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();
+    }
+    std::vector<Result> small = readPicture(half, options);
+    if (!anyValid(small)) {
+        return results;
+    }
+    for (Result& result : small) {
+        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
+    }
+    return small;
+}
+
+}  // namespace plexore
