@@ -8,9 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "reader/reader.h"
-#include "reader/opencv_adapter.h"
+#include "console/read_request.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
 
 namespace plexore {
 
@@ -71,124 +72,6 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
 
 namespace {
 
-// What the options of "--json" ask for beyond the classic form "--json MODE FILE...".
-struct JsonRequest {
-    ReadOptions options;
-    bool multi = false;  // every symbol, one line each
-    bool merge = false;  // structured-append sequences across the files merged
-    std::vector<std::string> files;
-};
-
-// Why a file gives no picture, for its error line.
-std::string reasonOf(const std::string& file) {
-    if (file == "-") {
-        return "not a picture";
-    }
-    std::FILE* opened = std::fopen(file.c_str(), "rb");
-    if (opened == nullptr) {
-        return "no such file";
-    }
-    std::fseek(opened, 0, SEEK_END);
-    const long size = std::ftell(opened);
-    std::fclose(opened);
-    return size > (1L << 30) ? "too large" : "not a picture";
-}
-
-cv::Mat loadInput(const std::string& file) {
-    if (file != "-") {
-        return loadGreyPicture(file.c_str());
-    }
-    // Standard input through a file of our own: the picture readers take paths.
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    char path[] = "/tmp/plexore-stdin-XXXXXX";
-    const int descriptor = mkstemp(path);
-    if (descriptor < 0) {
-        return {};
-    }
-    std::FILE* out = fdopen(descriptor, "wb");
-    if (out == nullptr) {
-        std::remove(path);
-        return {};
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    const cv::Mat grey = loadGreyPicture(path);
-    std::remove(path);
-    return grey;
-}
-
-std::optional<TextMode> textModeOf(const std::string& name) {
-    if (name == "plain")
-        return TextMode::Plain;
-    if (name == "hri")
-        return TextMode::Hri;
-    if (name == "escaped")
-        return TextMode::Escaped;
-    if (name == "hex")
-        return TextMode::Hex;
-    return std::nullopt;
-}
-
-bool setFormats(const std::string& list, ReadOptions& options) {
-    options.symbologies = SymbologySet::none();
-    std::size_t at = 0;
-    while (at <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        const std::string name = list.substr(at, comma - at);
-        if (name == "a" || name == "aztec") {
-            options.symbologies.insert(Symbology::Aztec);
-        } else if (name == "d" || name == "datamatrix") {
-            options.symbologies.insert(Symbology::DataMatrix);
-        } else if (name == "p" || name == "pdf417") {
-            options.symbologies.insert(Symbology::Pdf417);
-        } else {
-            return false;
-        }
-        at = comma + 1;
-    }
-    return !options.symbologies.empty();
-}
-
-// The options before the files; false for one it does not know.
-bool parseRequest(const std::vector<std::string>& arguments, JsonRequest& request) {
-    std::size_t i = 0;
-    for (; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (a == "--multi") {
-            request.multi = true;
-        } else if (a == "--errors") {
-            request.options.returnErrors = true;
-        } else if (a == "--classic") {
-            request.options.extended = false;
-        } else if (a == "--merge") {
-            request.merge = true;
-        } else if (a == "--formats" && hasValue) {
-            if (!setFormats(arguments[++i], request.options)) {
-                return false;
-            }
-        } else if (a == "--text-mode" && hasValue) {
-            const std::optional<TextMode> mode = textModeOf(arguments[++i]);
-            if (!mode) {
-                return false;
-            }
-            request.options.textMode = *mode;
-        } else if (a == "-") {
-            break;
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            break;
-        }
-    }
-    request.files.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-    return !request.files.empty();
-}
-
 std::string jsonResultLine(const std::string& file, const Result& result) {
     nlohmann::ordered_json line;
     line["file"] = file;
@@ -233,7 +116,7 @@ std::string jsonResultLine(const std::string& file, const Result& result) {
 
 // "--json [OPTIONS] FILE...": every symbology (or those of --formats), one line per file, or with
 // --multi one per symbol.
-int runJsonRequest(const JsonRequest& request) {
+int runJsonRequest(const ReadRequest& request) {
     int unreadable = 0;
     std::vector<std::pair<std::string, Result>> sequences;
     for (const std::string& file : request.files) {
@@ -288,8 +171,8 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
         !arguments.empty() && symbologyForSwitch(symbologies, arguments[0].c_str()) != nullptr;
     if (!classicForm && !arguments.empty() &&
         (arguments[0].rfind("--", 0) == 0 || arguments[0][0] != '-' || arguments[0] == "-")) {
-        JsonRequest request;
-        if (!parseRequest(arguments, request)) {
+        ReadRequest request;
+        if (!parseReadRequest(arguments, request) || !request.annotate.empty()) {
             std::fputs(
                 "usage: plexore --json [--formats a,d,p] [--multi] [--errors] [--text-mode "
                 "plain|hri|escaped|hex]"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/symbology.h"
 #include "plexore/plexore.h"
+#include "reader/symbology.h"
 
 namespace plexore {
 

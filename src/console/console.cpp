@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "reader/reader.h"
 #include "console/batch_output.h"
 #include "console/command_line.h"
 #include "console/console_help.h"
-#include "reader/opencv_adapter.h"
+#include "console/read_mode.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
 
 namespace plexore {
 
@@ -174,6 +175,9 @@ int runConsoleArguments(int argc, const char* const* argv, SymbologyTable symbol
             break;
         case ConsoleRequest::Json:
             exitCode = runJsonBatch(arguments.words, symbologies);
+            break;
+        case ConsoleRequest::Read:
+            exitCode = runReadMode(arguments.words);
             break;
     }
     std::fflush(stdout);

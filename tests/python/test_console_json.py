@@ -74,3 +74,19 @@ def test_json_options_read_every_symbology_and_say_why_a_file_failed(console, tm
     line = json.loads(piped.stdout)
     assert line["text"] == line["bytes_hex"] and line["file"] == "-"
     assert run(console, "--json", "--formats", "q", files[0]).returncode == 2
+
+
+def test_read_mode_prints_a_block_per_symbol_and_draws_them(console, tmp_path):
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS]
+    annotated = tmp_path / "found.png"
+    done = run(console, "read", "--annotate", str(annotated), files[0], str(tmp_path / "missing.png"))
+    assert done.returncode == 1
+    blocks = done.stdout.decode("utf-8").split("\n\n")
+    assert blocks[0].splitlines()[:3] == [f"file: {files[0]}", "symbology: Aztec Code (aztec-compact), ]z0",
+                                          "text: " + SAMPLE_READINGS[0][2].decode()]
+    assert "orientation: 0 degrees" in blocks[0] and "error correction: " in blocks[0]
+    assert blocks[1] == f"file: {tmp_path / 'missing.png'}\nerror: no such file\n"
+    import cv2
+    drawn = cv2.imread(str(annotated))
+    assert drawn is not None and drawn.shape[:2] == cv2.imread(files[0]).shape[:2]
+    assert run(console, "read", "--formats", "x", files[0]).returncode == 2
