@@ -5,14 +5,14 @@
 #include <string>
 #include <system_error>
 
+#include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "window/app_state.h"
 #include "window/frame_source.h"
 #include "window/launch/window_launch.h"
-#include "window/app_state.h"
-#include "reader/opencv_adapter.h"
 #include "window/recognizer.h"
 #include "window/window_start_up.h"
 #include "winsys/open_window_system.h"
-#include "pictures/picture_file.h"
 
 namespace plexore {
 

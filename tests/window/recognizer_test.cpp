@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "support/test_images.h"
 
 namespace plexore::testing {
@@ -103,7 +104,8 @@ void prepareConsoleState(AppState& state, const char* previousText, std::int32_t
 }
 
 // The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
-std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
+std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {},
+                                    SymbolDecoder pdf417 = {}) {
     const SymbologyTable standard = standardSymbologies();
     std::vector<SymbologyRow> table(standard.begin(), standard.end());
     table[0].decode = std::move(aztec);
@@ -151,8 +153,8 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
         image = withDistinctAttempts(image);
         const Answer read{0, "dark", false};
         const Answer missed{1, "", false};
-        ScriptedDecoder decoder({c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed,
-                                 c.darkAt[2] ? read : missed});
+        ScriptedDecoder decoder(
+            {c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed, c.darkAt[2] ? read : missed});
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "before", 0);
@@ -217,7 +219,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     EXPECT_EQ(seen.format, 1);
     EXPECT_EQ(std::vector<int>({seen.x0, seen.y0, seen.x1, seen.y1}), std::vector<int>({0, 0, 12, 4}));
     for (int x = 0; x < 13; ++x) {
-        EXPECT_EQ(seen.at(x, 4), 0) << x;  // the image's top row is the decoder's last row
+        EXPECT_EQ(seen.at(x, 4), 0) << x;                  // the image's top row is the decoder's last row
         EXPECT_EQ(seen.at(x, 0), x == 12 ? 0 : 255) << x;  // the markers: 100 dark at 128, 150 light
     }
     EXPECT_EQ(seen.at(12, 3), 0);
@@ -236,7 +238,8 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder aztec;
         ScriptedDecoder dataMatrix;
         ScriptedDecoder pdf417;
-        const std::vector<SymbologyRow> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
+        const std::vector<SymbologyRow> decoders =
+            tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 4);
@@ -258,11 +261,12 @@ TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
-    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
-                                                          ++aztecCalls;
-                                                          state.mode = SymbologyMode::DataMatrix;  // as a menu change would
-                                                      }),
-                                                      dataMatrix.entry());
+    const std::vector<SymbologyRow> decoders =
+        tableWith(failingDecoder([&] {
+                      ++aztecCalls;
+                      state.mode = SymbologyMode::DataMatrix;  // as a menu change would
+                  }),
+                  dataMatrix.entry());
     const cv::Mat image = withDistinctAttempts(uniformColourImage(6, 6, 255));
     recognizeImage(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
@@ -303,7 +307,11 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
     cv::Mat middleGrey = imageWithDarkSquare(8, 8, 1, 1, 3);
     middleGrey.at<cv::Vec3b>(6, 6) = cv::Vec3b(100, 100, 100);  // dark at 128 and 180, light at 80
     const std::vector<Case> cases = {
-        {"black and white", imageWithDarkSquare(8, 8, 1, 1, 3), {{0, "one", false}}, 1, {"one", "one", "one"}},
+        {"black and white",
+         imageWithDarkSquare(8, 8, 1, 1, 3),
+         {{0, "one", false}},
+         1,
+         {"one", "one", "one"}},
         {"black and white, failing", imageWithDarkSquare(8, 8, 1, 1, 3), {fail}, 1, {}},
         // The third attempt repeats the first one's outcome, not the second's.
         {"first and third alike", middleGrey, {{0, "first", false}, fail}, 2, {"first", "first"}},
@@ -330,10 +338,10 @@ TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
     const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
-                                                          ++aztecCalls;
-                                                          state.mode = SymbologyMode::DataMatrix;
-                                                      }),
-                                                      dataMatrix.entry());
+                                                             ++aztecCalls;
+                                                             state.mode = SymbologyMode::DataMatrix;
+                                                         }),
+                                                         dataMatrix.entry());
     const cv::Mat image = uniformColourImage(6, 6, 255);
     recognizeImage(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
@@ -355,13 +363,14 @@ TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
-        const std::vector<SymbologyRow> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
-            releaseScanImage(picture);
-            DecodedSymbol symbol;
-            symbol.status = 0;
-            symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
-            return symbol;
-        });
+        const std::vector<SymbologyRow> decoders =
+            tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
+                releaseScanImage(picture);
+                DecodedSymbol symbol;
+                symbol.status = 0;
+                symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
+                return symbol;
+            });
         const cv::Mat image = uniformColourImage(5, 5, 255);
         recognizeImage(&image, state, decoders);
         EXPECT_EQ(std::strlen(state.resultText.data()), c.published) << c.bytes.size();
@@ -463,7 +472,11 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
     const std::vector<Case> cases = {
         {"off", false, {fail, fail, fail, read}, {128, 80, 180}, -1},
         {"classic success", true, {fail, read, fail, read}, {128, 80, 180}, 1},
-        {"stops at the first success", true, {fail, fail, fail, fail, read, read}, {128, 80, 180, 100, 150}, 4},
+        {"stops at the first success",
+         true,
+         {fail, fail, fail, fail, read, read},
+         {128, 80, 180, 100, 150},
+         4},
         {"none succeeds", true, {fail, fail, fail, fail, fail, fail}, {128, 80, 180, 100, 150, 200}, -1},
     };
     for (const Case& c : cases) {
@@ -473,7 +486,8 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
         plan.extended = extended;
         plan.extendedOn = c.on;
         plan.reuseSamePicture = false;
-        const Recognition recognition = recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
+        const Recognition recognition =
+            recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
         EXPECT_EQ(thresholdsOf(recognition), c.thresholds) << c.name;
         EXPECT_EQ(recognition.chosen, c.chosen) << c.name;
         for (std::size_t i = 0; i < decoder.options().size(); ++i) {
@@ -539,6 +553,39 @@ TEST(PackGreyImage, RefusesImagesThatAreNotOneChannelBytes) {
         EXPECT_EQ(picture.data, nullptr);
         EXPECT_EQ(picture.ownsData, 0);
     }
+}
+
+TEST(RecognizeImage, AnySymbologyPublishesTheTextOfEverySymbolOnce) {
+    // The three samples side by side on a light ground.
+    std::vector<cv::Mat> samples;
+    for (const char* file :
+         {"samples/aztec-compact-L3.png", "samples/datamatrix-18x18.png", "samples/pdf417-3x17.png"}) {
+        samples.push_back(loadColourImage(file));
+        ASSERT_FALSE(samples.back().empty()) << file;
+    }
+    int width = 40;
+    int height = 0;
+    for (const cv::Mat& sample : samples) {
+        width += sample.cols + 40;
+        height = std::max(height, sample.rows + 80);
+    }
+    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    int x = 40;
+    for (const cv::Mat& sample : samples) {
+        sample.copyTo(picture(cv::Rect(x, 40, sample.cols, sample.rows)));
+        x += sample.cols + 40;
+    }
+    AppState state;
+    state.anySymbology = true;
+    std::vector<std::string> published;
+    state.publishText = [&](const char* text) { published.emplace_back(text); };
+    recognizeImage(&picture, state);
+    ASSERT_EQ(published.size(), 1U);
+    EXPECT_EQ(published.front(),
+              "Bell Give 2299, vary Rule$ tend PATH\n"
+              "Away aged post call THEY wall Test best Mill\" data/ hunt 540) home K\n"
+              "9 This@ 31 Dead high");
+    EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
 }
 
 }  // namespace
