@@ -196,35 +196,52 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
     for (int y = 0; y < grey.rows; ++y) {
         const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
         std::uint8_t* cells = dark.data() + static_cast<std::size_t>(y / cell) * columns;
-        for (int x = 0; x < grey.cols; ++x) {
-            cells[x / cell] |= line[x] <= 128 ? 1 : 0;
+        for (int cx = 0; cx < columns; ++cx) {
+            const int x0 = cx * cell;
+            const std::uint8_t darkest = *std::min_element(line + x0, line + std::min(x0 + cell, grey.cols));
+            cells[cx] |= darkest <= 128 ? 1 : 0;
         }
     }
-    std::vector<bool> seen(dark.size(), false);
+    // Cells joined with those up to two cells away: each dark cell spread over the 2x2 block it
+    // starts, the blocks joined where they touch, corners included (2 marks a spread cell taken).
+    std::vector<std::uint8_t> spread(dark.size(), 0);
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < columns; ++cx) {
+            if (dark[static_cast<std::size_t>(cy) * columns + cx] == 0) {
+                continue;
+            }
+            for (int ny = cy; ny <= std::min(rows - 1, cy + 1); ++ny) {
+                std::uint8_t* line = spread.data() + static_cast<std::size_t>(ny) * columns;
+                std::fill(line + cx, line + std::min(columns, cx + 2), 1);
+            }
+        }
+    }
     std::vector<cv::Rect> boxes;
     std::vector<int> darkCells;
     std::vector<int> stack;
-    for (std::size_t start = 0; start < dark.size(); ++start) {
-        if (dark[start] == 0 || seen[start]) {
+    for (std::size_t start = 0; start < spread.size(); ++start) {
+        if (spread[start] != 1 || dark[start] == 0) {
             continue;
         }
         int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
         int count = 0;
-        seen[start] = true;
+        spread[start] = 2;
         stack.assign(1, static_cast<int>(start));
         while (!stack.empty()) {
             const int at = stack.back();
             stack.pop_back();
             const int cx = at % columns;
             const int cy = at / columns;
-            ++count;
-            x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
-            for (int ny = std::max(0, cy - 2); ny <= std::min(rows - 1, cy + 2); ++ny) {
-                for (int nx = std::max(0, cx - 2); nx <= std::min(columns - 1, cx + 2); ++nx) {
-                    const std::size_t next = static_cast<std::size_t>(ny) * columns + nx;
-                    if (dark[next] != 0 && !seen[next]) {
-                        seen[next] = true;
-                        stack.push_back(static_cast<int>(next));
+            if (dark[static_cast<std::size_t>(at)] != 0) {
+                ++count;
+                x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+            }
+            for (int ny = std::max(0, cy - 1); ny <= std::min(rows - 1, cy + 1); ++ny) {
+                for (int nx = std::max(0, cx - 1); nx <= std::min(columns - 1, cx + 1); ++nx) {
+                    const std::size_t n = static_cast<std::size_t>(ny) * columns + nx;
+                    if (spread[n] == 1) {
+                        spread[n] = 2;
+                        stack.push_back(static_cast<int>(n));
                     }
                 }
             }
@@ -306,10 +323,10 @@ class MultiReader {
         if (options_.pure || options_.maxSymbols == 1) {
             return;
         }
-        // In the areas the extended attempts run only where a classic attempt got some way into a
-        // symbol (for PDF417 also where bars stand turned): pictures without a symbol have many areas
-        // of clutter, and each extended attempt on them costs time and is one more chance of a false
-        // reading.
+        // An area is first read at the first classic threshold alone; the other classic attempts and
+        // the extended ones run only where that got some way into a symbol (for PDF417 also where bars
+        // stand turned): pictures without a symbol have many areas of clutter, and each attempt on
+        // them costs time and is one more chance of a false reading.
         areaGate_ = true;
         const int longSide = std::max(working_.cols, working_.rows);
         for (const int cell : {std::max(2, longSide / 256), std::max(4, longSide / 64)}) {
@@ -317,7 +334,8 @@ class MultiReader {
                 if (full()) {
                     return;
                 }
-                if (!coveredByKnown(area)) {
+                if (!coveredByKnown(area) && !readBefore(area)) {
+                    areasRead_.push_back(area);
                     changed_ = {true, true, true};
                     readArea(area);
                 }
@@ -366,13 +384,14 @@ class MultiReader {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
         const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
-        AttemptPlan classicPlan = plan;
-        classicPlan.extendedOn = false;
+        // The first look at an area: the first classic threshold alone.
+        AttemptPlan firstLook = plan;
+        firstLook.classic = classicAttempts().first(1);
+        firstLook.extendedOn = false;
         while (!full()) {
             const cv::Mat part = working_(area);
-            Recognition recognition = recognizeGrey(part, row, areaGate_ ? classicPlan : plan);
-            if (areaGate_ && plan.extendedOn && !recognition.found() &&
-                showsAnySymbol(symbology, recognition, part)) {
+            Recognition recognition = recognizeGrey(part, row, areaGate_ ? firstLook : plan);
+            if (areaGate_ && !recognition.found() && showsAnySymbol(symbology, recognition, part)) {
                 recognition = recognizeGrey(part, row, plan);
             }
             Result result =
@@ -412,6 +431,14 @@ class MultiReader {
             }
         }
         return false;
+    }
+
+    // An area the coarse cells give again, much as the fine ones gave it.
+    bool readBefore(const cv::Rect& area) const {
+        return std::any_of(areasRead_.begin(), areasRead_.end(), [&](const cv::Rect& earlier) {
+            const long long common = (earlier & area).area();
+            return 10 * common >= 9LL * std::max(earlier.area(), area.area());
+        });
     }
 
     // An area whose middle lies in the painted-over box of a symbol read.
@@ -472,6 +499,7 @@ class MultiReader {
     }
 
     bool areaGate_ = false;
+    std::vector<cv::Rect> areasRead_;
     // Per symbology: the picture changed since it was last read to the end.
     std::array<bool, 3> changed_{true, true, true};
 };
