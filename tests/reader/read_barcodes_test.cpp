@@ -423,11 +423,19 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     const cv::Mat plain = draw(matrix, 4, folder);
     plain.copyTo(upright(cv::Rect(40, 40, plain.cols, plain.rows)));
     cv::Mat invertedUpright = 255 - upright;
+    // PDF417 turned by a quarter: only the turned extended attempts read it.
+    cv::Mat turnedPdf;
+    cv::rotate(draw(pdf, 4, folder), turnedPdf, cv::ROTATE_90_CLOCKWISE);
+    cv::Mat turnedPdfScene(turnedPdf.rows + 80, turnedPdf.cols + 80, CV_8UC1, cv::Scalar(255));
+    turnedPdf.copyTo(turnedPdfScene(cv::Rect(40, 40, turnedPdf.cols, turnedPdf.rows)));
+    // The Data Matrix with a block of its data area inked over: located, not correctable.
+    cv::Mat damaged = upright.clone();
+    cv::rectangle(damaged, cv::Rect(40 + 12, 40 + 12, 40, 32), cv::Scalar(0), cv::FILLED);
 
     const auto texts = [](const std::vector<Result>& results) {
         std::vector<std::string> out;
         for (const Result& r : results) {
-            out.push_back(r.text());
+            out.push_back(r.valid() ? r.text() : std::string("error: ") + toString(r.errorKind()));
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -450,6 +458,8 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     noRotate.tryRotate = false;
     ReadOptions noInvert;
     noInvert.tryInvert = false;
+    ReadOptions errors;
+    errors.returnErrors = true;
     ReadOptions hex;
     hex.textMode = TextMode::Hex;
     const ReadOptions classic(false);
@@ -460,10 +470,17 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
         {"pure: the first", &scene, pure, {"AZTEC ONE"}},
         {"hex text", &scene, hex, {"415a544543204f4e45", "4d41545249582054574f", "504446205448524545"}},
         {"turned Data Matrix, defaults", &turnedScene, defaults, {"MATRIX TWO"}},
-        {"turned, rotation on but not needed: the classic reading turns",
+        {"turned Data Matrix, no rotation: the classic reading turns",
          &turnedScene,
          noRotate,
          {"MATRIX TWO"}},
+        {"turned PDF417, defaults", &turnedPdfScene, defaults, {"PDF THREE"}},
+        {"turned PDF417, no rotation", &turnedPdfScene, noRotate, {}},
+        {"turned PDF417, no inversion", &turnedPdfScene, noInvert, {"PDF THREE"}},
+        {"turned PDF417, classic", &turnedPdfScene, classic, {}},
+        {"damaged, defaults", &damaged, defaults, {}},
+        {"damaged, errors", &damaged, errors, {"error: checksum"}},
+        {"all three, errors: none left", &scene, errors, {"AZTEC ONE", "MATRIX TWO", "PDF THREE"}},
         {"inverted, defaults", &invertedUpright, defaults, {"MATRIX TWO"}},
         {"inverted, no inversion", &invertedUpright, noInvert, {}},
         {"inverted, classic", &invertedUpright, classic, {}},
@@ -472,7 +489,12 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(texts(readBarcodes(viewOf(*c.picture), c.options)), c.expected) << c.name;
     }
-    // The inverted symbol is reported so; the position is where it stands.
+    const std::vector<Result> failed = readBarcodes(viewOf(damaged), errors);
+    ASSERT_EQ(failed.size(), 1U);
+    EXPECT_EQ(failed.front().symbology(), Symbology::DataMatrix);
+    EXPECT_TRUE(failed.front().bytes().empty());
+    EXPECT_NE(failed.front().errorMessage().find("error correction failed"), std::string::npos);
+    // The inverted symbol is reported so.
     const std::vector<Result> inv = readBarcodes(viewOf(invertedUpright));
     ASSERT_EQ(inv.size(), 1U);
     EXPECT_TRUE(inv.front().isInverted());
