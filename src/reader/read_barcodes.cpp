@@ -189,19 +189,58 @@ std::optional<Result> failureOf(const Result& unread) {
 // cells away, each joined group's box (grown by a border) an area. The decoders find one symbol of
 // their kind per picture (the Aztec finder gives up on two bullseyes, the Data Matrix finder takes the
 // largest region), so symbols side by side are read from such areas one by one.
-std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
-    const int columns = (grey.cols + cell - 1) / cell;
-    const int rows = (grey.rows + cell - 1) / cell;
-    std::vector<std::uint8_t> dark(static_cast<std::size_t>(columns) * rows, 0);
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
-        std::uint8_t* cells = dark.data() + static_cast<std::size_t>(y / cell) * columns;
-        for (int cx = 0; cx < columns; ++cx) {
-            const int x0 = cx * cell;
-            const std::uint8_t darkest = *std::min_element(line + x0, line + std::min(x0 + cell, grey.cols));
-            cells[cx] |= darkest <= 128 ? 1 : 0;
+// The picture in cells of `cell` pixels, 1 where a pixel of the cell is at most the classic first
+// threshold.
+struct DarkCells {
+    int cell = 1;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> dark;
+};
+
+DarkCells darkCellsOf(const cv::Mat& grey, int cell) {
+    DarkCells cells{cell, (grey.cols + cell - 1) / cell, (grey.rows + cell - 1) / cell, {}};
+    cells.dark.assign(static_cast<std::size_t>(cells.columns) * cells.rows, 0);
+    std::vector<std::uint8_t> darkest(static_cast<std::size_t>(grey.cols));
+    for (int cy = 0; cy < cells.rows; ++cy) {
+        // The darkest pixel of each column over the cell's rows, then of each cell's columns.
+        std::fill(darkest.begin(), darkest.end(), 255);
+        for (int y = cy * cell; y < std::min(grey.rows, (cy + 1) * cell); ++y) {
+            const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
+            for (int x = 0; x < grey.cols; ++x) {
+                darkest[static_cast<std::size_t>(x)] =
+                    std::min(darkest[static_cast<std::size_t>(x)], line[x]);
+            }
+        }
+        std::uint8_t* row = cells.dark.data() + static_cast<std::size_t>(cy) * cells.columns;
+        for (int cx = 0; cx < cells.columns; ++cx) {
+            const auto from = darkest.begin() + cx * cell;
+            const auto to = darkest.begin() + std::min(grey.cols, (cx + 1) * cell);
+            row[cx] = *std::min_element(from, to) <= 128 ? 1 : 0;
         }
     }
+    return cells;
+}
+
+// The same cells `factor` times as large: dark where any of the small ones is.
+DarkCells pooled(const DarkCells& small, int factor) {
+    DarkCells large{
+        small.cell * factor, (small.columns + factor - 1) / factor, (small.rows + factor - 1) / factor, {}};
+    large.dark.assign(static_cast<std::size_t>(large.columns) * large.rows, 0);
+    for (int cy = 0; cy < small.rows; ++cy) {
+        for (int cx = 0; cx < small.columns; ++cx) {
+            large.dark[static_cast<std::size_t>(cy / factor) * large.columns + cx / factor] |=
+                small.dark[static_cast<std::size_t>(cy) * small.columns + cx];
+        }
+    }
+    return large;
+}
+
+std::vector<cv::Rect> inkAreas(const DarkCells& cells, cv::Size size) {
+    const int cell = cells.cell;
+    const int columns = cells.columns;
+    const int rows = cells.rows;
+    const std::vector<std::uint8_t>& dark = cells.dark;
     // Cells joined with those up to two cells away: each dark cell spread over the 2x2 block it
     // starts, the blocks joined where they touch, corners included (2 marks a spread cell taken).
     std::vector<std::uint8_t> spread(dark.size(), 0);
@@ -250,7 +289,7 @@ std::vector<cv::Rect> inkAreas(const cv::Mat& grey, int cell) {
         darkCells.push_back(count);
     }
     std::vector<cv::Rect> areas;
-    const cv::Rect picture(0, 0, grey.cols, grey.rows);
+    const cv::Rect picture(0, 0, size.width, size.height);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const cv::Rect& b = boxes[i];
         // A symbol's cells are mostly dark (a module of ink in nearly every cell); the outlines of
@@ -329,8 +368,16 @@ class MultiReader {
         // them costs time and is one more chance of a false reading.
         areaGate_ = true;
         const int longSide = std::max(working_.cols, working_.rows);
-        for (const int cell : {std::max(2, longSide / 256), std::max(4, longSide / 64)}) {
-            for (const cv::Rect& area : inkAreas(working_, cell)) {
+        const int fine = std::max(2, longSide / 256);
+        const int factor = std::max(2, std::max(4, longSide / 64) / fine);
+        DarkCells cells = darkCellsOf(working_, fine);
+        const int paintedBefore = painted_;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                // The symbols read at the fine cells are painted over by now.
+                cells = pooled(painted_ != paintedBefore ? darkCellsOf(working_, fine) : cells, factor);
+            }
+            for (const cv::Rect& area : inkAreas(cells, working_.size())) {
                 if (full()) {
                     return;
                 }
@@ -479,6 +526,7 @@ class MultiReader {
             working_ = working_.clone();  // the caller's pixels stay untouched
             owned_ = true;
         }
+        ++painted_;
         const Quad quad = quadOf(result);
         const double margin = std::max(3.0, 2 * moduleOf(result, quad));
         fillQuad(working_, grown(quad, margin), groundAround(working_, grown(quad, margin + 2)));
@@ -486,6 +534,7 @@ class MultiReader {
 
     cv::Mat working_;
     bool owned_ = false;
+    int painted_ = 0;  // symbols painted over so far
     const ReadOptions& options_;
     std::vector<Result> results_;
     std::vector<Result> failures_;
