@@ -3,6 +3,11 @@ lines as `plexore --json`:
 
     python3 -m plexore.batch --scheduler local -d FOLDER_OR_LIST...
     python3 -m plexore.batch --scheduler tcp://host:8786 -a pictures.txt
+    python3 -m plexore.batch --scheduler local --any [--merge] FOLDER_OR_LIST...
+
+With --any every symbol of every symbology, one line per symbol, the lines of `plexore --json --multi`;
+--merge joins the structured-append sequences found across all the files into one line each, as
+`plexore --json --multi --merge` does.
 
 A folder stands for its picture files (sorted by name); any other file is a list of paths, one per
 line ("-" reads the list from standard input). Lines come out in input order; a progress bar goes to
@@ -41,6 +46,80 @@ def record(path, symbology, result=None, readable=True):
     position = result.position if result is not None else None
     line["position"] = [list(corner) for corner in position] if position is not None else None
     return line
+
+
+def record_symbol(path, result):
+    """The line of one symbol of `plexore --json --multi` (a plexore.Result of read_barcodes)."""
+    line = {"file": path, "symbology": result.symbology.label}
+    if result.valid:
+        line["status"] = "ok" if result.bytes else "no-data"
+        line.update(variant=result.variant, symbology_identifier=result.symbology_identifier,
+                    content_type=result.content_type, bytes_hex=result.bytes.hex(), text=result.text)
+    else:
+        line.update(status="error", error_kind=result.error_kind, error=result.error_message)
+    line["position"] = [list(corner) for corner in result.position] if result.position is not None else None
+    if result.position is not None:
+        line["orientation"] = result.orientation
+    if result.valid:
+        line.update(mirrored=result.is_mirrored, inverted=result.is_inverted, ec_level=result.ec_level,
+                    ec_percent=result.ec_percent, eci=result.eci, gs1=result.gs1, reader_init=result.reader_init)
+        if result.append_index >= 0 or result.append_count > 0:
+            line.update(append_index=result.append_index, append_count=result.append_count,
+                        append_id=result.append_id)
+    return line
+
+
+def read_file_any(path, extended=True):
+    """Every symbol of one picture file: its lines (one saying no-code or error when there is none)."""
+    import cv2
+    import plexore
+
+    image = cv2.imread(path, cv2.IMREAD_COLOR | cv2.IMREAD_IGNORE_ORIENTATION)
+    if image is None:
+        reason = "no such file" if not os.path.exists(path) else "not a picture"
+        return [{"file": path, "status": "error", "error_kind": "image", "error": reason}]
+    results = plexore.read_barcodes(image, extended=extended)
+    if not results:
+        return [{"file": path, "status": "no-code", "position": None}]
+    return [record_symbol(path, result) for result in results]
+
+
+def read_files_any(paths, extended=True):
+    return [line for path in paths for line in read_file_any(path, extended)]
+
+
+def merge_lines(lines):
+    """The lines outside structured-append sequences in order, then one line per sequence (in the order
+    of their first symbols), as the console writes them: the data joined in sequence order, the other
+    fields those of the sequence's first symbol, or an error line saying what is missing."""
+    in_sequence = lambda line: line.get("status") == "ok" and line.get("append_index", -1) >= 0
+    key = lambda line: (line["symbology"], line["append_id"], line["append_count"])
+    sequences = {}
+    for line in lines:
+        if in_sequence(line):
+            sequences.setdefault(key(line), []).append(line)
+    out = [line for line in lines if not in_sequence(line)]
+    for parts in sequences.values():
+        count = parts[0]["append_count"]
+        by_index = {}
+        for part in parts:
+            by_index.setdefault(part["append_index"], part)
+        missing = [str(i + 1) for i in range(max(count, 0)) if i not in by_index]
+        if count <= 0 or missing:
+            reason = ("the length of the sequence is not known (its last symbol is missing)" if count <= 0
+                      else f"missing symbol {', '.join(missing)} of {count}")
+            out.append({"file": parts[0]["file"], "symbology": parts[0]["symbology"], "status": "error",
+                        "error_kind": "incomplete", "error": reason, "position": None})
+            continue
+        merged = dict(by_index[0])
+        data = b"".join(bytes.fromhex(by_index[i]["bytes_hex"]) for i in range(count))
+        merged.update(file=parts[0]["file"], bytes_hex=data.hex(), append_index=-1)
+        try:
+            merged["text"] = data.decode("utf-8")
+        except UnicodeDecodeError:
+            merged["text"] = data.decode("latin-1")
+        out.append(merged)
+    return out
 
 
 def dumps(line):
@@ -117,13 +196,17 @@ def connect(scheduler, workers):
     return Client(scheduler), None
 
 
-def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extended=True):
-    """Reads `paths` on the cluster behind `client`, writes the lines in input order; returns the
-    number of files that could not be read."""
+def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extended=True, merge=False):
+    """Reads `paths` on the cluster behind `client` (symbology None: every symbol of any), writes the
+    lines in input order; returns the number of files that could not be read."""
     from distributed import as_completed
 
     chunks = [paths[i:i + chunk] for i in range(0, len(paths), chunk)]
-    futures = client.map(read_files, chunks, symbology=symbology, extended=extended, pure=False)
+    if symbology is None:
+        futures = client.map(read_files_any, chunks, extended=extended, pure=False)
+    else:
+        futures = client.map(read_files, chunks, symbology=symbology, extended=extended, pure=False)
+    held = []
     index_of = {future.key: index for index, future in enumerate(futures)}
     ready = {}
     next_chunk = 0
@@ -135,10 +218,15 @@ def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extend
         while next_chunk in ready:
             for line in ready.pop(next_chunk):
                 line["file"] = printable_path(line["file"])
-                errors += line["status"] == "error"
-                out.write(dumps(line) + "\n")
+                errors += line["status"] == "error" and line.get("error_kind", "image") == "image"
+                if merge:
+                    held.append(line)
+                else:
+                    out.write(dumps(line) + "\n")
             out.flush()
             next_chunk += 1
+    for line in merge_lines(held):
+        out.write(dumps(line) + "\n")
     return errors
 
 
@@ -152,6 +240,10 @@ def main(argv=None):
     mode = parser.add_mutually_exclusive_group(required=True)
     for switch, name in SYMBOLOGIES.items():
         mode.add_argument(switch, dest="symbology", action="store_const", const=name, help=name)
+    mode.add_argument("--any", dest="symbology", action="store_const", const="any",
+                      help="every symbol of every symbology, one line per symbol")
+    parser.add_argument("--merge", action="store_true",
+                        help="with --any: structured-append sequences across the files joined")
     parser.add_argument("sources", nargs="+", metavar="FOLDER_OR_LIST")
     args = parser.parse_args(argv)
     try:
@@ -160,7 +252,9 @@ def main(argv=None):
         parser.error(str(error))
     client, cluster = connect(args.scheduler, args.workers)
     try:
-        errors = run(paths, args.symbology, client, progress=Progress(len(paths)), extended=not args.classic)
+        symbology = None if args.symbology == "any" else args.symbology
+        errors = run(paths, symbology, client, progress=Progress(len(paths)), extended=not args.classic,
+                     merge=args.merge and symbology is None)
     finally:
         client.close()
         if cluster is not None:
