@@ -201,7 +201,7 @@ constexpr std::size_t kMostExtendedAttempts = 16;
 // The extended attempts `list` of the symbology picked now, after every classic attempt failed: gated
 // by what the classic attempts saw, until the first success.
 template <typename RunOne>
-void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attempt> list,
+void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const Attempt> list,
                  const Recognition& recognition, RunOne& runOne) {
     std::vector<int> statuses;
     for (const AttemptRecord& record : recognition.attempts) {
@@ -209,7 +209,7 @@ void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attemp
             statuses.push_back(record.symbol.status);
         }
     }
-    runExtendedAttempts(list, mode, grey.size(), classicEvidence(mode, statuses, grey),
+    runExtendedAttempts(list, row, grey.size(), classicEvidence(row, statuses, grey),
                         [&](const Attempt& attempt) {
                             runOne(attempt);
                             const AttemptRecord& record = recognition.attempts.back();
@@ -259,10 +259,11 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
     }
     if (attempts.extendedOn && !recognition.found()) {
         const SymbologyRow* symbology = pick ? pick() : nullptr;
-        const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
-        const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
+        // No symbology: a given list still runs (decoding nothing), and no status shows a symbol.
+        static const SymbologyRow kNoSymbology{};
+        const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(symbology);
         runner.sharePicturesOf(list);
-        runExtended(grey, mode, list, recognition, runOne);
+        runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne);
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "reader/attempt.h"
+#include "symbol/attempt.h"
 #include "reader/symbology.h"
 #include "imaging/scan_image.h"
 #include "symbol/decoded_symbol.h"
@@ -20,7 +20,8 @@ namespace plexore {
 // The classic attempts: thresholds 128, 80 and 180 in this order, every one run, the last success
 // stands. Their outcomes are fixed; nothing may be added to this list.
 std::span<const Attempt> classicAttempts();
-// The attempts beyond the classic ones, per symbology, are extendedAttempts(mode) (extended_attempts.h):
+// The attempts beyond the classic ones, per symbology, are its row's extended attempts (listed in its
+// decoder folder, run by extended_attempts.h):
 // tried in order only when no classic attempt succeeded, each whose gate is open, until the first
 // success.
 
