@@ -5,36 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
 #include "reader/opencv_adapter.h"
 
 namespace plexore {
 
 namespace {
-
-constexpr double kBinaryMaximum = 255.0;
-constexpr double kLight = 255.0;
-// Subtracted from the block mean: a pixel must be clearly darker than its surroundings to turn dark,
-// so flat areas (paper, sky) stay light instead of turning into noise.
-constexpr double kAdaptiveOffset = 5.0;
-
-cv::Mat turnClockwise(const cv::Mat& picture, int quarterTurns) {
-    cv::Mat turned;
-    switch (((quarterTurns % 4) + 4) % 4) {
-        case 1:
-            cv::rotate(picture, turned, cv::ROTATE_90_CLOCKWISE);
-            return turned;
-        case 2:
-            cv::rotate(picture, turned, cv::ROTATE_180);
-            return turned;
-        case 3:
-            cv::rotate(picture, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-            return turned;
-        default:
-            return picture;
-    }
-}
 
 constexpr std::uint8_t kClassicThreshold = 128;
 // A ring of edge pixels whose runs are this long on average or shorter cuts through a symbol's
@@ -79,95 +54,6 @@ bool symbolCutByEdge(const cv::Mat& grey) {
         }
     }
     return false;
-}
-
-cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
-    const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
-    // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
-    // (x + 0.5) / scale - 0.5.
-    const double scale = std::max(1, attempt.scale);
-    const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
-    const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
-    const double lastX = greySize.width - 1;
-    const double lastY = greySize.height - 1;
-    double sx = x;
-    double sy = y;
-    switch (quarterTurns) {
-        case 1:  // clockwise: the left column became the top row
-            sx = y;
-            sy = lastY - x;
-            break;
-        case 2:
-            sx = lastX - x;
-            sy = lastY - y;
-            break;
-        case 3:
-            sx = lastX - y;
-            sy = x;
-            break;
-        default:
-            break;
-    }
-    if (attempt.mirrored) {
-        sx = lastX - sx;
-    }
-    return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
-}
-
-int adaptiveBlockSize(cv::Size size) {
-    const int block = std::max(size.width, size.height) / 8;
-    return std::max(3, block | 1);
-}
-
-cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
-    cv::Mat picture = grey;
-    if (attempt.inverted) {
-        cv::Mat reversed;
-        cv::bitwise_not(grey, reversed);
-        picture = reversed;
-    }
-    if (attempt.mirrored) {
-        cv::Mat flipped;
-        cv::flip(picture, flipped, 1);
-        picture = flipped;
-    }
-    picture = turnClockwise(picture, attempt.quarterTurns);
-    if (attempt.pad > 0) {
-        cv::Mat padded;
-        cv::copyMakeBorder(picture, padded, attempt.pad, attempt.pad, attempt.pad, attempt.pad, cv::BORDER_CONSTANT,
-                           cv::Scalar(kLight));
-        picture = padded;
-    }
-    if (attempt.scale > 1) {
-        cv::Mat scaled;
-        cv::resize(picture, scaled, cv::Size(), attempt.scale, attempt.scale,
-                   attempt.upscaling == Upscaling::Nearest ? cv::INTER_NEAREST : cv::INTER_CUBIC);
-        picture = scaled;
-    }
-    cv::Mat binary;
-    switch (attempt.binarisation) {
-        case Binarisation::GlobalThreshold:
-            thresholdBinary(picture, binary, attempt.threshold);
-            break;
-        case Binarisation::Otsu: {
-            // A picture of one grey level has no two classes to separate: the histogram's only value
-            // becomes the threshold and everything would turn dark. It stays light instead.
-            double darkest = 0.0;
-            double lightest = 0.0;
-            cv::minMaxLoc(picture, &darkest, &lightest);
-            if (darkest == lightest) {
-                binary = cv::Mat(picture.size(), CV_8UC1, cv::Scalar(kBinaryMaximum));
-            } else {
-                cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
-            }
-            break;
-        }
-        case Binarisation::AdaptiveMean:
-            cv::adaptiveThreshold(picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
-                                  adaptiveBlockSize(picture.size()), kAdaptiveOffset);
-            break;
-    }
-    return binary;
 }
 
 bool showsSymbol(const SymbologyRow& row, int status) {
@@ -235,11 +121,6 @@ ExtendedOutcome runExtendedAttempts(std::span<const Attempt> attempts, const Sym
         }
     }
     return outcome;
-}
-
-PointI sourceCorner(PointI corner, const Attempt& attempt, cv::Size binarySize, cv::Size greySize) {
-    const cv::Point source = sourcePoint({corner.x, binarySize.height - 1 - corner.y}, attempt, greySize);
-    return PointI{source.x, greySize.height - 1 - source.y};
 }
 
 }  // namespace plexore

@@ -1,9 +1,7 @@
 #pragma once
 // The extended recognition: attempts of our own that run only after every classic threshold attempt
-// failed, in list order, stopping at the first success. Each attempt is a value saying how its binary
-// picture is made from the grey picture (polarity, mirror, quarter turn, quiet-zone pad, cubic or
-// nearest-neighbour upscaling, then a global, Otsu or adaptive threshold) and when it is worth
-// running (its gate); they decode with the extended reach.
+// failed, in list order, stopping at the first success, each when its gate is open. Each symbology
+// lists its attempts in its decoder folder; how an attempt's picture is made is attempt_picture.h.
 
 #include <cstdint>
 #include <functional>
@@ -11,23 +9,13 @@
 
 #include <opencv2/core.hpp>
 
+#include "reader/attempt_picture.h"
 #include "symbol/attempt.h"
 #include "reader/symbology.h"
 #include "imaging/geometry.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
-
-// The binary picture (0 dark, 255 light, 8-bit one channel) that `attempt` makes from `grey`. A
-// global threshold without transforms is exactly the classic attempt's picture.
-cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt);
-
-// Where a point of the attempt's binary picture (x right, y down) lies in the grey picture of
-// `greySize` it was made from: scaling, pad, turn and mirror undone, rounded to the nearest pixel.
-cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize);
-
-// Block size of the adaptive threshold for a picture: about 1/8 of its long side, odd, at least 3.
-int adaptiveBlockSize(cv::Size size);
 
 // Whether `row`'s decoder status shows a symbol the decoder got some way into (the row's own
 // judgement; false for a row without one).
@@ -70,9 +58,5 @@ std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> clas
 // one succeeds. Every attempt's status adds to the evidence of its orientation for those after it.
 ExtendedOutcome runExtendedAttempts(std::span<const Attempt> attempts, const SymbologyRow& row, cv::Size size,
                                     std::uint32_t evidence, const ExtendedDecoder& decode);
-
-// Where a decoder's corner (x right, y up from the bottom row, as the driver hands pictures over)
-// in the attempt's binary picture of `binarySize` lies in the same terms in the grey picture.
-PointI sourceCorner(PointI corner, const Attempt& attempt, cv::Size binarySize, cv::Size greySize);
 
 }  // namespace plexore
