@@ -82,7 +82,7 @@ int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders
             ++unreadable;
             writeLine(jsonLine(file, *symbology, nullptr));
         } else {
-            const Result result = readWithRow(greyView(grey), row, *symbology, ReadOptions{});
+            const Result result = readBarcode(greyView(grey), row, *symbology, ReadOptions{});
             writeLine(jsonLine(file, *symbology, &result));
         }
         std::fflush(stdout);

@@ -90,7 +90,7 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readWithRow(greyView(grey), symbology, consoleReadOptions());
+        result = readBarcode(greyView(grey), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();

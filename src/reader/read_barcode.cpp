@@ -80,15 +80,12 @@ cv::Mat wrap(const ImageView& image) {
                    static_cast<std::size_t>(image.rowStride()));
 }
 
-Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const AttemptPlan& plan) {
+// The picture the engine reads for a view: grey and blue-green-red views as they are, red-green-blue
+// ones converted.
+cv::Mat pictureOf(const ImageView& image) {
     const cv::Mat wrapped = wrap(image);
-    switch (image.format()) {
-        case PixelFormat::Grey:
-            return recognizeGrey(wrapped, row, plan);
-        case PixelFormat::BGR:
-            return recognize(wrapped, row, plan);
-        case PixelFormat::RGB:
-            break;
+    if (image.format() != PixelFormat::RGB) {
+        return wrapped;
     }
     cv::Mat bgr;
     try {
@@ -96,7 +93,7 @@ Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const
     } catch (const cv::Exception&) {
         throw std::bad_alloc();  // the only way a conversion of a valid view fails
     }
-    return recognize(bgr, row, plan);
+    return bgr;
 }
 
 SymbologyMode modeOf(Symbology symbology) {
@@ -131,7 +128,7 @@ ImageError checkView(const ImageView& image) {
     return ImageError::None;
 }
 
-Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
                    const ReadOptions& options) {
     const ImageError error = checkView(image);
     if (error != ImageError::None) {
@@ -139,14 +136,14 @@ Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology sy
     }
     AttemptPlan plan;
     plan.extendedOn = options.extended;
-    const Recognition recognition = recognizeView(image, row, plan);
+    const Recognition recognition = recognize(pictureOf(image), row, plan);
     return detail::ResultAccess::from(recognition, symbology, image.height());
 }
 
-Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
+Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
     const Symbology symbology =
         row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
-    return readWithRow(image, row, symbology, options);
+    return readBarcode(image, row, symbology, options);
 }
 
 std::optional<Symbology> publicSymbology(SymbologyMode mode) {
@@ -172,7 +169,7 @@ ImageView greyView(const cv::Mat& image) {
 
 Result readBarcode(const ImageView& image, Symbology symbology, const ReadOptions& options) {
     const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
-    return readWithRow(image, row, symbology, options);
+    return readBarcode(image, row, symbology, options);
 }
 
 }  // namespace plexore

@@ -232,8 +232,8 @@ const DecodedSymbol* Recognition::result() const {
     return found() ? &attempts[static_cast<std::size_t>(chosen)].symbol : nullptr;
 }
 
-Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts) {
-    return recognize(source, [symbology] { return symbology; }, attempts, {});
+Recognition recognize(const cv::Mat& picture, const SymbologyRow* symbology, const AttemptPlan& attempts) {
+    return recognize(picture, [symbology] { return symbology; }, attempts, {});
 }
 
 namespace {
@@ -269,31 +269,23 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
 
 }  // namespace
 
-Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
+Recognition recognize(const cv::Mat& picture, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt) {
     Recognition recognition;
-    if (source.empty() || source.type() != CV_8UC3 || source.dims != 2) {
+    const bool colour = picture.type() == CV_8UC3;
+    if (picture.empty() || picture.dims != 2 || (!colour && picture.type() != CV_8UC1)) {
         return recognition;
     }
     try {
         cv::Mat grey;
-        convertToGrey(source, grey);
+        if (colour) {
+            convertToGrey(picture, grey);
+        } else {
+            grey = picture;
+        }
         runAttempts(grey, pick, attempts, onAttempt, recognition);
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.
-    }
-    return recognition;
-}
-
-Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts) {
-    Recognition recognition;
-    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
-        return recognition;
-    }
-    try {
-        runAttempts(grey, [symbology] { return symbology; }, attempts, {}, recognition);
-    } catch (const std::exception&) {
-        // As above: out of memory drops the remaining attempts.
     }
     return recognition;
 }
