@@ -1,3 +1,4 @@
+#include <array>
 #include <cstddef>
 #include <new>
 #include <opencv2/core.hpp>
@@ -96,14 +97,22 @@ cv::Mat pictureOf(const ImageView& image) {
     return bgr;
 }
 
+// The public names of the registry's modes, both ways.
+struct PublicName {
+    Symbology symbology;
+    SymbologyMode mode;
+};
+constexpr std::array<PublicName, 3> kPublicNames{{
+    {Symbology::Aztec, SymbologyMode::Aztec},
+    {Symbology::DataMatrix, SymbologyMode::DataMatrix},
+    {Symbology::Pdf417, SymbologyMode::Pdf417},
+}};
+
 SymbologyMode modeOf(Symbology symbology) {
-    switch (symbology) {
-        case Symbology::Aztec:
-            return SymbologyMode::Aztec;
-        case Symbology::DataMatrix:
-            return SymbologyMode::DataMatrix;
-        case Symbology::Pdf417:
-            return SymbologyMode::Pdf417;
+    for (const PublicName& name : kPublicNames) {
+        if (name.symbology == symbology) {
+            return name.mode;
+        }
     }
     return SymbologyMode::None;
 }
@@ -147,16 +156,12 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOp
 }
 
 std::optional<Symbology> publicSymbology(SymbologyMode mode) {
-    switch (mode) {
-        case SymbologyMode::Aztec:
-            return Symbology::Aztec;
-        case SymbologyMode::DataMatrix:
-            return Symbology::DataMatrix;
-        case SymbologyMode::Pdf417:
-            return Symbology::Pdf417;
-        default:
-            return std::nullopt;
+    for (const PublicName& name : kPublicNames) {
+        if (name.mode == mode) {
+            return name.symbology;
+        }
     }
+    return std::nullopt;
 }
 
 ImageView bgrView(const cv::Mat& image) {
