@@ -1,13 +1,12 @@
 #include "console/batch_output.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "console/console.h"
 #include "console/read_request.h"
 #include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
@@ -166,9 +165,10 @@ int runJsonRequest(const ReadRequest& request) {
 
 }  // namespace
 
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies) {
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers) {
     const bool classicForm =
-        !arguments.empty() && symbologyForSwitch(symbologies, arguments[0].c_str()) != nullptr;
+        !arguments.empty() &&
+        symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str())) != nullptr;
     if (!classicForm && !arguments.empty() &&
         (arguments[0].rfind("--", 0) == 0 || arguments[0][0] != '-' || arguments[0] == "-")) {
         ReadRequest request;
@@ -183,7 +183,9 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
         return runJsonRequest(request);
     }
     const SymbologyRow* row =
-        arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
+        arguments.empty()
+            ? nullptr
+            : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);
@@ -197,7 +199,7 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
             ++unreadable;
             writeLine(jsonLine(file, *symbology, nullptr));
         } else {
-            const Result result = readWithRow(greyView(grey), row, *symbology, ReadOptions{});
+            const Result result = readBarcode(greyView(grey), row, *symbology, ReadOptions{});
             writeLine(jsonLine(file, *symbology, &result));
         }
         std::fflush(stdout);

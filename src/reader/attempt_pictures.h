@@ -6,11 +6,12 @@
 // until the last attempt of the list that needs it has had it.
 
 #include <map>
-#include <opencv2/core.hpp>
 #include <span>
 #include <tuple>
 
-#include "reader/attempt.h"
+#include <opencv2/core.hpp>
+
+#include "symbol/attempt.h"
 
 namespace plexore {
 

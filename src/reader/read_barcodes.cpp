@@ -430,16 +430,17 @@ class MultiReader {
     void readSymbology(Symbology symbology, const cv::Rect& area) {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
-        const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
+        const AttemptPlan plan = attemptPlanFor(options_, row, storage);
         // The first look at an area: the first classic threshold alone.
         AttemptPlan firstLook = plan;
         firstLook.classic = classicAttempts().first(1);
         firstLook.extendedOn = false;
         while (!full()) {
             const cv::Mat part = working_(area);
-            Recognition recognition = recognizeGrey(part, row, areaGate_ ? firstLook : plan);
-            if (areaGate_ && !recognition.found() && showsAnySymbol(symbology, recognition, part)) {
-                recognition = recognizeGrey(part, row, plan);
+            Recognition recognition = recognize(part, row, areaGate_ ? firstLook : plan);
+            if (areaGate_ && !recognition.found() && row != nullptr &&
+                showsAnySymbol(*row, recognition, part)) {
+                recognition = recognize(part, row, plan);
             }
             Result result =
                 detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
@@ -507,10 +508,10 @@ class MultiReader {
             if (!options_.symbologies.contains(symbology)) {
                 continue;
             }
+            const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
             std::vector<Attempt> storage;
-            const AttemptPlan plan = attemptPlanFor(options_, modeOf(symbology), storage);
-            const Recognition recognition =
-                recognizeGrey(working_, symbologyForMode(standardSymbologies(), modeOf(symbology)), plan);
+            const AttemptPlan plan = attemptPlanFor(options_, row, storage);
+            const Recognition recognition = recognize(working_, row, plan);
             const Result unread =
                 detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
             if (!unread.valid()) {
@@ -538,13 +539,13 @@ class MultiReader {
     const ReadOptions& options_;
     std::vector<Result> results_;
     std::vector<Result> failures_;
-    static bool showsAnySymbol(Symbology symbology, const Recognition& recognition, const cv::Mat& part) {
-        const SymbologyMode mode = modeOf(symbology);
+    // A classic attempt got some way into a symbol, or (PDF417) the bars stand turned.
+    static bool showsAnySymbol(const SymbologyRow& row, const Recognition& recognition, const cv::Mat& part) {
         const bool shown = std::any_of(
             recognition.attempts.begin(), recognition.attempts.end(), [&](const AttemptRecord& r) {
-                return r.end == AttemptEnd::Decoded && showsSymbol(mode, r.symbol.status);
+                return r.end == AttemptEnd::Decoded && showsSymbol(row, r.symbol.status);
             });
-        return shown || (symbology == Symbology::Pdf417 && barPatternEvidence(part) != 0);
+        return shown || (row.patternEvidence != nullptr && row.patternEvidence(greyPixels(part)) != 0);
     }
 
     bool areaGate_ = false;

@@ -12,19 +12,20 @@
 
 namespace plexore {
 
-// The attempts `options` ask for with `mode`'s decoder: the symbology's extended list less the kinds
+// The attempts `options` ask for with `row`'s decoder: the symbology's extended list less the kinds
 // switched off (kept in `storage`, which must outlive the plan).
-AttemptPlan attemptPlanFor(const ReadOptions& options, SymbologyMode mode, std::vector<Attempt>& storage);
+AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
+                           std::vector<Attempt>& storage);
 
 // Why `image` cannot be read, ImageError::None when it can.
 ImageError checkView(const ImageView& image);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
-Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
                    const ReadOptions& options);
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
-Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
+Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
 // The decoder table mode of a public symbology.
 SymbologyMode modeOf(Symbology symbology);

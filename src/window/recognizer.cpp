@@ -48,11 +48,11 @@ void recognizeAny(const cv::Mat& source, AppState& state) {
 
 }  // namespace
 
-void recognizeImage(const cv::Mat* source, AppState& state) {
-    recognizeImage(source, state, standardSymbologies());
+void publishRecognition(const cv::Mat* source, AppState& state) {
+    publishRecognition(source, state, standardSymbologies());
 }
 
-void recognizeImage(const cv::Mat* source, AppState& state, SymbologyTable symbologies) {
+void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable symbologies) {
     if (source == nullptr) {
         return;
     }

@@ -104,8 +104,7 @@ void prepareConsoleState(AppState& state, const char* previousText, std::int32_t
 }
 
 // The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
-std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {},
-                                    SymbolDecoder pdf417 = {}) {
+std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
     const SymbologyTable standard = standardSymbologies();
     std::vector<SymbologyRow> table(standard.begin(), standard.end());
     table[0].decode = std::move(aztec);
@@ -136,7 +135,7 @@ cv::Mat withDistinctAttempts(cv::Mat image) {
     return image;
 }
 
-TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
+TEST(PublishRecognition, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
     // A dark square of the given grey on a light background of 230: dark at threshold t when grey <= t.
     struct Case {
         int grey;
@@ -153,12 +152,12 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
         image = withDistinctAttempts(image);
         const Answer read{0, "dark", false};
         const Answer missed{1, "", false};
-        ScriptedDecoder decoder(
-            {c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed, c.darkAt[2] ? read : missed});
+        ScriptedDecoder decoder({c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed,
+                                 c.darkAt[2] ? read : missed});
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "before", 0);
-        recognizeImage(&image, state, aztecOnly(decoder));
+        publishRecognition(&image, state, aztecOnly(decoder));
         ASSERT_EQ(decoder.seen().size(), 3u) << c.grey;
         for (std::size_t i = 0; i < 3; ++i) {
             // Image row 4 is the decoder's row 5 (rows reversed).
@@ -170,7 +169,7 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
     }
 }
 
-TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
+TEST(PublishRecognition, LastSuccessfulAttemptsTextStands) {
     struct Case {
         std::vector<Answer> script;
         std::string text;
@@ -192,14 +191,14 @@ TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "previous", 9);
         const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 200));
-        recognizeImage(&image, state, aztecOnly(decoder));
+        publishRecognition(&image, state, aztecOnly(decoder));
         EXPECT_EQ(decoder.seen().size(), 3u) << c.text;
         EXPECT_STREQ(state.resultText.data(), c.text.c_str());
         EXPECT_EQ(state.successFrames.load(), c.frames) << c.text;
     }
 }
 
-TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
+TEST(PublishRecognition, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     // Width 13 (not a multiple of 4); only the top row of the image is dark.
     cv::Mat image = uniformColourImage(13, 5, 255);
     image.row(0).setTo(cv::Scalar(0, 0, 0));
@@ -209,7 +208,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
-    recognizeImage(&image, state, aztecOnly(decoder));
+    publishRecognition(&image, state, aztecOnly(decoder));
     ASSERT_EQ(decoder.seen().size(), 3u);
     const SeenPicture& seen = decoder.seen()[0];
     EXPECT_EQ(seen.width, 13);
@@ -219,14 +218,14 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     EXPECT_EQ(seen.format, 1);
     EXPECT_EQ(std::vector<int>({seen.x0, seen.y0, seen.x1, seen.y1}), std::vector<int>({0, 0, 12, 4}));
     for (int x = 0; x < 13; ++x) {
-        EXPECT_EQ(seen.at(x, 4), 0) << x;                  // the image's top row is the decoder's last row
+        EXPECT_EQ(seen.at(x, 4), 0) << x;  // the image's top row is the decoder's last row
         EXPECT_EQ(seen.at(x, 0), x == 12 ? 0 : 255) << x;  // the markers: 100 dark at 128, 150 light
     }
     EXPECT_EQ(seen.at(12, 3), 0);
     EXPECT_EQ(seen.at(11, 3), 255);
 }
 
-TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
+TEST(PublishRecognition, ModeSelectsTheDecoderAndUnknownModesCallNone) {
     struct Case {
         std::int32_t mode;
         std::vector<std::size_t> calls;  // aztec, data matrix, pdf417
@@ -238,14 +237,13 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder aztec;
         ScriptedDecoder dataMatrix;
         ScriptedDecoder pdf417;
-        const std::vector<SymbologyRow> decoders =
-            tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
+        const std::vector<SymbologyRow> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
         const cv::Mat image = withDistinctAttempts(imageWithDarkSquare(9, 9, 2, 2, 3));
-        recognizeImage(&image, state, decoders);
+        publishRecognition(&image, state, decoders);
         EXPECT_EQ(aztec.seen().size(), c.calls[0]) << c.mode;
         EXPECT_EQ(dataMatrix.seen().size(), c.calls[1]) << c.mode;
         EXPECT_EQ(pdf417.seen().size(), c.calls[2]) << c.mode;
@@ -255,25 +253,24 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
     }
 }
 
-TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
+TEST(PublishRecognition, ModeIsReadAfreshAtEveryAttempt) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
-    const std::vector<SymbologyRow> decoders =
-        tableWith(failingDecoder([&] {
-                      ++aztecCalls;
-                      state.mode = SymbologyMode::DataMatrix;  // as a menu change would
-                  }),
-                  dataMatrix.entry());
+    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
+                                                          ++aztecCalls;
+                                                          state.mode = SymbologyMode::DataMatrix;  // as a menu change would
+                                                      }),
+                                                      dataMatrix.entry());
     const cv::Mat image = withDistinctAttempts(uniformColourImage(6, 6, 255));
-    recognizeImage(&image, state, decoders);
+    publishRecognition(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
     EXPECT_EQ(dataMatrix.seen().size(), 2u);
 }
 
-TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
+TEST(PublishRecognition, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
     for (const bool console : {true, false}) {
         ScriptedDecoder decoder({{0, "one", false}, {1, "", false}, {0, "three", false}});
         AppState state;
@@ -283,7 +280,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
         std::vector<std::string> published;
         state.publishText = [&](const char* text) { published.emplace_back(text); };
         const cv::Mat image = withDistinctAttempts(uniformColourImage(7, 3, 255));
-        recognizeImage(&image, state, aztecOnly(decoder));
+        publishRecognition(&image, state, aztecOnly(decoder));
         EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
         if (console) {
             EXPECT_STREQ(state.resultText.data(), "three");
@@ -295,7 +292,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
     }
 }
 
-TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeatTheOutcome) {
+TEST(PublishRecognition, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeatTheOutcome) {
     struct Case {
         const char* name;
         cv::Mat image;
@@ -307,11 +304,7 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
     cv::Mat middleGrey = imageWithDarkSquare(8, 8, 1, 1, 3);
     middleGrey.at<cv::Vec3b>(6, 6) = cv::Vec3b(100, 100, 100);  // dark at 128 and 180, light at 80
     const std::vector<Case> cases = {
-        {"black and white",
-         imageWithDarkSquare(8, 8, 1, 1, 3),
-         {{0, "one", false}},
-         1,
-         {"one", "one", "one"}},
+        {"black and white", imageWithDarkSquare(8, 8, 1, 1, 3), {{0, "one", false}}, 1, {"one", "one", "one"}},
         {"black and white, failing", imageWithDarkSquare(8, 8, 1, 1, 3), {fail}, 1, {}},
         // The third attempt repeats the first one's outcome, not the second's.
         {"first and third alike", middleGrey, {{0, "first", false}, fail}, 2, {"first", "first"}},
@@ -325,31 +318,31 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
         state.consoleMode = false;
         std::vector<std::string> published;
         state.publishText = [&](const char* text) { published.emplace_back(text); };
-        recognizeImage(&c.image, state, aztecOnly(decoder));
+        publishRecognition(&c.image, state, aztecOnly(decoder));
         EXPECT_EQ(decoder.seen().size(), c.calls) << c.name;
         EXPECT_EQ(published, c.published) << c.name;
     }
 }
 
-TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
+TEST(PublishRecognition, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
     const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
-                                                             ++aztecCalls;
-                                                             state.mode = SymbologyMode::DataMatrix;
-                                                         }),
-                                                         dataMatrix.entry());
+                                                          ++aztecCalls;
+                                                          state.mode = SymbologyMode::DataMatrix;
+                                                      }),
+                                                      dataMatrix.entry());
     const cv::Mat image = uniformColourImage(6, 6, 255);
-    recognizeImage(&image, state, decoders);
+    publishRecognition(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
     EXPECT_EQ(dataMatrix.seen().size(), 1u);
     EXPECT_STREQ(state.resultText.data(), "matrix");
 }
 
-TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
+TEST(PublishRecognition, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
     struct Case {
         std::string bytes;
         std::size_t published;
@@ -363,38 +356,37 @@ TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
-        const std::vector<SymbologyRow> decoders =
-            tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
-                releaseScanImage(picture);
-                DecodedSymbol symbol;
-                symbol.status = 0;
-                symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
-                return symbol;
-            });
+        const std::vector<SymbologyRow> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
+            releaseScanImage(picture);
+            DecodedSymbol symbol;
+            symbol.status = 0;
+            symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
+            return symbol;
+        });
         const cv::Mat image = uniformColourImage(5, 5, 255);
-        recognizeImage(&image, state, decoders);
+        publishRecognition(&image, state, decoders);
         EXPECT_EQ(std::strlen(state.resultText.data()), c.published) << c.bytes.size();
         EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
     }
 }
 
-TEST(RecognizeImage, UnusableSourcesDoNothing) {
+TEST(PublishRecognition, UnusableSourcesDoNothing) {
     const cv::Mat empty;
-    const cv::Mat grey(6, 6, CV_8UC1, cv::Scalar(0));
+    const cv::Mat wideGrey(6, 6, CV_16UC1, cv::Scalar(0));
     const cv::Mat fourChannels(6, 6, CV_8UC4, cv::Scalar(0, 0, 0, 0));
-    for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &grey, &fourChannels}) {
+    for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &wideGrey, &fourChannels}) {
         ScriptedDecoder decoder({{0, "x", false}, {0, "x", false}, {0, "x", false}});
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 0);
-        recognizeImage(source, state, aztecOnly(decoder));
+        publishRecognition(source, state, aztecOnly(decoder));
         EXPECT_TRUE(decoder.seen().empty());
         EXPECT_STREQ(state.resultText.data(), "kept");
         EXPECT_EQ(state.successFrames.load(), 0);
     }
 }
 
-TEST(RecognizeImage, SourceIsLeftUnchanged) {
+TEST(PublishRecognition, SourceIsLeftUnchanged) {
     cv::Mat image = imageWithDarkSquare(10, 10, 1, 1, 4);
     image.at<cv::Vec3b>(8, 8) = cv::Vec3b(10, 100, 200);
     const cv::Mat copy = image.clone();
@@ -402,7 +394,7 @@ TEST(RecognizeImage, SourceIsLeftUnchanged) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
-    recognizeImage(&image, state, aztecOnly(decoder));
+    publishRecognition(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
 }
 
@@ -472,11 +464,7 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
     const std::vector<Case> cases = {
         {"off", false, {fail, fail, fail, read}, {128, 80, 180}, -1},
         {"classic success", true, {fail, read, fail, read}, {128, 80, 180}, 1},
-        {"stops at the first success",
-         true,
-         {fail, fail, fail, fail, read, read},
-         {128, 80, 180, 100, 150},
-         4},
+        {"stops at the first success", true, {fail, fail, fail, fail, read, read}, {128, 80, 180, 100, 150}, 4},
         {"none succeeds", true, {fail, fail, fail, fail, fail, fail}, {128, 80, 180, 100, 150, 200}, -1},
     };
     for (const Case& c : cases) {
@@ -486,8 +474,7 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
         plan.extended = extended;
         plan.extendedOn = c.on;
         plan.reuseSamePicture = false;
-        const Recognition recognition =
-            recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
+        const Recognition recognition = recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
         EXPECT_EQ(thresholdsOf(recognition), c.thresholds) << c.name;
         EXPECT_EQ(recognition.chosen, c.chosen) << c.name;
         for (std::size_t i = 0; i < decoder.options().size(); ++i) {
@@ -516,8 +503,8 @@ TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
     EXPECT_FALSE(failing.found());
 
     EXPECT_TRUE(recognize(cv::Mat(), &table[0]).attempts.empty());
-    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0)), &table[0]).attempts.empty());
-    EXPECT_TRUE(recognizeGrey(image, &table[0]).attempts.empty());
+    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_16UC1, cv::Scalar(0)), &table[0]).attempts.empty());
+    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC4, cv::Scalar(0)), &table[0]).attempts.empty());
 }
 
 TEST(PackGreyImage, StrideIsWidthRoundedUpToFourAndRowsAreCopied) {
@@ -555,7 +542,7 @@ TEST(PackGreyImage, RefusesImagesThatAreNotOneChannelBytes) {
     }
 }
 
-TEST(RecognizeImage, AnySymbologyPublishesTheTextOfEverySymbolOnce) {
+TEST(PublishRecognition, AnySymbologyPublishesTheTextOfEverySymbolOnce) {
     // The three samples side by side on a light ground.
     std::vector<cv::Mat> samples;
     for (const char* file :
@@ -579,7 +566,7 @@ TEST(RecognizeImage, AnySymbologyPublishesTheTextOfEverySymbolOnce) {
     state.anySymbology = true;
     std::vector<std::string> published;
     state.publishText = [&](const char* text) { published.emplace_back(text); };
-    recognizeImage(&picture, state);
+    publishRecognition(&picture, state);
     ASSERT_EQ(published.size(), 1U);
     EXPECT_EQ(published.front(),
               "Bell Give 2299, vary Rule$ tend PATH\n"
