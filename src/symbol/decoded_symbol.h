@@ -27,11 +27,11 @@ struct ContentInfo {
 
 // The symbol's size and error correction as its decoder read them; 0 / empty when not known.
 struct SymbolInfo {
-    int rows = 0;          // modules (Aztec, Data Matrix) or rows (PDF417)
-    int columns = 0;       // modules (Aztec, Data Matrix) or data columns (PDF417)
-    int layers = 0;        // Aztec layers, 0 for others
-    bool compact = false;  // compact Aztec, compact PDF417
-    std::string ecLevel;   // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
+    int rows = 0;         // modules (Aztec, Data Matrix) or rows (PDF417)
+    int columns = 0;      // modules (Aztec, Data Matrix) or data columns (PDF417)
+    int layers = 0;       // Aztec layers, 0 for others
+    bool compact = false; // compact Aztec, compact PDF417
+    std::string ecLevel;  // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
 };
 
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
