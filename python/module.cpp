@@ -184,6 +184,11 @@ PYBIND11_MODULE(_plexore, module) {
                                    return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
                                })
         .def_property_readonly("text", [](const plexore::Result& r) { return r.text(); })
+        .def_property_readonly("classic_text",
+                               [](const plexore::Result& r) {
+                                   const auto& b = r.classicText();
+                                   return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
+                               })
         .def_property_readonly("is_utf8", &plexore::Result::isUtf8)
         .def_property_readonly("symbology", &plexore::Result::symbology)
         .def_property_readonly("position",

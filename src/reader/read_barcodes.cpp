@@ -371,6 +371,11 @@ class MultiReader {
         const int fine = std::max(2, longSide / 256);
         const int factor = std::max(2, std::max(4, longSide / 64) / fine);
         DarkCells cells = darkCellsOf(working_, fine);
+        // At most one area and nothing read: one symbol at most, which the whole picture's reading
+        // has had its chance at; a part of the picture read again could only add a false reading.
+        if (results_.empty() && inkAreas(cells, working_.size()).size() <= 1) {
+            return;
+        }
         const int paintedBefore = painted_;
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
@@ -437,10 +442,15 @@ class MultiReader {
         firstLook.extendedOn = false;
         while (!full()) {
             const cv::Mat part = working_(area);
-            Recognition recognition = recognize(part, row, areaGate_ ? firstLook : plan);
+            const AttemptPlan* used = areaGate_ ? &firstLook : &plan;
+            Recognition recognition = recognize(part, row, *used);
             if (areaGate_ && !recognition.found() && row != nullptr &&
                 showsAnySymbol(*row, recognition, part)) {
+                used = &plan;
                 recognition = recognize(part, row, plan);
+            }
+            if (areaGate_ && recognition.found() && !confirmed(recognition, area, row, *used)) {
+                break;
             }
             Result result =
                 detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
@@ -464,6 +474,18 @@ class MultiReader {
             }
             paintOver(results_.back());
         }
+    }
+
+    // A reading of an area is one more chance of a false acceptance: it stands only when the area
+    // taken a little larger reads the same.
+    bool confirmed(const Recognition& recognition, const cv::Rect& area, const SymbologyRow* row,
+                   const AttemptPlan& plan) const {
+        constexpr int kWider = 8;
+        const cv::Rect wider =
+            cv::Rect(area.x - kWider, area.y - kWider, area.width + 2 * kWider, area.height + 2 * kWider) &
+            cv::Rect(0, 0, working_.cols, working_.rows);
+        const Recognition again = recognize(working_(wider), row, plan);
+        return again.found() && again.result()->data == recognition.result()->data;
     }
 
     bool isKnown(const Result& result) const {
