@@ -316,7 +316,7 @@ std::vector<cv::Rect> inkAreas(const DarkCells& cells, cv::Size size) {
 }
 
 // Whether the corners can be those of the symbol the decoder says it read: going round one way, opposite
-// sides of like length, every side at least a pixel per module. A decoder that reads a symbol from a
+// sides of like length, every side at least about a pixel per module. A decoder that reads a symbol from a
 // few lines of clutter (a small Data Matrix has only five check codewords) gives corners that fail it.
 bool plausibleCorners(const Result& result) {
     if (!result.hasPosition()) {
@@ -346,7 +346,10 @@ bool plausibleCorners(const Result& result) {
     if (result.symbology() == Symbology::Pdf417) {
         across = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
     }
-    return std::min(side[0], side[2]) >= across && std::min(side[1], side[3]) >= down;
+    // Corners on the outer modules' pixels: a symbol drawn a pixel per module spans one pixel less.
+    constexpr double kLeastModulePixels = 0.8;
+    return std::min(side[0], side[2]) >= kLeastModulePixels * across &&
+           std::min(side[1], side[3]) >= kLeastModulePixels * down;
 }
 
 class MultiReader {
