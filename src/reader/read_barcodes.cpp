@@ -336,7 +336,10 @@ bool plausibleCorners(const Result& result) {
         return false;
     }
     constexpr double kMostSideRatio = 1.6;
-    for (std::size_t i = 0; i < 2; ++i) {
+    // The ends of a PDF417 symbol are where its start and stop patterns were followed: under
+    // perspective or cut rows they differ much; its top and bottom edges still match.
+    const std::size_t pairs = result.symbology() == Symbology::Pdf417 ? 1 : 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
         if (std::max(side[i], side[i + 2]) > kMostSideRatio * std::min(side[i], side[i + 2])) {
             return false;
         }
