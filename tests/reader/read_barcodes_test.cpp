@@ -295,7 +295,11 @@ TEST(ReadBarcodes, EverySymbolOfSeededScenesFoundOnceWithItsFields) {
     }
     Folder folder;
     int symbols = 0;
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    // PLEXORE_SCENES=N runs N scenes instead of 16 (a larger measurement, same checks).
+    const char* scenes = std::getenv("PLEXORE_SCENES");
+    const unsigned count =
+        scenes != nullptr && std::atoi(scenes) > 0 ? static_cast<unsigned>(std::atoi(scenes)) : 16;
+    for (unsigned seed = 1; seed <= count; ++seed) {
         const Scene scene = makeScene(seed, folder);
         if (const char* keep = std::getenv("PLEXORE_KEEP_SCENE");
             keep != nullptr && std::to_string(seed) == keep) {
