@@ -388,7 +388,8 @@ class MultiReader {
                 // The symbols read at the fine cells are painted over by now.
                 cells = pooled(painted_ != paintedBefore ? darkCellsOf(working_, fine) : cells, factor);
             }
-            for (const cv::Rect& area : inkAreas(cells, working_.size())) {
+            const std::vector<cv::Rect> areas = inkAreas(cells, working_.size());
+            for (const cv::Rect& area : areas) {
                 if (full()) {
                     return;
                 }
@@ -397,6 +398,9 @@ class MultiReader {
                     changed_ = {true, true, true};
                     readArea(area);
                 }
+            }
+            if (pass == 0) {
+                readBarRuns(areas, fine);
             }
         }
     }
@@ -433,6 +437,50 @@ class MultiReader {
             }
             if (!read) {
                 return;
+            }
+        }
+    }
+
+    // A PDF417 symbol of large modules comes apart at the fine cells into areas of its bars, side by
+    // side with like top and bottom (one above the other when it is turned): runs of two to eight such
+    // areas are read together for PDF417.
+    void readBarRuns(std::vector<cv::Rect> areas, int cell) {
+        if (!options_.symbologies.contains(Symbology::Pdf417)) {
+            return;
+        }
+        std::erase_if(areas, [this](const cv::Rect& area) { return coveredByKnown(area); });
+        for (const bool across : {true, false}) {
+            // Across: like top and bottom, ordered left to right; else like left and right, top to bottom.
+            const auto along = [across](const cv::Rect& r) { return across ? r.x : r.y; };
+            const auto extent = [across](const cv::Rect& r) { return across ? r.width : r.height; };
+            const auto sideA = [across](const cv::Rect& r) { return across ? r.y : r.x; };
+            const auto sideB = [across](const cv::Rect& r) {
+                return across ? r.y + r.height : r.x + r.width;
+            };
+            std::sort(areas.begin(), areas.end(),
+                      [&](const cv::Rect& a, const cv::Rect& b) { return along(a) < along(b); });
+            for (std::size_t first = 0; first < areas.size(); ++first) {
+                std::vector<cv::Rect> run{areas[first]};
+                for (std::size_t next = first + 1; next < areas.size() && run.size() < 8; ++next) {
+                    const cv::Rect& last = run.back();
+                    const cv::Rect& candidate = areas[next];
+                    const bool aligned = std::abs(sideA(candidate) - sideA(last)) <= 2 * cell &&
+                                         std::abs(sideB(candidate) - sideB(last)) <= 2 * cell;
+                    if (aligned && along(candidate) - (along(last) + extent(last)) <= 8 * cell) {
+                        run.push_back(candidate);
+                        cv::Rect joined = run.front();
+                        for (const cv::Rect& part : run) {
+                            joined |= part;
+                        }
+                        if (!coveredByKnown(joined) && !readBefore(joined)) {
+                            areasRead_.push_back(joined);
+                            readSymbology(Symbology::Pdf417, joined);
+                        }
+                        if (full()) {
+                            return;
+                        }
+                    }
+                }
             }
         }
     }
