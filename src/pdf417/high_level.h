@@ -67,6 +67,6 @@ class HighLevelDecoder {
 
 // The digits of one numeric compaction group (1..15 codewords below 900) after its leading 1, or
 // false when the group's value does not start with a 1.
-bool numericGroupDigits(const std::int32_t* codewords, int count, std::string& digits);
+bool numericGroupDigits(const std::int32_t* codewords, int count, std::string& out);
 
 }  // namespace plexore::pdf417

@@ -7,7 +7,8 @@ namespace plexore::pdf417 {
 namespace {
 
 using B = Binarisation;
-using namespace attempt_builder;
+using attempt_builder::extended;
+using attempt_builder::turned;
 
 constexpr Attempt global128(Gate gate) {
     return extended(B::GlobalThreshold, 1, gate);  // the threshold's default, 128

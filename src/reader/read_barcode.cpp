@@ -84,7 +84,7 @@ cv::Mat wrap(const ImageView& image) {
 // The picture the engine reads for a view: grey and blue-green-red views as they are, red-green-blue
 // ones converted.
 cv::Mat pictureOf(const ImageView& image) {
-    const cv::Mat wrapped = wrap(image);
+    cv::Mat wrapped = wrap(image);
     if (image.format() != PixelFormat::RGB) {
         return wrapped;
     }
