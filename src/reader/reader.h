@@ -1,6 +1,6 @@
 #pragma once
-// The library's reading with the decoder table row given, for front ends that bring their own table
-// (the console's tests run it with stand-in decoders). readBarcode is this with the standard row.
+// The library's reading with the registry row given, for front ends that bring their own rows (the
+// console's tests run it with stand-in decoders); the public readBarcode reads with the standard row.
 
 #include <opencv2/core.hpp>
 #include <optional>
@@ -20,7 +20,7 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology sy
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
-// The public name of a decoder table mode; none for a mode outside the three.
+// The public name of a registry mode; none for a mode outside the three.
 std::optional<Symbology> publicSymbology(SymbologyMode mode);
 
 // A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.
