@@ -301,6 +301,7 @@ bool showsSymbol(SymbologyMode mode, int status) {
             return status == static_cast<int>(Pdf417Status::Ok) ||
                    status == static_cast<int>(Pdf417Status::Uncorrectable) ||
                    status == static_cast<int>(Pdf417Status::HighLevelFailed) ||
+                   status == static_cast<int>(Pdf417Status::LengthMismatch) ||
                    (status > static_cast<int>(Pdf417Status::NoStopEdges) &&
                     status <= static_cast<int>(Pdf417Status::StopLineUnsolvable));
         default:

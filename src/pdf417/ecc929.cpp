@@ -193,6 +193,11 @@ int rsDecode929(std::int32_t* c, int n, int k) {
         }
         c[n - location] = sub(c[n - location], div(numerator, denominator));
     }
+    // The locator is found without a test on its length, so its roots need not describe the errors:
+    // only a sequence that is a codeword afterwards counts as corrected.
+    if (!computeSyndromes(c, n, k, s)) {
+        return -1;
+    }
     return static_cast<int>(roots.size());
 }
 
@@ -353,6 +358,19 @@ int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures
         return -1;
     }
     return countChanged(c, received);
+}
+
+bool isCodeword929(const std::int32_t* c, int n, int k) {
+    if (n <= 0 || k <= 0 || k >= n) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (c[i] < 0 || c[i] > kPrime - 1) {
+            return false;
+        }
+    }
+    std::vector<std::int32_t> s;
+    return standardSyndromes(c, n, k, s);
 }
 
 }  // namespace plexore::pdf417
