@@ -98,9 +98,10 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
 }
 
 int checkReserve(int checkCodewords) {
-    // A single-error reading of two check codewords fits one damaged sequence in a few dozen: with
-    // two check codewords only erasures are filled, each confirmed by the other check codeword.
-    return checkCodewords >= 8 ? 2 : 1;
+    // Two check codewords kept at every level. With one kept, a wrong fill passes once in 929, and
+    // the extended recognition reads a picture many times over: at level 0 only a sequence that is
+    // already a codeword is taken, at level 1 one error or two erasures.
+    return checkCodewords >= 2 ? 2 : checkCodewords;
 }
 
 int correctByLevel(const CodewordMatrix& matrix, int rowCount, int dataColumns, int ecLevel,

@@ -22,8 +22,8 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
                        pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
                        int capacity);
 
-// Check codewords kept unused to confirm a correction by level: none can be spared from 2, one from
-// 4, two from 8 and more.
+// Check codewords kept unused to confirm a correction by level: two at every level (so level 0,
+// with two, corrects nothing).
 int checkReserve(int checkCodewords);
 
 // The same with the error correction the symbol declares: 2^(level + 1) check codewords (level 0..8

@@ -192,14 +192,43 @@ TEST(CorrectByLevel, ALevelOtherThanTheSymbolsFails) {
     EXPECT_EQ(correct(m, 3, 5, 3).value, -1);  // no room for the data: 15 cells, 16 check codewords
 }
 
-// Two check codewords leave no reserve for an error: only erasures are filled.
-TEST(CorrectByLevel, LevelZeroFillsOnlyAnErasure) {
-    const auto clean = encode({1, 811}, 3, 3, 2);
-    CodewordMatrix m = matrixOf(clean, 3);
-    m.cells[1][2] = -1;
-    EXPECT_EQ(correct(m, 3, 3, 0).text, "ABb");
-    m.cells[1][2] = (clean[4] + 5) % 929;
-    EXPECT_EQ(correct(m, 3, 3, 0).value, -1);
+// Two check codewords stay unused at every level: level 0 (two) takes only an intact sequence, level
+// 1 (four) one error or two erasures.
+TEST(CorrectByLevel, LevelsZeroAndOneKeepTwoCheckCodewords) {
+    const auto zero = encode({1, 811}, 3, 3, 2);
+    const auto one = encode({1, 811}, 4, 3, 4);
+    const struct {
+        const char* name;
+        const std::vector<std::int32_t>& clean;
+        int level;
+        std::vector<int> erased;
+        std::vector<int> wrong;
+        int value;
+    } cases[] = {
+        {"LevelZeroIntact", zero, 0, {}, {}, 0},
+        {"LevelZeroErasure", zero, 0, {4}, {}, -1},
+        {"LevelZeroError", zero, 0, {}, {4}, -1},
+        {"LevelOneError", one, 1, {}, {4}, 1},
+        {"LevelOneTwoErasures", one, 1, {4, 7}, {}, 2},
+        {"LevelOneThreeErasures", one, 1, {4, 7, 9}, {}, -1},
+        {"LevelOneErrorAndErasure", one, 1, {7}, {4}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodewordMatrix m = matrixOf(c.clean, 3);
+        for (const int i : c.erased) {
+            m.cells[i / 3][1 + i % 3] = -1;
+        }
+        for (const int i : c.wrong) {
+            m.cells[i / 3][1 + i % 3] = (c.clean[i] + 5) % 929;
+        }
+        const int rows = static_cast<int>(c.clean.size()) / 3;
+        const Result r = correct(m, rows, 3, c.level);
+        EXPECT_EQ(r.value, c.value);
+        if (c.value >= 0) {
+            EXPECT_EQ(r.text, "ABb");
+        }
+    }
 }
 
 }  // namespace
