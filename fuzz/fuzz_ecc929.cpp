@@ -33,8 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t shape = bytes.takeU16();
     const std::vector<std::int32_t> received = codewords;
     const int result = plexore::pdf417::rsDecode929(codewords.data(), n, k);
-    if (result > 0 && k >= 1 && k < n && !plexore::pdf417::isCodeword929(codewords.data(), n, k)) {
-        std::abort();
+    if (result > 0 && k >= 1 && k < n) {
+        std::vector<std::int32_t> inField = codewords;  // 929 is 0 in the field and may stay uncorrected
+        for (std::int32_t& c : inField) {
+            c = c == 929 ? 0 : c;
+        }
+        if (!plexore::pdf417::isCodeword929(inField.data(), n, k)) {
+            std::abort();
+        }
     }
     if (result < -1 || (outOfRange && result != -1)) {
         std::abort();
