@@ -155,8 +155,8 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
 }
 
 HighLevelStatus HighLevelDecoder::readCodewords(const std::int32_t* codewords, int n, std::int32_t length) {
-    std::int32_t latched = kTextMode;
-    std::int32_t current = kTextMode;
+    latchedMode_ = kTextMode;
+    currentMode_ = kTextMode;
     for (std::int32_t j = 1; j < length; ++j) {
         if (j >= n) {
             return HighLevelStatus::LengthPastEnd;
@@ -165,57 +165,74 @@ HighLevelStatus HighLevelDecoder::readCodewords(const std::int32_t* codewords, i
         if (v < 0 || v > kMacroBlock) {
             return HighLevelStatus::ReservedCodeword;
         }
+        if (v == kMacroBlock) {
+            // The control block runs to the end of the data; what precedes it is decoded first.
+            const HighLevelStatus status = readControl(v);
+            return status != HighLevelStatus::Ok ? status : readMacroBlock(codewords, n, length, j + 1);
+        }
+        HighLevelStatus status = HighLevelStatus::Ok;
         if (v < 900) {
-            pending_.push_back(v);
-            if (current != latched) {  // a byte shift covers this one codeword
-                const HighLevelStatus status = flushPending(current);
-                if (status != HighLevelStatus::Ok) {
-                    return status;
-                }
-                current = latched;
-            }
-            continue;
-        }
-        if (current != latched) {
-            return HighLevelStatus::MalformedByte;  // the byte shift's codeword is a control codeword
-        }
-        const HighLevelStatus flushed = flushPending(latched);
-        if (flushed != HighLevelStatus::Ok) {
-            return flushed;
-        }
-        currentSubMode_ = latchedSubMode_;  // a pending shift is the padding of the text run
-        if (v == kTextMode || v == kByteMode || v == kNumericMode || v == kByteMode6) {
-            latched = v;
-            current = v;
-            if (v == kTextMode) {
-                latchedSubMode_ = SubMode::Alpha;
-                currentSubMode_ = SubMode::Alpha;
-            }
-        } else if (v == kByteShift) {
-            current = v;
-        } else if (v == kFnc1) {
-            if (j == 1) {
+            status = readData(v);
+        } else if (v == kEciUserDefined || v == kEciGeneral || v == kEciCharacterSet) {
+            status = readControl(v);
+            status = status != HighLevelStatus::Ok ? status : readEci(codewords, n, length, j);
+        } else {
+            status = readControl(v);
+            if (v == kFnc1 && j == 1) {
                 message_.fnc1();  // GS1 data; elsewhere 920 is no function character and is dropped
             }
-        } else if (v == kReaderInit) {
-            content_.readerInit = true;
-        } else if (v == kEciUserDefined || v == kEciGeneral || v == kEciCharacterSet) {
-            const HighLevelStatus status = readEci(codewords, n, length, j);
-            if (status != HighLevelStatus::Ok) {
-                return status;
-            }
-        } else if (v == kMacroBlock) {
-            return readMacroBlock(codewords, n, length, j + 1);
-        } else if (v == kMacroTerminator || v == kMacroOptionalField) {
-            return HighLevelStatus::MalformedControl;  // these belong inside a control block
-        } else {
-            return HighLevelStatus::ReservedCodeword;  // 903 to 912, 914 to 919
+        }
+        if (status != HighLevelStatus::Ok) {
+            return status;
         }
     }
-    if (current != latched) {
+    if (currentMode_ != latchedMode_) {
         return HighLevelStatus::MalformedByte;  // a byte shift with nothing after it
     }
-    return flushPending(latched);
+    return flushPending(latchedMode_);
+}
+
+// A data codeword joins the pending segment; under a byte shift it is decoded at once, alone.
+HighLevelStatus HighLevelDecoder::readData(std::int32_t v) {
+    pending_.push_back(v);
+    if (currentMode_ == latchedMode_) {
+        return HighLevelStatus::Ok;
+    }
+    const HighLevelStatus status = flushPending(currentMode_);
+    currentMode_ = latchedMode_;
+    return status;
+}
+
+// A control codeword ends the pending segment and a shift left over in text compaction; latches
+// and the byte shift set the modes, 921 marks reader initialisation. The codewords that take
+// parameters (ECI, macro block) are read by the caller.
+HighLevelStatus HighLevelDecoder::readControl(std::int32_t v) {
+    if (currentMode_ != latchedMode_) {
+        return HighLevelStatus::MalformedByte;  // the byte shift's codeword is a control codeword
+    }
+    const HighLevelStatus flushed = flushPending(latchedMode_);
+    if (flushed != HighLevelStatus::Ok) {
+        return flushed;
+    }
+    currentSubMode_ = latchedSubMode_;  // a pending shift is the padding of the text run
+    if (v == kTextMode || v == kByteMode || v == kNumericMode || v == kByteMode6) {
+        latchedMode_ = v;
+        currentMode_ = v;
+        if (v == kTextMode) {
+            latchedSubMode_ = SubMode::Alpha;
+            currentSubMode_ = SubMode::Alpha;
+        }
+    } else if (v == kByteShift) {
+        currentMode_ = v;
+    } else if (v == kReaderInit) {
+        content_.readerInit = true;
+    } else if (v == kMacroTerminator || v == kMacroOptionalField) {
+        return HighLevelStatus::MalformedControl;  // these belong inside a control block
+    } else if (v != kFnc1 && v != kEciUserDefined && v != kEciGeneral && v != kEciCharacterSet &&
+               v != kMacroBlock) {
+        return HighLevelStatus::ReservedCodeword;  // 903 to 912, 914 to 919
+    }
+    return HighLevelStatus::Ok;
 }
 
 // 927 c: character set c (0..899); 926 c1 c2: 900 (c1 + 1) + c2; 925 c: 810900 + c.

@@ -55,6 +55,8 @@ class HighLevelDecoder {
 
   private:
     HighLevelStatus readCodewords(const std::int32_t* codewords, int n, std::int32_t length);
+    HighLevelStatus readData(std::int32_t v);
+    HighLevelStatus readControl(std::int32_t v);
     HighLevelStatus readEci(const std::int32_t* codewords, int n, std::int32_t length, std::int32_t& j);
     HighLevelStatus readMacroBlock(const std::int32_t* codewords, int n, std::int32_t length, std::int32_t j);
     HighLevelStatus readMacroField(const std::int32_t* codewords, int n, std::int32_t length,
@@ -74,6 +76,10 @@ class HighLevelDecoder {
     TextSubMode latchedSubMode_ = TextSubMode::Alpha;
     TextSubMode currentSubMode_ = TextSubMode::Alpha;
     std::vector<std::int32_t> pending_;
+    // The compaction modes as codeword values (900 text, 901 and 924 byte, 902 numeric); the current
+    // one is 913 for the one codeword a byte shift covers.
+    std::int32_t latchedMode_ = 900;
+    std::int32_t currentMode_ = 900;
 };
 
 // The digits of one numeric compaction group (1..15 codewords below 900) after its leading 1, or
