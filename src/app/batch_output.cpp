@@ -31,14 +31,17 @@ std::string hexOf(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
-void writeLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+// False when the line did not reach standard output whole (a full disk, a closed pipe).
+bool writeLine(const std::string& line) {
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
+    return std::fflush(stdout) == 0 && written;
 }
 
 }  // namespace
 
-std::string jsonLine(const std::string& file, Symbology symbology, const Result* result) {
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result,
+                     const std::string& reason) {
     static const std::vector<std::uint8_t> kNoBytes;
     const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
     // Keys in this order; the Python batch writes the same lines.
@@ -59,11 +62,15 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
     } else {
         line["position"] = nullptr;
     }
+    if (result == nullptr) {
+        line["reason"] = reason;
+    }
     // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies) {
+int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies,
+                 std::uint64_t pixelBudget) {
     const SymbologyRow* row =
         arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
@@ -72,17 +79,22 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
         return 2;
     }
     int unreadable = 0;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
+    bool written = true;
+    for (std::size_t i = 1; i < arguments.size() && written; ++i) {
         const std::string& file = arguments[i];
-        const cv::Mat grey = loadGreyPicture(file.c_str());
-        if (grey.empty()) {
+        const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
+        if (load.picture.empty()) {
             ++unreadable;
-            writeLine(jsonLine(file, *symbology, nullptr));
+            written =
+                writeLine(jsonLine(file, *symbology, nullptr, pictureProblem(load.status, pixelBudget)));
         } else {
-            const Result result = readWithRow(greyView(grey), row, *symbology, ReadOptions{});
-            writeLine(jsonLine(file, *symbology, &result));
+            const Result result = readWithRow(greyView(load.picture), row, *symbology, ReadOptions{});
+            written = writeLine(jsonLine(file, *symbology, &result));
         }
-        std::fflush(stdout);
+    }
+    if (!written) {
+        std::fputs("plexore: cannot write the output\n", stderr);
+        return 3;
     }
     return unreadable == 0 ? 0 : 1;
 }
