@@ -96,7 +96,9 @@ std::uint64_t consolePixelBudget() {
 // The refusals that the classic message alone would leave unexplained, on standard error.
 void explainRefusal(const char* path, imageio::LoadStatus status, std::uint64_t budget) {
     if (status == imageio::LoadStatus::TooLarge || status == imageio::LoadStatus::NotAFile) {
-        std::fprintf(stderr, "plexore: %s: %s\n", path, pictureProblem(status, budget).c_str());
+        std::fprintf(
+            stderr, "plexore: %s: %s%s\n", path, pictureProblem(status, budget).c_str(),
+            status == imageio::LoadStatus::TooLarge ? " (PLEXORE_MAX_PIXELS raises the budget)" : "");
     }
 }
 

@@ -90,8 +90,7 @@ cv::Mat loadGreyPicture(const char* path) {
 std::string pictureProblem(imageio::LoadStatus status, std::uint64_t pixelBudget) {
     switch (status) {
         case imageio::LoadStatus::TooLarge:
-            return "picture too large: more than " + std::to_string(pixelBudget) +
-                   " pixels (PLEXORE_MAX_PIXELS raises the budget)";
+            return "picture too large: more than " + std::to_string(pixelBudget) + " pixels";
         case imageio::LoadStatus::NotAFile:
             return "not a regular file";
         case imageio::LoadStatus::CannotOpen:

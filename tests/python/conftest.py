@@ -64,7 +64,7 @@ def awkward_files(tmp_path):
     files = [
         (b"a-sample.png", None),
         (b"b-caf\xe9.png", None),
-        (b"c-text.png", "not a picture"),
+        (b"c-text.png", "not a picture this program reads"),
         (b"d-fifo.png", "not a regular file"),
         (b"e-folder.png", "not a regular file"),
         (b"f-loop.png", "cannot open"),
