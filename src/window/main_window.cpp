@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "console/banner.h"
+#include "reader/symbology.h"
 #include "window/menu_commands.h"
 #include "window/settings_file.h"
-#include "reader/symbology.h"
 
 namespace plexore {
 
