@@ -311,7 +311,7 @@ TEST(ShippedDataFiles, HoldEveryTextAndTheDefaultSettings) {
     ASSERT_EQ(loadKeyValueFile("data/text.dat", table, state), 0);
     EXPECT_EQ(table.lookupText("CAPTION"), "Plexore Reader");
     for (const char* key : {"FILE", "FILE1", "FILE2", "FILE3", "MODE", "MODE1", "MODE2", "CODE", "CODE1",
-                            "CODE2", "CODE3", "HELP", "HELP1"}) {
+                            "CODE2", "CODE3", "HELP", "HELP1", "NOCAMERA", "NOCODE", "BADFILE"}) {
         EXPECT_FALSE(table.lookupText(key).empty()) << key;
     }
 }
