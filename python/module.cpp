@@ -55,7 +55,8 @@ py::array pixelRows(const py::array& image, int& channels) {
     return py::array_t<std::uint8_t, py::array::c_style>::ensure(image);
 }
 
-py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended) {
+py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended,
+                       std::uint64_t maxPixels) {
     const plexore::Symbology symbology = symbologyFrom(symbologyValue);
     int channels = 1;
     const py::array rows = pixelRows(image, channels);
@@ -71,7 +72,10 @@ py::object readBarcode(const py::array& image, const py::object& symbologyValue,
     plexore::Result result;
     {
         py::gil_scoped_release unlocked;
-        result = plexore::readBarcode(view, symbology, plexore::ReadOptions{extended});
+        plexore::ReadOptions options;
+        options.extended = extended;
+        options.maxPixels = maxPixels;
+        result = plexore::readBarcode(view, symbology, options);
     }
     if (result.error() != plexore::ImageError::None) {
         throw py::value_error(plexore::toString(result.error()));
@@ -237,8 +241,10 @@ PYBIND11_MODULE(_plexore, module) {
     module.def(
         "read_barcode", &readBarcode, py::arg("image"), py::arg("symbology"), py::kw_only(),
         py::arg("rgb") = false, py::arg("extended") = true,
+        py::arg("max_pixels") = plexore::imageio::kDefaultPixelBudget,
         "Reads one symbol of `symbology` (plexore.Symbology or 'aztec', 'datamatrix', 'pdf417') from a\n"
         "uint8 array: HxW grey or HxWx3 blue-green-red as cv2.imread gives (rgb=True: red-green-blue).\n"
         "Returns a Result, or None when no symbol was read. extended=False reads exactly as the\n"
-        "console's classic command line. Raises ValueError for an empty or unusable array.");
+        "console's classic command line. Raises ValueError for an empty or unusable array, or one of\n"
+        "more than `max_pixels` pixels.");
 }

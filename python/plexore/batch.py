@@ -93,7 +93,8 @@ def read_file(path, symbology, extended=True, max_pixels=None):
             image, reason = load_other_format(path, max_pixels)
             if image is None:
                 return record(path, symbology, readable=False, reason=reason)
-        return record(path, symbology, plexore.read_barcode(image, symbology, extended=extended))
+        return record(path, symbology,
+                      plexore.read_barcode(image, symbology, extended=extended, max_pixels=max_pixels))
     except (OSError, ValueError, MemoryError) as error:
         # One file's trouble is its own line; the batch goes on.
         return record(path, symbology, readable=False, reason=str(error) or type(error).__name__)

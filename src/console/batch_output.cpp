@@ -89,7 +89,9 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
             written =
                 writeLine(jsonLine(file, *symbology, nullptr, pictureProblem(load.status, pixelBudget)));
         } else {
-            const Result result = readWithRow(greyView(load.picture), row, *symbology, ReadOptions{});
+            ReadOptions options;
+            options.maxPixels = pixelBudget;  // the file passed the same budget
+            const Result result = readWithRow(greyView(load.picture), row, *symbology, options);
             written = writeLine(jsonLine(file, *symbology, &result));
         }
     }

@@ -124,7 +124,9 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readWithRow(greyView(load.picture), symbology, consoleReadOptions());
+        ReadOptions options = consoleReadOptions();
+        options.maxPixels = budget;  // the file passed the same budget
+        result = readWithRow(greyView(load.picture), symbology, options);
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();

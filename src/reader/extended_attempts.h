@@ -7,13 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <span>
 
-#include <opencv2/core.hpp>
-
+#include "imaging/geometry.h"
 #include "reader/attempt.h"
 #include "reader/symbology_mode.h"
-#include "imaging/geometry.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
