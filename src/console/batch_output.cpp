@@ -39,6 +39,24 @@ bool writeLine(const std::string& line) {
     return std::fflush(stdout) == 0 && written;
 }
 
+// The line of one file, and whether it was no picture.
+struct FileLine {
+    std::string line;
+    bool unreadable = false;
+};
+
+FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
+                      std::uint64_t pixelBudget) {
+    const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
+    if (load.picture.empty()) {
+        return {jsonLine(file, symbology, nullptr, pictureProblem(load.status, pixelBudget)), true};
+    }
+    ReadOptions options;
+    options.maxPixels = pixelBudget;  // the file passed the same budget
+    const Result result = readWithRow(greyView(load.picture), row, symbology, options);
+    return {jsonLine(file, symbology, &result), false};
+}
+
 }  // namespace
 
 std::string jsonLine(const std::string& file, Symbology symbology, const Result* result,
@@ -82,18 +100,9 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
     int unreadable = 0;
     bool written = true;
     for (std::size_t i = 1; i < arguments.size() && written; ++i) {
-        const std::string& file = arguments[i];
-        const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
-        if (load.picture.empty()) {
-            ++unreadable;
-            written =
-                writeLine(jsonLine(file, *symbology, nullptr, pictureProblem(load.status, pixelBudget)));
-        } else {
-            ReadOptions options;
-            options.maxPixels = pixelBudget;  // the file passed the same budget
-            const Result result = readWithRow(greyView(load.picture), row, *symbology, options);
-            written = writeLine(jsonLine(file, *symbology, &result));
-        }
+        const FileLine line = readFileLine(arguments[i], row, *symbology, pixelBudget);
+        unreadable += line.unreadable ? 1 : 0;
+        written = writeLine(line.line);
     }
     if (!written) {
         std::fputs("plexore: cannot write the output\n", stderr);
