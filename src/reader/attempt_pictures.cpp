@@ -32,8 +32,7 @@ cv::Mat oriented(const cv::Mat& binary, const Attempt& attempt) {
     }
     const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
     if (quarterTurns != 0) {
-        constexpr cv::RotateFlags kTurns[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
-                                              cv::ROTATE_90_COUNTERCLOCKWISE};
+        constexpr cv::RotateFlags kTurns[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_COUNTERCLOCKWISE};
         cv::Mat turned;
         cv::rotate(picture, turned, kTurns[quarterTurns - 1]);
         picture = turned;

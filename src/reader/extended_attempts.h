@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <opencv2/core.hpp>
 #include <span>
 
-#include "imaging/geometry.h"
+#include <opencv2/core.hpp>
+
 #include "reader/attempt.h"
 #include "reader/symbology_mode.h"
+#include "imaging/geometry.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {

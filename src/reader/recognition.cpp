@@ -5,10 +5,10 @@
 #include <exception>
 #include <optional>
 
-#include "imaging/image_prep.h"
 #include "reader/attempt_pictures.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "imaging/image_prep.h"
 
 namespace plexore {
 
@@ -22,8 +22,7 @@ constexpr Attempt globalThreshold(double threshold) {
     return attempt;
 }
 
-constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0),
-                                        globalThreshold(180.0)};
+constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0), globalThreshold(180.0)};
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
 // row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
@@ -139,8 +138,7 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
         if (!packed.bits.empty()) {
-            history_.push_back(
-                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
+            history_.push_back(Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -157,8 +155,7 @@ class AttemptRunner {
             }
         }
         record.end = AttemptEnd::Decoded;
-        record.statusName =
-            symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
+        record.statusName = symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
         recognition_.attempts.push_back(std::move(record));
         return recognition_.attempts.back();
     }
@@ -293,8 +290,7 @@ Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, co
         return recognition;
     }
     try {
-        runAttempts(
-            grey, [symbology] { return symbology; }, attempts, {}, recognition);
+        runAttempts(grey, [symbology] { return symbology; }, attempts, {}, recognition);
     } catch (const std::exception&) {
         // As above: out of memory drops the remaining attempts.
     }

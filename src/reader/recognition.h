@@ -4,14 +4,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <opencv2/core.hpp>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "imaging/scan_image.h"
+#include <opencv2/core.hpp>
+
 #include "reader/attempt.h"
 #include "reader/symbology.h"
+#include "imaging/scan_image.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
@@ -44,8 +45,8 @@ enum class AttemptEnd : std::uint8_t {
 struct AttemptRecord {
     Attempt attempt;
     AttemptEnd end = AttemptEnd::NoDecoder;
-    bool repeated = false;        // the outcome of an earlier attempt with the same picture
-    DecodedSymbol symbol;         // status, corners, text bytes; meaningful when end is Decoded
+    bool repeated = false;  // the outcome of an earlier attempt with the same picture
+    DecodedSymbol symbol;   // status, corners, text bytes; meaningful when end is Decoded
     const char* statusName = "";  // the end or the decoder status as diagnostics name it
 
     bool ok() const { return end == AttemptEnd::Decoded && symbol.ok(); }
@@ -68,8 +69,7 @@ Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, cons
 // The same for the grey picture that `source`'s grey conversion gives (one 8-bit channel; left
 // unchanged): a caller holding only that (the console frees the colour picture first) gets the same
 // attempts. Any other picture gives no attempts.
-Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology,
-                          const AttemptPlan& attempts = {});
+Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.

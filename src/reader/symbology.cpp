@@ -3,13 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "window/menu_commands.h"
 #include "aztec/aztec_status.h"
 #include "aztec/decode_aztec.h"
 #include "datamatrix/decode_datamatrix.h"
 #include "datamatrix/dm_status.h"
 #include "pdf417/decode_pdf417.h"
 #include "pdf417/pdf417_status.h"
-#include "window/menu_commands.h"
 
 namespace plexore {
 

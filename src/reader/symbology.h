@@ -5,8 +5,8 @@
 #include <functional>
 #include <span>
 
-#include "imaging/scan_image.h"
 #include "reader/symbology_mode.h"
+#include "imaging/scan_image.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
@@ -22,8 +22,8 @@ struct SymbologyRow {
     int menuCommand = 0;                       // the entry of the window's Code menu
     const char* textKey = "";                  // the entry's caption key in data/text.dat
     SymbolDecoder decode;
-    const char* name = "";                            // as the console help names it
-    int helpPosition = 0;                             // place in the help's list of modes
+    const char* name = "";                     // as the console help names it
+    int helpPosition = 0;                      // place in the help's list of modes
     const char* (*statusName)(int status) = nullptr;  // the decoder status as diagnostics name it
 };
 
