@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "console/console.h"
 #include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/reader.h"
@@ -53,7 +54,7 @@ FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbolog
     }
     ReadOptions options;
     options.maxPixels = pixelBudget;  // the file passed the same budget
-    const Result result = readWithRow(greyView(load.picture), row, symbology, options);
+    const Result result = readBarcode(greyView(load.picture), row, symbology, options);
     return {jsonLine(file, symbology, &result), false};
 }
 
@@ -88,10 +89,11 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies,
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers,
                  std::uint64_t pixelBudget) {
     const SymbologyRow* row =
-        arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
+        arguments.empty() ? nullptr
+                          : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);

@@ -13,12 +13,14 @@
 
 namespace plexore {
 
+struct ConsoleReaders;
+
 // `arguments`: the mode switch, then the picture files. Reads with the library's default options;
 // pictures of more than `pixelBudget` pixels are refused. Returns the exit code: 0 when every file
 // could be read as a picture, 1 when some could not (its line says error), 2 for a missing or unknown
 // switch or no file, 3 when the output could not be written (a message on standard error for both;
 // no further file is read once a line is lost).
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies,
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers,
                  std::uint64_t pixelBudget = imageio::kDefaultPixelBudget);
 
 // One line of the batch output, without its newline. `result` null: the file is no picture, for
