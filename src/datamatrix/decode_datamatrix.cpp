@@ -31,7 +31,8 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
     }
 }
 
-DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
+DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect,
+                                     const DecoderOptions& options) noexcept {
     ScanImageGuard guard(picture);
     DecodedSymbol result;
     try {
@@ -43,6 +44,7 @@ DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const D
             result.symbol.columns = reading.detection.columns;
             result.bytes.assign(reading.text.begin(), reading.text.end());
             result.content = reading.content;
+            result.dataCorrection = reading.correction;
         }
     } catch (...) {  // out of memory
         result.status = static_cast<int>(datamatrix::DmStatus::Exception);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "aztec/aztec_symbol_packer.h"
-#include "support/rs_encoder.h"
 #include "imaging/scan_image.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::aztec {
 namespace {
@@ -36,22 +36,29 @@ std::vector<std::uint8_t> bitsOf(const std::vector<std::int32_t>& codewords, int
     return bits;
 }
 
-// Data codewords carrying `symbols` (ending in Upper), filled with M/L + U/L pairs (which produce
-// nothing) to n.
-std::vector<std::int32_t> dataCodewords(std::vector<TextSymbol> symbols, int width, int n) {
-    std::vector<std::int32_t> codewords = packSymbols(symbols, width);
-    while (static_cast<int>(codewords.size()) <= n) {
-        symbols.push_back(sym(29));
-        symbols.push_back(sym(29));
-        codewords = packSymbols(symbols, width);
+// n data codewords carrying `symbols` (in Upper after the fifth), stretched after the fifth symbol
+// with latches that produce nothing and end in Upper (M/L U/L, or M/L P/L U/L for an odd count of
+// five bits), so that the text ends in the last codeword and the padding after it is the encoder's ones.
+std::vector<std::int32_t> dataCodewords(const std::vector<TextSymbol>& symbols, int width, int n) {
+    for (int fillerBits = 0;; fillerBits += fillerBits == 0 ? 10 : 5) {
+        std::vector<TextSymbol> filled = symbols;
+        std::vector<TextSymbol> filler;
+        if (fillerBits % 10 == 5)
+            filler = {sym(29), sym(30), sym(31)};
+        for (int k = static_cast<int>(filler.size()) * 5; k < fillerBits; k += 10)
+            filler.insert(filler.end(), {sym(29), sym(29)});
+        filled.insert(filled.begin() + 5, filler.begin(), filler.end());
+        std::vector<std::int32_t> codewords = packSymbols(filled, width);
+        if (static_cast<int>(codewords.size()) >= n) {
+            EXPECT_EQ(static_cast<int>(codewords.size()), n) << "no filling gives exactly " << n;
+            return codewords;
+        }
     }
-    codewords.resize(n);
-    return codewords;
 }
 
 std::vector<TextSymbol> helloSymbols() {
-    // "HELLO 12", then back to Upper
-    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4), digit(14)};
+    // "HELLO 12"
+    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4)};
 }
 
 TEST(AztecCodewordsTest, AssemblesFromTheOuterEndMostSignificantBitFirst) {
@@ -194,10 +201,9 @@ TEST(AztecCodewordsTest, RefusesCodewordCountsTheSymbolCannotHave) {
     EXPECT_STREQ(text.data(), "HELLO 12");
 }
 
-// A block whose nearest codeword differs from it before the first codeword: the codec counts that
-// error without writing it, so the block that comes back is no codeword. The classic reading takes it;
-// with the refusal (the extended reach) the block is uncorrectable.
-TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordCanBeRefused) {
+// A block whose nearest codeword differs from it before the first codeword: that error cannot be
+// written, so the block would come back as no codeword. It is uncorrectable, in every reading.
+TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordIsRefused) {
     const int width = 8;
     const int dataCount = 10;
     const int checkCount = 10;
@@ -213,17 +219,13 @@ TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordCanBeRefused) {
     for (int i = 1; i <= checkCount + 1; ++i)
         block[block.size() - i] ^= shadow[shadow.size() - i];
 
-    std::vector<std::int32_t> classic = block;
-    EXPECT_EQ(correctCodewordBlock(classic.data(), dataCount + checkCount, dataCount, width), 1);
-    EXPECT_EQ(classic, block);
     std::vector<std::int32_t> refused = block;
-    EXPECT_EQ(correctCodewordBlock(refused.data(), dataCount + checkCount, dataCount, width, true), -1);
+    EXPECT_EQ(correctCodewordBlock(refused.data(), dataCount + checkCount, dataCount, width), -1);
     EXPECT_EQ(refused, block);
 
     const std::vector<std::uint8_t> bits = bitsOf(block, width, 0);
     std::vector<char> text(kTextCapacity, 'x');
-    EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 4, dataCount, text.data(), nullptr,
-                                    nullptr, true),
+    EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 4, dataCount, text.data()),
               AztecStatus::DataUncorrectable);
 }
 

@@ -122,7 +122,9 @@ TEST(DataMatrixSymbolCodewordsTest, ReadsTheRectangularExtensionOfAnotherEncoder
         readCodewordPlacement(extractMappingMatrix(size, modules), sequence);
         ASSERT_EQ(static_cast<int>(sequence.size()), size.totalCodewords());
         std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
-        EXPECT_EQ(correctBlocks(size, blocks), 0);
+        const BlockCorrection correction = correctBlocks(size, blocks);
+        EXPECT_EQ(correction.status, RsStatus::Clean);
+        EXPECT_EQ(correction.corrected, 0);
         const SymbolCodewordsResult result = decodeModules(symbol.columns, symbol.rows, modules, true);
         EXPECT_EQ(result.status, DmCodewordStatus::Ok);
         EXPECT_EQ(result.text, symbol.text);
@@ -131,10 +133,10 @@ TEST(DataMatrixSymbolCodewordsTest, ReadsTheRectangularExtensionOfAnotherEncoder
     EXPECT_EQ(test::zintDmreSymbols().size(), kDmreSymbolSizes.size());
 }
 
-// A word whose only nearby codeword differs from it before the block's first codeword: the decoder
-// counts that error without applying it. The classic reading accepts such a block unchanged; with the
-// extended reach it is uncorrectable, while real errors in the block are still corrected.
-TEST(DataMatrixSymbolCodewordsTest, ExtendedReachRefusesAnErrorBeforeTheBlock) {
+// A word whose only nearby codeword differs from it before the block's first codeword: that error
+// cannot be applied, so the block is refused, while real errors in a block are still corrected and
+// reported against the block's check codewords.
+TEST(DataMatrixSymbolCodewordsTest, AnErrorBeforeTheBlockIsRefused) {
     const DmSymbolSize& size = sizeOf(10, 10);  // one block of 3 data and 5 check codewords
     const int length = size.totalCodewords();
     const plexore::testing::RsEncoder encoder(8, 0x12D);
@@ -145,18 +147,22 @@ TEST(DataMatrixSymbolCodewordsTest, ExtendedReachRefusesAnErrorBeforeTheBlock) {
     message[message.size() - 1] = 'E' + 1;
     const std::vector<int> full = encoder.encode(message, size.checkCodewords);
     const std::vector<std::uint8_t> visible(full.end() - length, full.end());
-    std::vector<std::vector<std::uint8_t>> classic{visible};
-    EXPECT_EQ(correctBlocks(size, classic), 1);
-    std::vector<std::vector<std::uint8_t>> extended{visible};
-    EXPECT_EQ(correctBlocks(size, extended, true), -1);
+    std::vector<std::vector<std::uint8_t>> refused{visible};
+    EXPECT_EQ(correctBlocks(size, refused).status, RsStatus::OutsideBlock);
+    EXPECT_EQ(refused[0], visible);
 
     std::vector<int> clean(message.size(), 0);
     std::copy(message.end() - 3, message.end(), clean.end() - 3);
     const std::vector<int> good = encoder.encode(clean, size.checkCodewords);
-    std::vector<std::vector<std::uint8_t>> damaged{std::vector<std::uint8_t>(good.end() - length, good.end())};
+    std::vector<std::vector<std::uint8_t>> damaged{
+        std::vector<std::uint8_t>(good.end() - length, good.end())};
     damaged[0][0] ^= 0x11;
     damaged[0][6] ^= 0x80;
-    EXPECT_EQ(correctBlocks(size, damaged, true), 2);
+    const BlockCorrection correction = correctBlocks(size, damaged);
+    EXPECT_EQ(correction.status, RsStatus::Corrected);
+    EXPECT_EQ(correction.corrected, 2);
+    EXPECT_EQ(correction.mostInOneBlock, 2);
+    EXPECT_EQ(correction.checkCodewords, 5);
     EXPECT_EQ(damaged[0], std::vector<std::uint8_t>(good.end() - length, good.end()));
 }
 
