@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Counts texts read from pictures that hold no readable symbol, and wrong texts from turned symbols.
+
+  random-dm: random modules inside a true Data Matrix finder and timing border (any text is wrong)
+  turned-aztec: zint Aztec symbols turned by random angles and scales (a text other than the
+                symbol's is wrong)
+
+Seeded; pictures are made in a temporary folder and read with `PLEXORE --json -d|-a`.
+Usage: trust_probe.py PLEXORE [--count N] [--seed S] [--jobs J] [--text-length L]
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import random
+import subprocess
+import tempfile
+
+import cv2
+import numpy as np
+
+DM_SIZES = [(10, 10), (12, 12), (8, 18), (14, 14)]
+AZTEC_VERSIONS = [(1, "compact 15x15"), (2, "compact 19x19"), (4, "compact 27x27"), (5, "full 27x27")]
+
+
+def random_dm(rows, cols, rng, px=5, quiet=3):
+    m = np.zeros((rows, cols), np.uint8)
+    m[1:rows - 1, 1:cols - 1] = rng.integers(0, 2, (rows - 2, cols - 2))
+    m[:, 0] = 1
+    m[rows - 1, :] = 1
+    m[0, :] = [(c + 1) % 2 for c in range(cols)]
+    m[:, cols - 1] = [r % 2 for r in range(rows)]
+    m[rows - 1, cols - 1] = 1
+    picture = np.full(((rows + 2 * quiet) * px, (cols + 2 * quiet) * px), 255, np.uint8)
+    big = np.kron(1 - m, np.ones((px, px), np.uint8)) * 255
+    picture[quiet * px:(quiet + rows) * px, quiet * px:(quiet + cols) * px] = big
+    return picture
+
+
+def read(plexore, flag, path):
+    out = subprocess.run([plexore, "--json", flag, path], capture_output=True, timeout=60).stdout
+    for line in out.decode("utf-8", "replace").splitlines():
+        try:
+            record = json.loads(line)
+        except ValueError:
+            continue
+        if record.get("status") == "ok":
+            return bytes.fromhex(record.get("bytes_hex", ""))
+    return None
+
+
+def turned_aztec(folder, version, text, rng, index):
+    source = os.path.join(folder, "az-%d-%d.png" % (version, index))
+    vers = version if version <= 4 else version - 4
+    kind = ["--vers=%d" % vers] if version <= 4 else ["--vers=%d" % (vers + 4)]
+    subprocess.run(["zint", "-b", "92", "--scale=1", "--whitesp=0", *kind, "-d", text, "-o", source],
+                   check=True, capture_output=True)
+    symbol = cv2.imread(source, cv2.IMREAD_GRAYSCALE)
+    scale = float(rng.uniform(2.0, 6.0))
+    symbol = cv2.resize(symbol, None, fx=scale, fy=scale, interpolation=cv2.INTER_NEAREST)
+    side = int(max(symbol.shape) * 2.0)
+    canvas = np.full((side, side), 255, np.uint8)
+    y0 = (side - symbol.shape[0]) // 2
+    x0 = (side - symbol.shape[1]) // 2
+    canvas[y0:y0 + symbol.shape[0], x0:x0 + symbol.shape[1]] = symbol
+    angle = float(rng.uniform(0, 360))
+    turn = cv2.getRotationMatrix2D((side / 2, side / 2), angle, 1.0)
+    flags = cv2.INTER_NEAREST if index % 2 == 0 else cv2.INTER_LINEAR
+    canvas = cv2.warpAffine(canvas, turn, (side, side), flags=flags, borderValue=255)
+    path = os.path.join(folder, "azt-%d-%d.png" % (version, index))
+    cv2.imwrite(path, canvas)
+    return path
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("plexore")
+    parser.add_argument("--count", type=int, default=100)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--text-length", type=int, default=6, help="characters in each Aztec symbol")
+    args = parser.parse_args()
+    plexore = os.path.abspath(args.plexore)
+    with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        for rows, cols in DM_SIZES:
+            rng = np.random.default_rng([args.seed, rows, cols])
+            paths = []
+            for i in range(args.count):
+                path = os.path.join(folder, "dm-%dx%d-%d.png" % (rows, cols, i))
+                cv2.imwrite(path, random_dm(rows, cols, rng))
+                paths.append(path)
+            texts = sum(1 for r in pool.map(lambda p: read(plexore, "-d", p), paths) if r is not None)
+            print("random-dm %2dx%-2d  texts %3d of %d" % (rows, cols, texts, args.count))
+        for version, name in AZTEC_VERSIONS:
+            rng = np.random.default_rng([args.seed, version])
+            letters = random.Random(args.seed * 100 + version)
+            jobs = []
+            for i in range(args.count):
+                text = "".join(letters.choice("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ") for _ in range(args.text_length))
+                jobs.append((turned_aztec(folder, version, text, rng, i), text.encode()))
+            results = list(pool.map(lambda j: read(plexore, "-a", j[0]), jobs))
+            right = sum(1 for (p, t), r in zip(jobs, results) if r == t)
+            wrong = sum(1 for (p, t), r in zip(jobs, results) if r is not None and r != t)
+            print("turned-aztec %-14s read %3d wrong %3d of %d" % (name, right, wrong, args.count))
+
+
+if __name__ == "__main__":
+    main()
