@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
-#include "reader/opencv_adapter.h"
 #include "aztec/aztec_status.h"
 #include "datamatrix/dm_status.h"
 #include "pdf417/pdf417_status.h"
+#include "reader/opencv_adapter.h"
 
 namespace plexore {
 
@@ -135,19 +134,22 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     int across = 0;
     for (int y = lineStep / 2; y < grey.rows; y += lineStep) {
         const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        const unsigned found = scanLine(grey.cols, [row](int i) { return row[i]; }, ends, runs);
+        const unsigned found = scanLine(
+            grey.cols, [row](int i) { return row[i]; }, ends, runs);
         forward += (found & 1U) != 0;
         backward += (found & 2U) != 0;
     }
     for (int x = lineStep / 2; x < grey.cols && across < kBarLinesNeeded; x += lineStep) {
         const std::uint8_t* column = grey.ptr<std::uint8_t>(0) + x;
         const std::size_t step = grey.step[0];
-        const unsigned found = scanLine(grey.rows, [column, step](int i) { return column[i * step]; }, ends, runs);
+        const unsigned found = scanLine(
+            grey.rows, [column, step](int i) { return column[i * step]; }, ends, runs);
         across += found != 0;
     }
     std::uint32_t evidence = 0;
     if (forward >= kBarLinesNeeded) {
-        evidence |= (1U << 0) | (1U << 6);  // as it stands; mirrored and turned half round (flipped upside down)
+        evidence |=
+            (1U << 0) | (1U << 6);  // as it stands; mirrored and turned half round (flipped upside down)
     }
     if (backward >= kBarLinesNeeded) {
         evidence |= (1U << 2) | (1U << 4);  // turned half round; mirrored
@@ -172,7 +174,9 @@ bool symbolCutByEdge(const cv::Mat& grey) {
             break;
         }
         std::vector<bool> dark;
-        const auto add = [&](int x, int y) { dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold); };
+        const auto add = [&](int x, int y) {
+            dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold);
+        };
         for (int x = left; x < right; ++x) {
             add(x, top);
         }
@@ -249,8 +253,8 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     picture = turnClockwise(picture, attempt.quarterTurns);
     if (attempt.pad > 0) {
         cv::Mat padded;
-        cv::copyMakeBorder(picture, padded, attempt.pad, attempt.pad, attempt.pad, attempt.pad, cv::BORDER_CONSTANT,
-                           cv::Scalar(kLight));
+        cv::copyMakeBorder(picture, padded, attempt.pad, attempt.pad, attempt.pad, attempt.pad,
+                           cv::BORDER_CONSTANT, cv::Scalar(kLight));
         picture = padded;
     }
     if (attempt.scale > 1) {
@@ -278,8 +282,8 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
             break;
         }
         case Binarisation::AdaptiveMean:
-            cv::adaptiveThreshold(picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
-                                  adaptiveBlockSize(picture.size()), kAdaptiveOffset);
+            cv::adaptiveThreshold(picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C,
+                                  cv::THRESH_BINARY, adaptiveBlockSize(picture.size()), kAdaptiveOffset);
             break;
     }
     return binary;
@@ -289,12 +293,15 @@ bool showsSymbol(SymbologyMode mode, int status) {
     switch (mode) {
         case SymbologyMode::Aztec:
             // Past the bullseye and its ring: the corners of a square were found.
-            return status == static_cast<int>(AztecStatus::Ok) || status >= static_cast<int>(AztecStatus::NoCorners);
+            return status == static_cast<int>(AztecStatus::Ok) ||
+                   status >= static_cast<int>(AztecStatus::NoCorners);
         case SymbologyMode::DataMatrix:
             // A grid was sampled; the region finder alone finds regions in almost every photo.
-            return status == static_cast<int>(datamatrix::DmStatus::Ok) || status == static_cast<int>(datamatrix::DmStatus::OuterEdgeNotFound) ||
+            return status == static_cast<int>(datamatrix::DmStatus::Ok) ||
+                   status == static_cast<int>(datamatrix::DmStatus::OuterEdgeNotFound) ||
                    status == static_cast<int>(datamatrix::DmStatus::Uncorrectable) ||
                    status == static_cast<int>(datamatrix::DmStatus::CodewordsFailed) ||
+                   status == static_cast<int>(datamatrix::DmStatus::MessageBroken) ||
                    status == static_cast<int>(datamatrix::DmStatus::SamplingFailed);
         case SymbologyMode::Pdf417:
             // Start and stop lines both found: every status after the edge search.
