@@ -6,7 +6,7 @@
                 symbol's is wrong)
 
 Seeded; pictures are made in a temporary folder and read with `PLEXORE --json -d|-a`.
-Usage: trust_probe.py PLEXORE [--count N] [--seed S] [--jobs J] [--text-length L]
+Usage: trust_probe.py PLEXORE [--count N] [--seed S] [--jobs J]
 """
 import argparse
 import concurrent.futures
@@ -20,7 +20,6 @@ import cv2
 import numpy as np
 
 DM_SIZES = [(10, 10), (12, 12), (8, 18), (14, 14)]
-AZTEC_VERSIONS = [(1, "compact 15x15"), (2, "compact 19x19"), (4, "compact 27x27"), (5, "full 27x27")]
 
 
 def random_dm(rows, cols, rng, px=5, quiet=3):
@@ -49,27 +48,36 @@ def read(plexore, flag, path):
     return None
 
 
-def turned_aztec(folder, version, text, rng, index):
+# zint versions: 1-4 compact (15 to 27 modules), 7 full-range 27 x 27; the most characters drawn.
+AZTEC_KINDS = [(1, "compact 15x15", 10), (2, "compact 19x19", 30), (3, "compact 23x23", 50),
+               (7, "full 27x27", 60)]
+ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh0123456789 .,"
+
+
+def turned_aztec(folder, version, longest, rng, index):
+    """A zint symbol of random text, scaled by 2 to 6 (nearest, linear or area), turned by a random
+    angle (nearest or linear) on a canvas 1.6 times its side; None when zint refuses the text."""
+    text = "".join(rng.choice(ALPHABET) for _ in range(rng.randint(3, longest)))
     source = os.path.join(folder, "az-%d-%d.png" % (version, index))
-    vers = version if version <= 4 else version - 4
-    kind = ["--vers=%d" % vers] if version <= 4 else ["--vers=%d" % (vers + 4)]
-    subprocess.run(["zint", "-b", "92", "--scale=1", "--whitesp=0", *kind, "-d", text, "-o", source],
-                   check=True, capture_output=True)
+    made = subprocess.run(["zint", "-b", "92", "--scale=1", "--whitesp=0", "--vers=%d" % version, "-d", text,
+                           "-o", source], capture_output=True)
+    if made.returncode != 0:
+        return None
     symbol = cv2.imread(source, cv2.IMREAD_GRAYSCALE)
-    scale = float(rng.uniform(2.0, 6.0))
-    symbol = cv2.resize(symbol, None, fx=scale, fy=scale, interpolation=cv2.INTER_NEAREST)
-    side = int(max(symbol.shape) * 2.0)
+    scale = rng.uniform(2.0, 6.0)
+    symbol = cv2.resize(symbol, None, fx=scale, fy=scale,
+                        interpolation=rng.choice([cv2.INTER_NEAREST, cv2.INTER_LINEAR, cv2.INTER_AREA]))
+    side = int(max(symbol.shape) * 1.6) + 20
     canvas = np.full((side, side), 255, np.uint8)
     y0 = (side - symbol.shape[0]) // 2
     x0 = (side - symbol.shape[1]) // 2
     canvas[y0:y0 + symbol.shape[0], x0:x0 + symbol.shape[1]] = symbol
-    angle = float(rng.uniform(0, 360))
-    turn = cv2.getRotationMatrix2D((side / 2, side / 2), angle, 1.0)
-    flags = cv2.INTER_NEAREST if index % 2 == 0 else cv2.INTER_LINEAR
-    canvas = cv2.warpAffine(canvas, turn, (side, side), flags=flags, borderValue=255)
+    turn = cv2.getRotationMatrix2D((side / 2, side / 2), rng.uniform(0, 360), 1.0)
+    canvas = cv2.warpAffine(canvas, turn, (side, side), flags=rng.choice([cv2.INTER_NEAREST, cv2.INTER_LINEAR]),
+                            borderValue=255)
     path = os.path.join(folder, "azt-%d-%d.png" % (version, index))
     cv2.imwrite(path, canvas)
-    return path
+    return path, text.encode()
 
 
 def main():
@@ -78,7 +86,6 @@ def main():
     parser.add_argument("--count", type=int, default=100)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--text-length", type=int, default=6, help="characters in each Aztec symbol")
     args = parser.parse_args()
     plexore = os.path.abspath(args.plexore)
     with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -91,17 +98,13 @@ def main():
                 paths.append(path)
             texts = sum(1 for r in pool.map(lambda p: read(plexore, "-d", p), paths) if r is not None)
             print("random-dm %2dx%-2d  texts %3d of %d" % (rows, cols, texts, args.count))
-        for version, name in AZTEC_VERSIONS:
-            rng = np.random.default_rng([args.seed, version])
-            letters = random.Random(args.seed * 100 + version)
-            jobs = []
-            for i in range(args.count):
-                text = "".join(letters.choice("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ") for _ in range(args.text_length))
-                jobs.append((turned_aztec(folder, version, text, rng, i), text.encode()))
+        for version, name, longest in AZTEC_KINDS:
+            rng = random.Random(args.seed * 100 + version)
+            jobs = [j for j in (turned_aztec(folder, version, longest, rng, i) for i in range(args.count)) if j]
             results = list(pool.map(lambda j: read(plexore, "-a", j[0]), jobs))
             right = sum(1 for (p, t), r in zip(jobs, results) if r == t)
             wrong = sum(1 for (p, t), r in zip(jobs, results) if r is not None and r != t)
-            print("turned-aztec %-14s read %3d wrong %3d of %d" % (name, right, wrong, args.count))
+            print("turned-aztec %-14s read %3d wrong %3d of %d" % (name, right, wrong, len(jobs)))
 
 
 if __name__ == "__main__":
