@@ -4,6 +4,8 @@
   random-dm: random modules inside a true Data Matrix finder and timing border (any text is wrong)
   turned-aztec: zint Aztec symbols turned by random angles and scales (a text other than the
                 symbol's is wrong)
+  damaged: small zint symbols with modules flipped at 1.5, 2 and 3 times the correction capacity
+           (in codewords) outside the finder, timing and core, or one module row overwritten at random
 
 Seeded; pictures are made in a temporary folder and read with `PLEXORE --json -d|-a`.
 Usage: trust_probe.py PLEXORE [--count N] [--seed S] [--jobs J]
@@ -80,6 +82,55 @@ def turned_aztec(folder, version, longest, rng, index):
     return path, text.encode()
 
 
+# (zint barcode, version, name, check codewords correcting half as many, rows of finder/core kept)
+DAMAGED_KINDS = [(71, 1, "dm 10x10", 5), (71, 2, "dm 12x12", 7), (71, 25, "dm 8x18", 7), (71, 3, "dm 14x14", 10),
+                 (71, 26, "dm 8x32", 11), (92, 1, "aztec compact 15x15", 0), (92, 2, "aztec compact 19x19", 0)]
+
+
+def protected(barcode, version, modules):
+    """Modules the damage leaves alone: the Data Matrix border, the Aztec core (bullseye, mode ring)."""
+    rows, cols = modules.shape
+    keep = np.zeros(modules.shape, bool)
+    if barcode == 71:
+        keep[0, :] = keep[-1, :] = keep[:, 0] = keep[:, -1] = True
+    else:
+        centre = rows // 2
+        keep[centre - 5:centre + 6, centre - 5:centre + 6] = True
+    return keep
+
+
+def damaged_symbol(folder, kind, damage, rng, index):
+    barcode, version, name, check = kind
+    text = "".join(rng.choice(ALPHABET[:36]) for _ in range(rng.randint(1, 3)))
+    source = os.path.join(folder, "dmg-%d-%d-%d.png" % (barcode, version, index))
+    made = subprocess.run(["zint", "-b", str(barcode), "--scale=1", "--whitesp=0", "--vers=%d" % version, "-d", text,
+                           "-o", source], capture_output=True)
+    if made.returncode != 0:
+        return None
+    modules = cv2.imread(source, cv2.IMREAD_GRAYSCALE)[::2, ::2] < 128  # zint draws two pixels a module
+    keep = protected(barcode, version, modules)
+    free = np.argwhere(~keep)
+    if damage == "row":
+        row = rng.randint(1, modules.shape[0] - 2)
+        for col in range(modules.shape[1]):
+            if not keep[row, col]:
+                modules[row, col] = rng.random() < 0.5
+    else:
+        # Aztec's 1-2 layers: about a third of the codewords are check codewords at zint's default.
+        codewords = len(free) // (8 if barcode == 71 else 6)
+        capacity = max(1, (check if check else codewords // 3) // 2)
+        flips = int(np.ceil(damage * capacity))
+        for k in rng.sample(range(len(free)), min(flips, len(free))):
+            r, c = free[k]
+            modules[r, c] = not modules[r, c]
+    px, quiet = 5, 4
+    picture = np.full(((modules.shape[0] + 2 * quiet) * px, (modules.shape[1] + 2 * quiet) * px), 255, np.uint8)
+    picture[quiet * px:-quiet * px, quiet * px:-quiet * px] = np.kron(~modules, np.ones((px, px), bool)) * 255
+    path = os.path.join(folder, "dmgp-%d-%d-%s-%d.png" % (barcode, version, damage, index))
+    cv2.imwrite(path, picture)
+    return path, text.encode(), "-d" if barcode == 71 else "-a"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("plexore")
@@ -105,6 +156,15 @@ def main():
             right = sum(1 for (p, t), r in zip(jobs, results) if r == t)
             wrong = sum(1 for (p, t), r in zip(jobs, results) if r is not None and r != t)
             print("turned-aztec %-14s read %3d wrong %3d of %d" % (name, right, wrong, len(jobs)))
+        for kind in DAMAGED_KINDS:
+            for damage in (1.5, 2.0, 3.0, "row"):
+                rng = random.Random("%d-%d-%s-%d" % (kind[0], kind[1], damage, args.seed))
+                jobs = [j for j in (damaged_symbol(folder, kind, damage, rng, i) for i in range(args.count)) if j]
+                results = list(pool.map(lambda j: read(plexore, j[2], j[0]), jobs))
+                right = sum(1 for (p, t, f), r in zip(jobs, results) if r == t)
+                wrong = sum(1 for (p, t, f), r in zip(jobs, results) if r is not None and r != t)
+                label = damage if damage == "row" else "%.1fx" % damage
+                print("damaged %-20s %-4s read %3d wrong %3d of %d" % (kind[2], label, right, wrong, len(jobs)))
 
 
 if __name__ == "__main__":
