@@ -5,10 +5,11 @@
   turned-aztec: zint Aztec symbols turned by random angles and scales (a text other than the
                 symbol's is wrong)
   damaged: small zint symbols with modules flipped at 1.5, 2 and 3 times the correction capacity
-           (in codewords) outside the finder, timing and core, or one module row overwritten at random
+           (in codewords) outside the finder, timing and core, one module row overwritten at random,
+           or every module there random (the true finder, or the true bullseye and mode message)
 
 Seeded; pictures are made in a temporary folder and read with `PLEXORE --json -d|-a`.
-Usage: trust_probe.py PLEXORE [--count N] [--seed S] [--jobs J]
+Usage: trust_probe.py PLEXORE [--count N] [--seed S] [--jobs J] [--kinds random-dm,turned-aztec,damaged]
 """
 import argparse
 import concurrent.futures
@@ -110,7 +111,10 @@ def damaged_symbol(folder, kind, damage, rng, index):
     modules = cv2.imread(source, cv2.IMREAD_GRAYSCALE)[::2, ::2] < 128  # zint draws two pixels a module
     keep = protected(barcode, version, modules)
     free = np.argwhere(~keep)
-    if damage == "row":
+    if damage == "random":
+        for r, c in free:
+            modules[r, c] = rng.random() < 0.5
+    elif damage == "row":
         row = rng.randint(1, modules.shape[0] - 2)
         for col in range(modules.shape[1]):
             if not keep[row, col]:
@@ -137,10 +141,12 @@ def main():
     parser.add_argument("--count", type=int, default=100)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--kinds", default="random-dm,turned-aztec,damaged", help="comma-separated parts to run")
     args = parser.parse_args()
     plexore = os.path.abspath(args.plexore)
     with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for rows, cols in DM_SIZES:
+        kinds = args.kinds.split(",")
+        for rows, cols in DM_SIZES if "random-dm" in kinds else []:
             rng = np.random.default_rng([args.seed, rows, cols])
             paths = []
             for i in range(args.count):
@@ -149,21 +155,21 @@ def main():
                 paths.append(path)
             texts = sum(1 for r in pool.map(lambda p: read(plexore, "-d", p), paths) if r is not None)
             print("random-dm %2dx%-2d  texts %3d of %d" % (rows, cols, texts, args.count))
-        for version, name, longest in AZTEC_KINDS:
+        for version, name, longest in AZTEC_KINDS if "turned-aztec" in kinds else []:
             rng = random.Random(args.seed * 100 + version)
             jobs = [j for j in (turned_aztec(folder, version, longest, rng, i) for i in range(args.count)) if j]
             results = list(pool.map(lambda j: read(plexore, "-a", j[0]), jobs))
             right = sum(1 for (p, t), r in zip(jobs, results) if r == t)
             wrong = sum(1 for (p, t), r in zip(jobs, results) if r is not None and r != t)
             print("turned-aztec %-14s read %3d wrong %3d of %d" % (name, right, wrong, len(jobs)))
-        for kind in DAMAGED_KINDS:
-            for damage in (1.5, 2.0, 3.0, "row"):
+        for kind in DAMAGED_KINDS if "damaged" in kinds else []:
+            for damage in (1.5, 2.0, 3.0, "row", "random"):
                 rng = random.Random("%d-%d-%s-%d" % (kind[0], kind[1], damage, args.seed))
                 jobs = [j for j in (damaged_symbol(folder, kind, damage, rng, i) for i in range(args.count)) if j]
                 results = list(pool.map(lambda j: read(plexore, j[2], j[0]), jobs))
                 right = sum(1 for (p, t, f), r in zip(jobs, results) if r == t)
                 wrong = sum(1 for (p, t, f), r in zip(jobs, results) if r is not None and r != t)
-                label = damage if damage == "row" else "%.1fx" % damage
+                label = damage if isinstance(damage, str) else "%.1fx" % damage
                 print("damaged %-20s %-4s read %3d wrong %3d of %d" % (kind[2], label, right, wrong, len(jobs)))
 
 
