@@ -31,6 +31,9 @@ bool needsAgreeingReading(SymbologyMode mode, const DecodedSymbol& symbol) noexc
 }
 
 bool ReadingMargin::stands(SymbologyMode mode, const DecodedSymbol& symbol) {
+    if (symbol.dataCorrection.beyondCapacity() || symbol.modeCorrection.beyondCapacity()) {
+        return false;
+    }
     if (!needsAgreeingReading(mode, symbol)) {
         return true;
     }

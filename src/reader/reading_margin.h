@@ -22,7 +22,8 @@ inline constexpr int kSmallBlockCheckCodewords = 14;
 // attempt gives the same bytes; a reading within half the budget stands alone.
 bool needsAgreeingReading(SymbologyMode mode, const DecodedSymbol& symbol) noexcept;
 
-// The extended successes of one recognition, judged in the order they come. A reading that needs an
+// The extended successes of one recognition, judged in the order they come. A reading corrected
+// beyond its block's capacity (in its data or its mode message) never stands. A reading that needs an
 // agreeing one is held; it stands once a later one gives the same bytes with a different number of
 // corrections: a picture read twice from the same samples (two thresholds of a clean picture give the
 // same modules) repeats its miscorrection exactly, so equal counts are no second opinion.

@@ -43,6 +43,9 @@ struct CorrectionUse {
 
     // Corrections beyond half of what the block can correct (checkCodewords / 2 errors).
     bool pastHalfBudget() const { return checkCodewords > 0 && 4 * corrected > checkCodewords; }
+    // More errors than the check codewords can place uniquely: the decoder found some codeword
+    // further out than its capacity, which need not be the symbol's.
+    bool beyondCapacity() const { return checkCodewords > 0 && 2 * corrected > checkCodewords; }
 };
 
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
