@@ -149,6 +149,11 @@ class BlockDecoder {
         if (degree == 0 || chienSearch(degree) != degree) {
             return -1;
         }
+        // Past the capacity (2 errors + erasures > check symbols) the nearest codeword is not unique:
+        // a locator found there picks one of several and is no correction of what the block held.
+        if (2 * degree - erasureCount > parityCount_) {
+            return -1;
+        }
         computeEvaluator(degree);
         if (!computeCorrections(degree) || !correctionsMatchSyndromes(degree)) {
             return -1;

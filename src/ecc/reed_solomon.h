@@ -60,8 +60,9 @@ struct RsOutcome {
 // in error. A block is handed back changed only as a codeword whose every correction lies inside it:
 // a pattern that places an error in the shortening zone (which cannot be applied) is refused, and the
 // corrected block is checked to have zero syndromes. Otherwise data and erasurePositions are
-// unchanged. A block beyond the code's capacity may still come back as another codeword with a
-// positive count: callers that need more assurance judge the count against the check symbols.
+// unchanged. A pattern beyond the code's capacity (2 errors + erasures > check symbols) is refused too;
+// a block damaged beyond it may still land within the capacity of another codeword: callers that need
+// more assurance judge the count against the check symbols.
 RsOutcome rsCorrectByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasurePositions,
                         int erasureCount) noexcept;
 RsOutcome rsCorrectWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,

@@ -193,7 +193,8 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
                 EXPECT_EQ(outcome.positions, std::vector<int>(config.parity, kUntouched)) << config.name;
             } else {
                 EXPECT_GT(outcome.result, 0) << config.name;
-                // With an odd number of check symbols t + 1 errors are sometimes found exactly.
+                // Only a codeword within the capacity may be taken: t + 1 errors are never "found".
+                EXPECT_LE(2 * outcome.result, config.parity) << config.name;
                 wrong += outcome.data != codeword ? 1 : 0;
                 // Whatever comes back as corrected is a codeword, every position inside the block.
                 const std::vector<int> message(outcome.data.begin(), outcome.data.end() - config.parity);
