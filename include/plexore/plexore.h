@@ -147,6 +147,10 @@ struct ReadOptions {
     // readBarcodes only: the picture is one clean symbol (a rendered or scanned label): the first symbol
     // found ends the reading, with no search for more.
     bool pure = false;
+
+    // The pixel budget: a view of more pixels is refused (ImageError::TooLarge) before any attempt,
+    // since the attempts' own pictures grow with it. Raise it for larger pictures.
+    std::uint64_t maxPixels = std::uint64_t{1} << 28;
 };
 
 // Pictures from this long side on get the half-size reading of ReadOptions::tryDownscale.
@@ -159,6 +163,7 @@ enum class ImageError : std::uint8_t {
     BadSize,         // width or height is zero or negative
     StrideTooSmall,  // rowStride is smaller than width times the bytes per pixel
     UnknownFormat,   // the pixel format is none of the enumerated ones
+    TooLarge,        // more pixels than ReadOptions::maxPixels
 };
 
 // A short English description of `error` ("" for None).

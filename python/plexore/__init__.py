@@ -11,11 +11,12 @@
 
 import numpy as _numpy
 
-from ._plexore import Attempt, Result, Symbology, __version__, merge_structured_append, read_barcode
+from ._plexore import (DEFAULT_MAX_PIXELS, Attempt, PictureError, Result, Symbology, __version__, is_picture_file,
+                       load_picture, merge_structured_append, read_barcode)
 from ._plexore import _read_barcodes
 
-__all__ = ["Attempt", "Result", "Symbology", "merge_structured_append", "read_barcode", "read_barcodes",
-           "__version__"]
+__all__ = ["Attempt", "DEFAULT_MAX_PIXELS", "PictureError", "Result", "Symbology", "is_picture_file", "load_picture",
+           "merge_structured_append", "read_barcode", "read_barcodes", "__version__"]
 
 
 def _pixels(image):

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 #include "console/console.h"
 #include "console/read_request.h"
@@ -37,39 +35,30 @@ std::string hexOf(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
-void writeLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+// False when the line did not reach standard output whole (a full disk, a closed pipe).
+bool writeLine(const std::string& line) {
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
+    return std::fflush(stdout) == 0 && written;
 }
 
-}  // namespace
+// The line of one file, and whether it was no picture.
+struct FileLine {
+    std::string line;
+    bool unreadable = false;
+};
 
-std::string jsonLine(const std::string& file, Symbology symbology, const Result* result) {
-    static const std::vector<std::uint8_t> kNoBytes;
-    const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
-    // Keys in this order; the Python batch writes the same lines.
-    nlohmann::ordered_json line;
-    line["file"] = file;
-    line["symbology"] = toString(symbology);
-    line["status"] = statusOf(result);
-    line["bytes_hex"] = hexOf(bytes);
-    if (result == nullptr || result->isUtf8()) {
-        line["text"] = std::string(bytes.begin(), bytes.end());
+FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
+                      std::uint64_t pixelBudget) {
+    const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
+    if (load.picture.empty()) {
+        return {jsonLine(file, symbology, nullptr, pictureProblem(load.status, pixelBudget)), true};
     }
-    if (result != nullptr && result->hasPosition()) {
-        nlohmann::ordered_json corners = nlohmann::ordered_json::array();
-        for (const Point& corner : result->position()) {
-            corners.push_back({corner.x, corner.y});
-        }
-        line["position"] = std::move(corners);
-    } else {
-        line["position"] = nullptr;
-    }
-    // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    ReadOptions options;
+    options.maxPixels = pixelBudget;  // the file passed the same budget
+    const Result result = readBarcode(greyView(load.picture), row, symbology, options);
+    return {jsonLine(file, symbology, &result), false};
 }
-
-namespace {
 
 std::string jsonResultLine(const std::string& file, const Result& result) {
     nlohmann::ordered_json line;
@@ -117,17 +106,19 @@ std::string jsonResultLine(const std::string& file, const Result& result) {
 // --multi one per symbol.
 int runJsonRequest(const ReadRequest& request) {
     int unreadable = 0;
+    bool written = true;
     std::vector<std::pair<std::string, Result>> sequences;
     for (const std::string& file : request.files) {
-        const cv::Mat grey = loadInput(file);
+        const InputLoad load = loadInput(file, request.options.maxPixels);
+        const cv::Mat& grey = load.picture;
         if (grey.empty()) {
             ++unreadable;
             nlohmann::ordered_json line;
             line["file"] = file;
             line["status"] = "error";
             line["error_kind"] = "image";
-            line["error"] = reasonOf(file);
-            writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            line["error"] = load.reason;
+            written = written && writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
             continue;
         }
         ReadOptions options = request.options;
@@ -140,16 +131,15 @@ int runJsonRequest(const ReadRequest& request) {
             line["file"] = file;
             line["status"] = "no-code";
             line["position"] = nullptr;
-            writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            written = written && writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         }
         for (const Result& result : results) {
             if (request.merge && result.valid() && result.appendIndex() >= 0) {
                 sequences.emplace_back(file, result);
                 continue;
             }
-            writeLine(jsonResultLine(file, result));
+            written = written && writeLine(jsonResultLine(file, result));
         }
-        std::fflush(stdout);
     }
     if (!sequences.empty()) {
         std::vector<Result> parts;
@@ -157,52 +147,82 @@ int runJsonRequest(const ReadRequest& request) {
             parts.push_back(result);
         }
         for (const Result& merged : mergeStructuredAppends(parts)) {
-            writeLine(jsonResultLine(sequences.front().first, merged));
+            written = written && writeLine(jsonResultLine(sequences.front().first, merged));
         }
+    }
+    if (!written) {
+        std::fputs("plexore: cannot write the output\n", stderr);
+        return 3;
     }
     return unreadable == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers) {
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result,
+                     const std::string& reason) {
+    static const std::vector<std::uint8_t> kNoBytes;
+    const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
+    // Keys in this order; the Python batch writes the same lines.
+    nlohmann::ordered_json line;
+    line["file"] = file;
+    line["symbology"] = toString(symbology);
+    line["status"] = statusOf(result);
+    line["bytes_hex"] = hexOf(bytes);
+    if (result == nullptr || result->isUtf8()) {
+        line["text"] = std::string(bytes.begin(), bytes.end());
+    }
+    if (result != nullptr && result->hasPosition()) {
+        nlohmann::ordered_json corners = nlohmann::ordered_json::array();
+        for (const Point& corner : result->position()) {
+            corners.push_back({corner.x, corner.y});
+        }
+        line["position"] = std::move(corners);
+    } else {
+        line["position"] = nullptr;
+    }
+    if (result == nullptr) {
+        line["reason"] = reason;
+    }
+    // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers,
+                 std::uint64_t pixelBudget) {
     const bool classicForm =
         !arguments.empty() &&
         symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str())) != nullptr;
     if (!classicForm && !arguments.empty() &&
         (arguments[0].rfind("--", 0) == 0 || arguments[0][0] != '-' || arguments[0] == "-")) {
         ReadRequest request;
+        request.options.maxPixels = pixelBudget;
         if (!parseReadRequest(arguments, request) || !request.annotate.empty()) {
-            std::fputs(
-                "usage: plexore --json [--formats a,d,p] [--multi] [--errors] [--text-mode "
-                "plain|hri|escaped|hex]"
-                " [--classic] [--merge] FILE...\n       plexore --json -a|-d|-p FILE...\n",
-                stderr);
+            std::fputs("usage: plexore --json [--formats a,d,p] [--multi] [--errors] [--text-mode "
+                       "plain|hri|escaped|hex] [--classic] [--merge] FILE...\n       plexore --json -a|-d|-p FILE...\n",
+                       stderr);
             return 2;
         }
         return runJsonRequest(request);
     }
     const SymbologyRow* row =
-        arguments.empty()
-            ? nullptr
-            : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
+        arguments.empty() ? nullptr
+                          : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);
         return 2;
     }
     int unreadable = 0;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& file = arguments[i];
-        const cv::Mat grey = loadGreyPicture(file.c_str());
-        if (grey.empty()) {
-            ++unreadable;
-            writeLine(jsonLine(file, *symbology, nullptr));
-        } else {
-            const Result result = readBarcode(greyView(grey), row, *symbology, ReadOptions{});
-            writeLine(jsonLine(file, *symbology, &result));
-        }
-        std::fflush(stdout);
+    bool written = true;
+    for (std::size_t i = 1; i < arguments.size() && written; ++i) {
+        const FileLine line = readFileLine(arguments[i], row, *symbology, pixelBudget);
+        unreadable += line.unreadable ? 1 : 0;
+        written = writeLine(line.line);
+    }
+    if (!written) {
+        std::fputs("plexore: cannot write the output\n", stderr);
+        return 3;
     }
     return unreadable == 0 ? 0 : 1;
 }

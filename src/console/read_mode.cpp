@@ -116,10 +116,11 @@ int runReadMode(const std::vector<std::string>& arguments) {
     };
     for (std::size_t i = 0; i < request.files.size(); ++i) {
         const std::string& file = request.files[i];
-        const cv::Mat grey = loadInput(file);
+        const InputLoad load = loadInput(file, request.options.maxPixels);
+        const cv::Mat& grey = load.picture;
         if (grey.empty()) {
             ++unreadable;
-            print("file: " + file + "\nerror: " + reasonOf(file) + "\n");
+            print("file: " + file + "\nerror: " + load.reason + "\n");
             continue;
         }
         const std::vector<Result> results = readBarcodes(greyView(grey), request.options);

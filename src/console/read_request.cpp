@@ -10,25 +10,25 @@
 
 namespace plexore {
 
-std::string reasonOf(const std::string& file) {
-    if (file == "-") {
-        return "not a picture";
+namespace {
+
+// The words of an error line.
+std::string reasonFor(const std::string& file, imageio::LoadStatus status) {
+    switch (status) {
+        case imageio::LoadStatus::TooLarge:
+            return "too large";
+        case imageio::LoadStatus::CannotOpen:
+            if (file != "-" && access(file.c_str(), F_OK) != 0) {
+                return "no such file";
+            }
+            return "not a picture";
+        default:
+            return "not a picture";
     }
-    std::FILE* opened = std::fopen(file.c_str(), "rb");
-    if (opened == nullptr) {
-        return "no such file";
-    }
-    std::fseek(opened, 0, SEEK_END);
-    const long size = std::ftell(opened);
-    std::fclose(opened);
-    return size > (1L << 30) ? "too large" : "not a picture";
 }
 
-cv::Mat loadInput(const std::string& file) {
-    if (file != "-") {
-        return loadGreyPicture(file.c_str());
-    }
-    // Standard input through a file of our own: the picture readers take paths.
+// Standard input through a file of our own: the picture readers take regular files.
+PictureLoad loadStandardInput(std::uint64_t pixelBudget) {
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
@@ -41,14 +41,25 @@ cv::Mat loadInput(const std::string& file) {
     }
     std::FILE* out = fdopen(descriptor, "wb");
     if (out == nullptr) {
+        close(descriptor);
         std::remove(path);
         return {};
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    const cv::Mat grey = loadGreyPicture(path);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
+    PictureLoad load = written && closed ? loadGreyPictureFile(path, pixelBudget) : PictureLoad{};
     std::remove(path);
-    return grey;
+    return load;
+}
+
+}  // namespace
+
+InputLoad loadInput(const std::string& file, std::uint64_t pixelBudget) {
+    const PictureLoad load = file == "-" ? loadStandardInput(pixelBudget) : loadGreyPictureFile(file.c_str(), pixelBudget);
+    if (load.picture.empty()) {
+        return {cv::Mat(), reasonFor(file, load.status)};
+    }
+    return {load.picture, ""};
 }
 
 namespace {

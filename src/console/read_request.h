@@ -2,6 +2,7 @@
 // The options the console's reading of every symbol takes ("--json [OPTIONS] FILE..." and "read
 // [OPTIONS] FILE..."), and the loading of their files ("-" is standard input).
 
+#include <cstdint>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
@@ -23,10 +24,13 @@ struct ReadRequest {
 // does not know, a bad value or no file.
 bool parseReadRequest(const std::vector<std::string>& arguments, ReadRequest& request);
 
-// The file as a grey picture; empty when it is none. "-" reads standard input.
-cv::Mat loadInput(const std::string& file);
+// A file read as a grey picture, or why not.
+struct InputLoad {
+    cv::Mat picture;     // empty when the file gave none
+    std::string reason;  // then "no such file", "too large" or "not a picture"
+};
 
-// Why loadInput gave nothing: "no such file", "too large" or "not a picture".
-std::string reasonOf(const std::string& file);
+// The file as a grey picture within the pixel budget; "-" reads standard input.
+InputLoad loadInput(const std::string& file, std::uint64_t pixelBudget);
 
 }  // namespace plexore

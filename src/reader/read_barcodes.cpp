@@ -671,7 +671,7 @@ bool anyValid(const std::vector<Result>& results) {
 }  // namespace
 
 std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& options) {
-    const ImageError error = checkView(image);
+    const ImageError error = checkView(image, options.maxPixels);
     if (error != ImageError::None) {
         return {detail::ResultAccess::invalid(Symbology::Aztec, error)};
     }

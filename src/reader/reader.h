@@ -1,6 +1,6 @@
 #pragma once
-// The library's reading with the decoder table row given, for front ends that bring their own table
-// (the console's tests run it with stand-in decoders). readBarcode is this with the standard row.
+// The library's reading with the registry row given, for front ends that bring their own rows (the
+// console's tests run it with stand-in decoders); the public readBarcode reads with the standard row.
 
 #include <opencv2/core.hpp>
 #include <optional>
@@ -18,7 +18,7 @@ AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
                            std::vector<Attempt>& storage);
 
 // Why `image` cannot be read, ImageError::None when it can.
-ImageError checkView(const ImageView& image);
+ImageError checkView(const ImageView& image, std::uint64_t maxPixels);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
@@ -29,7 +29,7 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOp
 
 // The decoder table mode of a public symbology.
 SymbologyMode modeOf(Symbology symbology);
-// The public name of a decoder table mode; none for a mode outside the three.
+// The public name of a registry mode; none for a mode outside the three.
 std::optional<Symbology> publicSymbology(SymbologyMode mode);
 
 // A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.

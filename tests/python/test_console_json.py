@@ -25,7 +25,8 @@ def test_one_json_line_per_file_in_order(console, tmp_path):
         lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
         assert [line["file"] for line in lines] == files
         for line in lines:
-            assert list(line) == ["file", "symbology", "status", "bytes_hex", "text", "position"]
+            reason = ["reason"] if line["status"] == "error" else []
+            assert list(line) == ["file", "symbology", "status", "bytes_hex", "text", "position"] + reason
             assert line["symbology"] == symbology
         expected = {str(SAMPLES / name): data for name, s, data in SAMPLE_READINGS if s == symbology}
         if symbology == "aztec":
@@ -90,3 +91,27 @@ def test_read_mode_prints_a_block_per_symbol_and_draws_them(console, tmp_path):
     drawn = cv2.imread(str(annotated))
     assert drawn is not None and drawn.shape[:2] == cv2.imread(files[0]).shape[:2]
     assert run(console, "read", "--formats", "x", files[0]).returncode == 2
+
+
+def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkward_files):
+    _, files = awkward_files
+    done = subprocess.run([console, "--json", "-d", *(path for path, _ in files)], capture_output=True,
+                          timeout=60)
+    assert done.returncode == 1
+    lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+    assert len(lines) == len(files)
+    for line, (path, reason) in zip(lines, files):
+        assert line["file"] == path.decode("utf-8", "replace")
+        if reason is None:
+            assert line["status"] == "ok" and line["text"] == SAMPLE_READINGS[1][2].decode()
+        else:
+            assert line["status"] == "error" and reason in line["reason"], line
+
+
+def test_output_that_cannot_be_written_fails_the_run(console):
+    sample = str(SAMPLES / "datamatrix-18x18.png")
+    with open("/dev/full", "wb") as full:
+        done = subprocess.run([console, "--json", "-d", sample, sample], stdout=full, stderr=subprocess.PIPE,
+                              timeout=60)
+    assert done.returncode == 3
+    assert b"cannot write" in done.stderr

@@ -91,8 +91,8 @@ TEST(ContentFeatures, EncodedSymbolsReadExactly) {
         const DecodedSymbol symbol = readSymbol(s.file, s.kind);
         ASSERT_EQ(symbol.status, 0);
         EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), s.bytes);
-        EXPECT_EQ(symbol.data, symbol.bytes);  // none of these holds PDF417 bytes or numbers without an ECI
         EXPECT_EQ(contentDifference(symbol.content, s.content), "");
+        EXPECT_EQ(symbol.data, symbol.bytes);  // none of these holds PDF417 bytes or numbers without an ECI
     }
 }
 
