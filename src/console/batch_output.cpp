@@ -118,7 +118,8 @@ int runJsonRequest(const ReadRequest& request) {
             line["status"] = "error";
             line["error_kind"] = "image";
             line["error"] = load.reason;
-            written = written && writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            written = written &&
+                      writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
             continue;
         }
         ReadOptions options = request.options;
@@ -131,7 +132,8 @@ int runJsonRequest(const ReadRequest& request) {
             line["file"] = file;
             line["status"] = "no-code";
             line["position"] = nullptr;
-            written = written && writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            written = written &&
+                      writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         }
         for (const Result& result : results) {
             if (request.merge && result.valid() && result.appendIndex() >= 0) {
@@ -198,16 +200,19 @@ int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders
         ReadRequest request;
         request.options.maxPixels = pixelBudget;
         if (!parseReadRequest(arguments, request) || !request.annotate.empty()) {
-            std::fputs("usage: plexore --json [--formats a,d,p] [--multi] [--errors] [--text-mode "
-                       "plain|hri|escaped|hex] [--classic] [--merge] FILE...\n       plexore --json -a|-d|-p FILE...\n",
-                       stderr);
+            std::fputs(
+                "usage: plexore --json [--formats a,d,p] [--multi] [--errors] [--text-mode "
+                "plain|hri|escaped|hex] [--classic] [--merge] FILE...\n       plexore --json -a|-d|-p "
+                "FILE...\n",
+                stderr);
             return 2;
         }
         return runJsonRequest(request);
     }
     const SymbologyRow* row =
-        arguments.empty() ? nullptr
-                          : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
+        arguments.empty()
+            ? nullptr
+            : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);

@@ -55,7 +55,8 @@ PictureLoad loadStandardInput(std::uint64_t pixelBudget) {
 }  // namespace
 
 InputLoad loadInput(const std::string& file, std::uint64_t pixelBudget) {
-    const PictureLoad load = file == "-" ? loadStandardInput(pixelBudget) : loadGreyPictureFile(file.c_str(), pixelBudget);
+    const PictureLoad load =
+        file == "-" ? loadStandardInput(pixelBudget) : loadGreyPictureFile(file.c_str(), pixelBudget);
     if (load.picture.empty()) {
         return {cv::Mat(), reasonFor(file, load.status)};
     }
