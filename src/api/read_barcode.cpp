@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "api/reader.h"
+#include "app/opencv_adapter.h"
 #include "app/recognition.h"
 
 namespace plexore {
@@ -92,7 +93,7 @@ Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const
     }
     cv::Mat bgr;
     try {
-        cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+        convertRgbToBgr(wrapped, bgr);
     } catch (const cv::Exception&) {
         throw std::bad_alloc();  // the only way a conversion of a valid view fails
     }

@@ -3,6 +3,7 @@
 // pins the exact mode the reader was built around (colour load, grey code, binary threshold, area
 // resize, flip around both axes, simplex font), so the rest of the shell never names OpenCV flags.
 
+#include <functional>
 #include <opencv2/core.hpp>
 
 namespace plexore {
@@ -28,6 +29,13 @@ void convertToGrey(const cv::Mat& colour, cv::Mat& grey);
 // Plain binary threshold of `grey` into `binary` (which may be `grey` itself): values above
 // `threshold` become 255, all others 0.
 void thresholdBinary(const cv::Mat& grey, cv::Mat& binary, double threshold);
+
+// Red-green-blue to blue-green-red; `bgr` is (re)allocated to the source's size.
+void convertRgbToBgr(const cv::Mat& rgb, cv::Mat& bgr);
+
+// Runs `work` with every image operation inside it on the calling thread (the grey conversion and
+// the thresholds above stay there on their own). Exceptions pass through.
+void onCallingThread(const std::function<void()>& work);
 
 // Scales `source` to `size` by pixel-area averaging into `target`.
 void resizeArea(const cv::Mat& source, cv::Mat& target, cv::Size size);

@@ -22,7 +22,8 @@ constexpr Attempt globalThreshold(double threshold) {
     return attempt;
 }
 
-constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0), globalThreshold(180.0)};
+constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0),
+                                        globalThreshold(180.0)};
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
 // row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
@@ -122,7 +123,13 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
-        const cv::Mat binary = pictures_ ? pictures_->binary(attempt) : prepareAttemptPicture(grey_, attempt);
+        cv::Mat binary;
+        if (pictures_) {
+            // Scaling and the histogram thresholds of the extended attempts: on this thread too.
+            onCallingThread([&] { binary = pictures_->binary(attempt); });
+        } else {
+            binary = prepareAttemptPicture(grey_, attempt);
+        }
         PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
         if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
@@ -138,7 +145,8 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
         if (!packed.bits.empty()) {
-            history_.push_back(Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
+            history_.push_back(
+                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -155,7 +163,8 @@ class AttemptRunner {
             }
         }
         record.end = AttemptEnd::Decoded;
-        record.statusName = symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
+        record.statusName =
+            symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
         recognition_.attempts.push_back(std::move(record));
         return recognition_.attempts.back();
     }
@@ -290,7 +299,8 @@ Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, co
         return recognition;
     }
     try {
-        runAttempts(grey, [symbology] { return symbology; }, attempts, {}, recognition);
+        runAttempts(
+            grey, [symbology] { return symbology; }, attempts, {}, recognition);
     } catch (const std::exception&) {
         // As above: out of memory drops the remaining attempts.
     }
