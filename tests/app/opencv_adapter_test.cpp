@@ -206,12 +206,15 @@ TEST(SerialBands, GiveTheWholePictureCallsResult) {
 }
 
 // Callers run reads side by side; a read that woke the image library's thread pool would take their
-// cores. Each test runs in a process of its own, so the pool does not exist before the read.
+// cores. ctest runs each test in a process of its own, where the pool does not exist before the read.
 TEST(SerialBands, ARecognitionStartsNoWorkerThread) {
     if (cv::getNumThreads() < 2) {
         GTEST_SKIP() << "the image library has no worker threads here";
     }
     const int before = threadsOfThisProcess();
+    if (before > 1) {
+        GTEST_SKIP() << "another test of this process started the pool already";
+    }
     // Small enough for the extended attempts (upscaled, Otsu, adaptive) to run on a picture of noise.
     const cv::Mat colour = noise(560, 420, CV_8UC3, 11);
     AttemptPlan plan;
