@@ -8,7 +8,6 @@
 #include "app/attempt_pictures.h"
 #include "app/extended_attempts.h"
 #include "app/opencv_adapter.h"
-#include "imaging/image_prep.h"
 
 namespace plexore {
 
@@ -26,14 +25,10 @@ constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(
                                         globalThreshold(180.0)};
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
-// row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
-// is a fresh buffer of its own, so it is turned in place rather than copied first.
+// row in memory (the bottom row of a picture read from a file). Empty on failure. The rows are
+// copied into their reversed places in one pass.
 ScanImage buildAttemptPicture(const cv::Mat& binary) {
-    ScanImage picture = packGreyImage(binary);
-    if (picture.data != nullptr) {
-        flipRows(picture);
-    }
-    return picture;
+    return packGreyImage(binary, true);
 }
 
 // A binary picture (every pixel 0 or 255) as one bit per pixel, rows padded to whole words: an eighth
@@ -307,7 +302,7 @@ Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, co
     return recognition;
 }
 
-ScanImage packGreyImage(const cv::Mat& grey) {
+ScanImage packGreyImage(const cv::Mat& grey, bool bottomRowFirst) {
     if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
         return ScanImage{};
     }
@@ -320,7 +315,8 @@ ScanImage packGreyImage(const cv::Mat& grey) {
     }
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-        std::memcpy(row, grey.ptr<std::uint8_t>(y), static_cast<std::size_t>(width));
+        std::memcpy(row, grey.ptr<std::uint8_t>(bottomRowFirst ? height - 1 - y : y),
+                    static_cast<std::size_t>(width));
         std::memset(row + width, kPaddingValue, static_cast<std::size_t>(stride - width));
     }
     ScanImage picture;

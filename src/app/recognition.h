@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "app/attempt.h"
 #include "app/symbology.h"
@@ -45,8 +44,8 @@ enum class AttemptEnd : std::uint8_t {
 struct AttemptRecord {
     Attempt attempt;
     AttemptEnd end = AttemptEnd::NoDecoder;
-    bool repeated = false;  // the outcome of an earlier attempt with the same picture
-    DecodedSymbol symbol;   // status, corners, text bytes; meaningful when end is Decoded
+    bool repeated = false;        // the outcome of an earlier attempt with the same picture
+    DecodedSymbol symbol;         // status, corners, text bytes; meaningful when end is Decoded
     const char* statusName = "";  // the end or the decoder status as diagnostics name it
 
     bool ok() const { return end == AttemptEnd::Decoded && symbol.ok(); }
@@ -69,7 +68,8 @@ Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, cons
 // The same for the grey picture that `source`'s grey conversion gives (one 8-bit channel; left
 // unchanged): a caller holding only that (the console frees the colour picture first) gets the same
 // attempts. Any other picture gives no attempts.
-Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
+Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology,
+                          const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.
@@ -80,7 +80,8 @@ Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const At
 
 // Copies a one-channel 8-bit image row by row into a new owned picture whose stride is the width
 // rounded up to a multiple of 4; the padding bytes are set light (255). Returns an empty record
-// (no data, ownsData 0) for an empty or non-grey image or when memory runs out.
-ScanImage packGreyImage(const cv::Mat& grey);
+// (no data, ownsData 0) for an empty or non-grey image or when memory runs out. With
+// `bottomRowFirst` the rows come in reverse order (the image's last row is row 0).
+ScanImage packGreyImage(const cv::Mat& grey, bool bottomRowFirst = false);
 
 }  // namespace plexore

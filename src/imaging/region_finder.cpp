@@ -71,11 +71,8 @@ ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y
     if (regionCount >= kMaxRegions) {
         return ScanStatus::TableFull;  // a finder scanned again appends, and this one has no room left
     }
-    if (!regionTable) {
-        regionTable.reset(new (std::nothrow) Region[kMaxRegions]);
-        if (!regionTable) {
-            return ScanStatus::OutOfMemory;
-        }
+    if (!regionTable && !growTable()) {
+        return ScanStatus::OutOfMemory;
     }
     releaseWorkStorage();
     workPixels_ = OwnedPicture::copyOf(picture);
@@ -255,6 +252,21 @@ void RegionFinder::growRegion(PointI seed) noexcept {
     }
 }
 
+bool RegionFinder::growTable() noexcept {
+    // Most pictures have a few hundred regions: the table starts small and doubles up to its limit
+    // rather than setting up every entry of the largest table for each scan.
+    constexpr int kFirstCapacity = 512;
+    const int capacity = regionTable ? std::min(2 * tableCapacity_, kMaxRegions) : kFirstCapacity;
+    std::unique_ptr<Region[]> grown(new (std::nothrow) Region[static_cast<std::size_t>(capacity)]);
+    if (!grown) {
+        return false;
+    }
+    std::copy(regionTable.get(), regionTable.get() + regionCount, grown.get());
+    regionTable = std::move(grown);
+    tableCapacity_ = capacity;
+    return true;
+}
+
 bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
     // The box spans every collected point, also those beyond the stored 65535.
     const PointI* collected = regionPoints_;
@@ -281,6 +293,9 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
         }
         largest_ = regionCount;
     }
+    if (regionCount == tableCapacity_ && !growTable()) {
+        return false;
+    }
     Region& region = regionTable[regionCount];
     region.pointCount = static_cast<std::uint16_t>(stored);
     region.points = points;
@@ -297,7 +312,8 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
 namespace {
 
 bool strictlyInside(const Region& inner, const Region& outer) noexcept {
-    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin && inner.yMax < outer.yMax;
+    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
+           inner.yMax < outer.yMax;
 }
 
 // The enclosing region of `inner` among `candidates` (indices in increasing order): the deepest, ties
@@ -333,10 +349,12 @@ void RegionFinder::workOutNesting() noexcept {
     const auto cellOf = [&](int x, int y) noexcept {
         const int column = std::clamp((x - x0) >> kCellShift, 0, columns - 1);
         const int row = std::clamp((y - y0) >> kCellShift, 0, rows - 1);
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(column);
     };
     try {
-        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) *
+                                                     static_cast<std::size_t>(rows));
         for (int i = 0; i < regionCount; ++i) {
             Region& inner = regionTable[i];
             const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);
@@ -348,8 +366,10 @@ void RegionFinder::workOutNesting() noexcept {
                 // Corners strictly inside this box: x in xMin+1..xMax-1, y in yMin+1..yMax-1.
                 const std::size_t first = cellOf(inner.xMin + 1, inner.yMin + 1);
                 const std::size_t last = cellOf(inner.xMax - 1, inner.yMax - 1);
-                const std::size_t width = last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
-                for (std::size_t rowStart = first; rowStart <= last; rowStart += static_cast<std::size_t>(columns)) {
+                const std::size_t width =
+                    last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
+                for (std::size_t rowStart = first; rowStart <= last;
+                     rowStart += static_cast<std::size_t>(columns)) {
                     for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
                         cells[cell].push_back(i);
                     }
