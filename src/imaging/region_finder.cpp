@@ -186,70 +186,92 @@ void RegionFinder::collectPoint(int x, int y) noexcept {
     regionPoints_[workCount_++] = PointI{x, y};
 }
 
-int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
-    const bool interior =
-        centre.x > fillX0_ && centre.x < fillX1_ && centre.y > fillY0_ && centre.y < fillY1_;
-    if (!interior) {
-        return collectNeighboursAtBorder(centre, collected);
-    }
-    // No neighbour of an interior pixel leaves the rectangle: the bounds need no check.
-    std::uint8_t* pixel = workImage_.data + static_cast<std::size_t>(centre.y) * workImage_.stride + centre.x;
-    const std::ptrdiff_t stride = workImage_.stride;
-    const std::uint8_t overwrite = collectedValue();
-    int count = 0;
-    for (int k = 0; k < 8; ++k) {
-        std::uint8_t& neighbour = pixel[kNeighbourDy[k] * stride + kNeighbourDx[k]];
-        if (neighbour == marker_) {
-            neighbour = overwrite;
-            const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
-            regionPoints_[workCount_++] = p;
-            collected[count++] = p;
-        }
-    }
-    return count;
-}
+namespace {
 
-int RegionFinder::collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept {
-    int count = 0;
-    for (int k = 0; k < 8; ++k) {
-        const int x = centre.x + kNeighbourDx[k];
-        const int y = centre.y + kNeighbourDy[k];
-        if (x < fillX0_ || x > fillX1_ || y < fillY0_ || y > fillY1_) {
-            continue;
+// The fill's state in locals: pixel stores may alias any byte, so state kept in the finder's members
+// would be read again from memory after every collected pixel.
+struct Fill {
+    std::uint8_t* data;
+    std::ptrdiff_t stride;
+    std::uint8_t marker;
+    std::uint8_t overwrite;
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+    PointI* points;  // the region's list
+    int count;       // points collected so far
+
+    // Collects the marker neighbours of `centre` in neighbour order into the list and `collected`.
+    int collectNeighbours(PointI centre, PointI* collected) noexcept {
+        int found = 0;
+        if (centre.x > x0 && centre.x < x1 && centre.y > y0 && centre.y < y1) {
+            // No neighbour of an interior pixel leaves the rectangle: the bounds need no check.
+            std::uint8_t* pixel = data + static_cast<std::ptrdiff_t>(centre.y) * stride + centre.x;
+            for (int k = 0; k < 8; ++k) {
+                std::uint8_t& neighbour = pixel[kNeighbourDy[k] * stride + kNeighbourDx[k]];
+                if (neighbour == marker) {
+                    neighbour = overwrite;
+                    const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
+                    points[count++] = p;
+                    collected[found++] = p;
+                }
+            }
+            return found;
         }
-        if (workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] == marker_) {
-            collectPoint(x, y);
-            collected[count++] = PointI{x, y};
+        for (int k = 0; k < 8; ++k) {
+            const int x = centre.x + kNeighbourDx[k];
+            const int y = centre.y + kNeighbourDy[k];
+            if (x < x0 || x > x1 || y < y0 || y > y1) {
+                continue;
+            }
+            std::uint8_t& neighbour = data[static_cast<std::ptrdiff_t>(y) * stride + x];
+            if (neighbour == marker) {
+                neighbour = overwrite;
+                points[count++] = PointI{x, y};
+                collected[found++] = PointI{x, y};
+            }
         }
+        return found;
     }
-    return count;
-}
+};
+
+}  // namespace
 
 void RegionFinder::growRegion(PointI seed) noexcept {
+    Fill fill{workImage_.data, workImage_.stride, marker_, collectedValue(), fillX0_,
+              fillY0_,         fillX1_,           fillY1_, regionPoints_,    workCount_};
+    PointI* const stack = fillStack_.get();
     PointI current = seed;
     int stackSize = 0;
     PointI collected[8];
     for (;;) {
-        const int count = collectNeighbours(current, collected);
+        const int count = fill.collectNeighbours(current, collected);
         if (count == 0) {
             if (stackSize == 0) {
-                return;
+                break;
             }
-            current = fillStack_[--stackSize];
+            current = stack[--stackSize];
             continue;
         }
         // The first collected neighbour is followed at once without a push, so straight runs of
         // boundary pixels cost no stack space; the others wait with the second one on top.
+        bool full = false;
         for (int k = count - 1; k >= 1; --k) {
-            fillStack_[stackSize++] = collected[k];
+            stack[stackSize++] = collected[k];
             if (stackSize == kFillStackCapacity) {
                 // A full stack ends the region here: the marker pixels beyond become regions of their
                 // own in the seed scan.
-                return;
+                full = true;
+                break;
             }
+        }
+        if (full) {
+            break;
         }
         current = collected[0];
     }
+    workCount_ = fill.count;
 }
 
 bool RegionFinder::growTable() noexcept {

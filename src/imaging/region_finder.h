@@ -108,8 +108,6 @@ class RegionFinder {
     long long countMarkers() const noexcept;
     void growRegion(PointI seed) noexcept;
     int nextSeed(const std::uint8_t* row, int x, int last) const noexcept;
-    int collectNeighbours(PointI centre, PointI* collected) noexcept;
-    int collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept;
     void collectPoint(int x, int y) noexcept;
     std::uint8_t collectedValue() const noexcept { return marker_ == 1 ? 2 : 1; }
     bool storeRegion(bool largestPointsOnly) noexcept;
