@@ -2,7 +2,7 @@
 # Whole-process timing of the console: start-up, a small photo, a 1136x615 photo, and the peak resident
 # memory for a 2-megapixel picture.
 #   bench/process_bench.sh [PLEXORE [OTHER_PLEXORE]]
-# PLEXORE defaults to build/src/app/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside,
+# PLEXORE defaults to build/src/main/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside,
 # case by case, and so is Debian's zxing-cpp command line as a measuring stick (PLEXORE_PEER, default
 # /usr/bin/ZXingReader from zxing-cpp-tools; its fast mode, restricted to the one symbology; left
 # out when it is missing).
@@ -17,7 +17,7 @@ PHOTOS="${PLEXORE_PHOTOS:-$ROOT/../shared/photos}"
 RUNS="${PLEXORE_BENCH_RUNS:-40}"
 PYTHON=/usr/bin/python3
 PEER="${PLEXORE_PEER:-/usr/bin/ZXingReader}"
-BINARIES=("${1:-$ROOT/build/src/app/plexore}")
+BINARIES=("${1:-$ROOT/build/src/main/plexore}")
 if [ $# -ge 2 ]; then
     BINARIES+=("$2")
 fi

@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
-#include "app/symbology.h"
+#include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
 
 namespace {
 

@@ -1,0 +1,218 @@
+#include "console/batch_output.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "reader/reader.h"
+#include "reader/opencv_adapter.h"
+#include "pictures/picture_file.h"
+
+namespace plexore {
+
+namespace {
+
+const char* statusOf(const Result* result) {
+    if (result == nullptr) {
+        return "error";
+    }
+    if (!result->valid()) {
+        return "no-code";
+    }
+    return result->bytes().empty() ? "no-data" : "ok";
+}
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+void writeLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result) {
+    static const std::vector<std::uint8_t> kNoBytes;
+    const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
+    // Keys in this order; the Python batch writes the same lines.
+    nlohmann::ordered_json line;
+    line["file"] = file;
+    line["symbology"] = toString(symbology);
+    line["status"] = statusOf(result);
+    line["bytes_hex"] = hexOf(bytes);
+    if (result == nullptr || result->isUtf8()) {
+        line["text"] = std::string(bytes.begin(), bytes.end());
+    }
+    if (result != nullptr && result->hasPosition()) {
+        nlohmann::ordered_json corners = nlohmann::ordered_json::array();
+        for (const Point& corner : result->position()) {
+            corners.push_back({corner.x, corner.y});
+        }
+        line["position"] = std::move(corners);
+    } else {
+        line["position"] = nullptr;
+    }
+    // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+// The line of one file; an exception of the reading (out of memory) is kept for the file's turn.
+struct FileLine {
+    std::string line;
+    bool unreadable = false;
+    std::exception_ptr failure;
+};
+
+FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology) {
+    FileLine out;
+    try {
+        const cv::Mat grey = loadGreyPicture(file.c_str());
+        if (grey.empty()) {
+            out.unreadable = true;
+            out.line = jsonLine(file, symbology, nullptr);
+        } else {
+            const Result result = readWithRow(greyView(grey), row, symbology, ReadOptions{});
+            out.line = jsonLine(file, symbology, &result);
+        }
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    return out;
+}
+
+// The cores this process may run on (its affinity), or what the library names; at least 1.
+unsigned usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// PLEXORE_JOBS=N reads with N threads (1: one file after the other); otherwise one per usable core.
+unsigned readerCount(std::size_t files) {
+    unsigned count = usableCores();
+    if (const char* jobs = std::getenv("PLEXORE_JOBS"); jobs != nullptr && *jobs != '\0') {
+        char* end = nullptr;
+        const unsigned long asked = std::strtoul(jobs, &end, 10);
+        if (*end == '\0' && asked >= 1 && asked <= 1024) {
+            count = static_cast<unsigned>(asked);
+        }
+    }
+    return static_cast<unsigned>(std::min<std::size_t>(count, files));
+}
+
+// Reads the files on `readers` threads, each taking the next file not yet taken, and writes the
+// lines in the order of the files, each as soon as it and all before it are done. Reads are
+// independent (no state shared between them), so the lines are those of one file after the other.
+class OrderedReaders {
+  public:
+    OrderedReaders(const std::vector<std::string>& files, const SymbologyRow* row, Symbology symbology)
+        : files_(files), row_(row), symbology_(symbology), lines_(files.size()), done_(files.size(), false) {}
+
+    // The number of files that were no picture; rethrows a reading's exception in its file's turn,
+    // after the lines before it.
+    int run(unsigned readers) {
+        std::vector<std::jthread> threads;
+        threads.reserve(readers);
+        for (unsigned k = 0; k < readers; ++k) {
+            threads.emplace_back([this] { work(); });
+        }
+        int unreadable = 0;
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            FileLine line = take(i);
+            if (line.failure) {
+                stop_ = true;
+                std::rethrow_exception(line.failure);  // the threads end after their current file
+            }
+            unreadable += line.unreadable ? 1 : 0;
+            writeLine(line.line);
+            std::fflush(stdout);
+        }
+        return unreadable;
+    }
+
+  private:
+    void work() {
+        for (;;) {
+            const std::size_t i = next_.fetch_add(1);
+            if (i >= files_.size() || stop_) {
+                return;
+            }
+            FileLine line = readFileLine(files_[i], row_, symbology_);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                lines_[i] = std::move(line);
+                done_[i] = true;
+            }
+            ready_.notify_all();
+        }
+    }
+
+    FileLine take(std::size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return done_[i]; });
+        return std::move(lines_[i]);
+    }
+
+    const std::vector<std::string>& files_;
+    const SymbologyRow* row_;
+    Symbology symbology_;
+    std::vector<FileLine> lines_;
+    std::vector<bool> done_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+};
+
+}  // namespace
+
+int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies) {
+    const SymbologyRow* row =
+        arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
+    const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
+    if (!symbology || arguments.size() < 2) {
+        std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);
+        return 2;
+    }
+    const std::vector<std::string> files(arguments.begin() + 1, arguments.end());
+    const unsigned readers = readerCount(files.size());
+    int unreadable = 0;
+    if (readers <= 1) {
+        for (const std::string& file : files) {
+            FileLine line = readFileLine(file, row, *symbology);
+            if (line.failure) {
+                std::rethrow_exception(line.failure);
+            }
+            unreadable += line.unreadable ? 1 : 0;
+            writeLine(line.line);
+            std::fflush(stdout);
+        }
+    } else {
+        unreadable = OrderedReaders(files, row, *symbology).run(readers);
+    }
+    return unreadable == 0 ? 0 : 1;
+}
+
+}  // namespace plexore
