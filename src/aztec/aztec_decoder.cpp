@@ -71,16 +71,17 @@ AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
     }
     rect_ = rect;
     markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, 1);
-    regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, 128, 1);
+    regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
+    regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, 128, 1);
     int depth = 0;
     int index = -1;
     int count = 0;
-    regions_.deepestRegion(depth, index, count);
+    regions_->deepestRegion(depth, index, count);
     // The bullseye's rings nest at least three contours deep, and only one symbol may be in view.
     if (depth < 3 || count != 1) {
         return AztecStatus::NoBullseye;
     }
-    bullseye_ = Bullseye{index, depth, regions_.regionCentre(index)};
+    bullseye_ = Bullseye{index, depth, regions_->regionCentre(index)};
     return AztecStatus::Ok;
 }
 
@@ -91,8 +92,8 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
         return AztecStatus::NoBullseye;
     }
     FinderRing ring;
-    AztecStatus status =
-        locateFinderRing(image_, regions_, rect_, bullseye_.centre, bullseye_.region, bullseye_.depth, compact, ring);
+    AztecStatus status = locateFinderRing(image_, *regions_, rect_, bullseye_.centre, bullseye_.region,
+                                          bullseye_.depth, compact, ring);
     if (status != AztecStatus::Ok) {
         return status;
     }
@@ -154,7 +155,8 @@ void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept 
     }
 }
 
-AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection) noexcept {
+AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring,
+                                                   AztecDetection& detection) noexcept {
     const bool compact = detection.compact;
     PerspectiveMap rough;
     BullseyeFit fit;
@@ -181,7 +183,8 @@ AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetectio
     // The mode ring's square spans the modules -7..7 (compact -5..5) around the centre; its corner k
     // lies where ring side k starts, clockwise from the top left of the upright symbol.
     const double ringEdge = detection.compact ? 5.5 : 7.5;
-    const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
+    const PointD modules[4] = {
+        {-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
     PerspectiveMap core;
     if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
         return AztecStatus::DataUncorrectable;
@@ -207,7 +210,8 @@ AztecStatus AztecDecoder::readThroughMap(const PerspectiveMap& core, AztecDetect
         detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact, sampleOffset);
         const double edge = radius + 0.5;
         for (int k = 0; k < 4; ++k) {
-            detection.corners[k] = roundPoint(grid.locate(kCornerSign[k][0] * edge, kCornerSign[k][1] * edge));
+            detection.corners[k] =
+                roundPoint(grid.locate(kCornerSign[k][0] * edge, kCornerSign[k][1] * edge));
         }
     } catch (const std::bad_alloc&) {
         return AztecStatus::DataUncorrectable;
@@ -306,10 +310,9 @@ AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, 
         }
         std::string buffer(kTextCapacity, '\0');
         int length = 0;
-        const AztecStatus status =
-            correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
-                                  detection.dataCodewords, buffer.data(), &length, content,
-                                  options.extendedReach);
+        const AztecStatus status = correctAztecCodewords(
+            detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
+            detection.dataCodewords, buffer.data(), &length, content, options.extendedReach);
         if (status == AztecStatus::Ok) {
             text.assign(buffer.data(), static_cast<std::size_t>(length));
         }

@@ -35,11 +35,11 @@ struct Bullseye {
 // What locating a symbol hands to decoding it.
 struct AztecDetection {
     bool compact = false;
-    int layers = 0;                  // 1..4 compact, 1..32 full-range; 0 for a rune
-    int dataCodewords = 0;           // from the mode message, reader-initialisation flag removed
-    bool readerInit = false;         // the mode message marks a reader-initialisation symbol
-    int runeValue = -1;              // 0..255 for a rune, -1 otherwise
-    std::vector<std::uint8_t> bits;  // the sampled data bits, one per cell, innermost layer first
+    int layers = 0;                   // 1..4 compact, 1..32 full-range; 0 for a rune
+    int dataCodewords = 0;            // from the mode message, reader-initialisation flag removed
+    bool readerInit = false;          // the mode message marks a reader-initialisation symbol
+    int runeValue = -1;               // 0..255 for a rune, -1 otherwise
+    std::vector<std::uint8_t> bits;   // the sampled data bits, one per cell, innermost layer first
     std::array<PointI, 4> corners{};  // the symbol's outer corners, corner 0 where the first ring side starts
     bool fittedToBullseye = false;    // mode message and layers read through the grid fitted to the bullseye
 };
@@ -65,7 +65,9 @@ class AztecDecoder {
   public:
     // Takes over the picture: its buffer is released when the decoder is destroyed.
     explicit AztecDecoder(ScanImage picture, DecoderOptions options = {}) noexcept
-        : image_(picture), options_(options) {}
+        : image_(picture),
+          options_(options),
+          regions_(options.regionFinder != nullptr ? options.regionFinder : &ownRegions_) {}
     ~AztecDecoder() { releaseScanImage(image_); }
     AztecDecoder(const AztecDecoder&) = delete;
     AztecDecoder& operator=(const AztecDecoder&) = delete;
@@ -87,14 +89,14 @@ class AztecDecoder {
                        LayerReading reading = LayerReading::Tracked) noexcept;
 
     const ScanImage& picture() const noexcept { return image_; }
-    const RegionFinder& edgeRegions() const noexcept { return regions_; }
+    const RegionFinder& edgeRegions() const noexcept { return *regions_; }
     const Bullseye& bullseye() const noexcept { return bullseye_; }
     const SearchRect& searchRect() const noexcept { return rect_; }
 
   private:
     // Mode-ring square, orientation, mode-ring bits and mode message of the fitted finder ring.
-    AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square, ModeRing& modeRing,
-                                ModeMessage& message) noexcept;
+    AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
+                                ModeRing& modeRing, ModeMessage& message) noexcept;
     // Follows the layers outward, sampling each into the detection's bits, and sets its corners.
     // DataUncorrectable when the symbol has more layers than are tracked or its geometry degenerates.
     AztecStatus traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept;
@@ -107,14 +109,16 @@ class AztecDecoder {
     AztecStatus readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept;
     // The same from a map of the upright core (module coordinates around the centre to the picture),
     // each module sampled at its centre and four points `sampleOffset` modules away.
-    AztecStatus readThroughMap(const PerspectiveMap& core, AztecDetection& detection, double sampleOffset) noexcept;
+    AztecStatus readThroughMap(const PerspectiveMap& core, AztecDetection& detection,
+                               double sampleOffset) noexcept;
     // Under the extended reach: a mode message over more codewords than the symbol holds carries
     // the reader-initialisation flag in its top bit.
     void takeReaderInitFlag(AztecDetection& detection) const noexcept;
 
     ScanImage image_;
     DecoderOptions options_;
-    RegionFinder regions_;
+    RegionFinder ownRegions_;
+    RegionFinder* regions_;  // the caller's finder (DecoderOptions) or ownRegions_
     Bullseye bullseye_;
     SearchRect rect_{};
     RunTable runs_;  // working storage of the grid-line direction search
@@ -131,7 +135,7 @@ int checkSharePercent(const AztecDetection& detection) noexcept;
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
 // Ok with `text` (and `content`, where given) filled, or the status of the step that failed.
 // With the extended reach a correction that places an error before the first codeword is refused.
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content = nullptr,
-                            const DecoderOptions& options = {}) noexcept;
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text,
+                            ContentInfo* content = nullptr, const DecoderOptions& options = {}) noexcept;
 
 }  // namespace plexore::aztec

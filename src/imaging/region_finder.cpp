@@ -75,10 +75,7 @@ ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y
         return ScanStatus::OutOfMemory;
     }
     releaseWorkStorage();
-    workPixels_ = OwnedPicture::copyOf(picture);
-    workImage_ = workPixels_.mutableView();
-    if (workPixels_.empty() || workImage_.stride < workImage_.width) {
-        releaseWorkStorage();
+    if (!copyPicture(picture)) {
         return ScanStatus::NotOneBytePerPixel;
     }
     marker_ = marker;
@@ -98,15 +95,22 @@ ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y
     // A region can hold every pixel of the rectangle, and no pixel is collected twice.
     const std::size_t capacity =
         static_cast<std::size_t>(fillX1_ - fillX0_ + 1) * static_cast<std::size_t>(fillY1_ - fillY0_ + 1);
-    workPoints_.reset(allocatePoints(capacity));
-    fillStack_.reset(allocatePoints(kFillStackCapacity));
+    if (spare_.points && spare_.capacity >= capacity) {
+        workPoints_ = std::move(spare_);
+    } else {
+        workPoints_ =
+            PointPool{std::unique_ptr<PointI[], RawPointsDeleter>(allocatePoints(capacity)), capacity};
+    }
+    if (!fillStack_) {
+        fillStack_.reset(allocatePoints(kFillStackCapacity));
+    }
     bool poolRoom = true;
     try {
         pointPools_.reserve(pointPools_.size() + 1);
     } catch (const std::bad_alloc&) {
         poolRoom = false;
     }
-    if (!workPoints_ || !fillStack_ || !poolRoom) {
+    if (!workPoints_.points || !fillStack_ || !poolRoom) {
         releaseWorkStorage();
         return ScanStatus::OutOfMemory;
     }
@@ -131,7 +135,7 @@ ScanStatus RegionFinder::collectRegions(int seedX1, int seedY1, int options) noe
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
         for (int x = nextSeed(row, fillX0_, seedX1); x <= seedX1; x = nextSeed(row, x + 1, seedX1)) {
             workCount_ = 0;
-            regionPoints_ = workPoints_.get() + poolUsed_;
+            regionPoints_ = workPoints_.points.get() + poolUsed_;
             collectPoint(x, y);
             growRegion(PointI{x, y});
             if (!storeRegion(largestPointsOnly)) {
@@ -420,17 +424,46 @@ void RegionFinder::workOutNesting() noexcept {
     }
 }
 
+bool RegionFinder::copyPicture(PictureView picture) noexcept {
+    if (picture.data == nullptr || picture.width < 1 || picture.stride < picture.width ||
+        picture.height < 1) {
+        return false;
+    }
+    const std::size_t size =
+        static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height);
+    if (copyCapacity_ < size) {
+        copyPixels_.reset();  // the old copy first, so that both never take memory at once
+        copyPixels_.reset(new (std::nothrow) std::uint8_t[size]);
+        copyCapacity_ = copyPixels_ ? size : 0;
+        if (!copyPixels_) {
+            return false;
+        }
+    }
+    std::memcpy(copyPixels_.get(), picture.data, size);
+    workImage_ =
+        MutablePictureView(copyPixels_.get(), picture.width, picture.stride, picture.height, picture.format);
+    return true;
+}
+
+void RegionFinder::keepSpare(PointPool pool) noexcept {
+    // One work list is kept for the next scan (the largest), so that scans of pictures of one size
+    // take no new memory.
+    if (pool.points && pool.capacity > spare_.capacity) {
+        spare_ = std::move(pool);
+    }
+}
+
 void RegionFinder::releaseWorkStorage() noexcept {
     // The work list holds the regions' points: it goes to the pools unless no region kept a list.
-    if (workPoints_ && poolUsed_ > 0) {
+    if (workPoints_.points && poolUsed_ > 0) {
         pointPools_.push_back(std::move(workPoints_));  // room reserved by scan: cannot throw
+    } else {
+        keepSpare(std::move(workPoints_));
     }
-    workPoints_.reset();
+    workPoints_ = PointPool{};
     poolUsed_ = 0;
     regionPoints_ = nullptr;
-    fillStack_.reset();
     workCount_ = 0;
-    workPixels_ = OwnedPicture{};
     workImage_ = MutablePictureView{};
 }
 
@@ -439,6 +472,9 @@ void RegionFinder::releaseRegions() noexcept {
         regionTable[i] = Region{};
     }
     regionCount = 0;
+    for (PointPool& pool : pointPools_) {
+        keepSpare(std::move(pool));
+    }
     pointPools_.clear();
 }
 

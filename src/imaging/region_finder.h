@@ -114,6 +114,7 @@ class RegionFinder {
     bool growTable() noexcept;
     void workOutNesting() noexcept;
     void releaseWorkStorage() noexcept;
+    bool copyPicture(PictureView picture) noexcept;
 
     // Work state of one scan, held only while it runs.
     std::int32_t workCount_ = 0;      // points collected for the region being built
@@ -125,11 +126,17 @@ class RegionFinder {
     };
     // The points of every region the scan collects, region after region; kept as a pool of the
     // regions' point lists once the scan ends.
-    std::unique_ptr<PointI[], RawPointsDeleter> workPoints_;
+    struct PointPool {
+        std::unique_ptr<PointI[], RawPointsDeleter> points;
+        std::size_t capacity = 0;
+    };
+    PointPool workPoints_;
     std::size_t poolUsed_ = 0;        // entries of workPoints_ taken by stored point lists
     PointI* regionPoints_ = nullptr;  // where the region being built starts in workPoints_
     // Work lists of earlier scans, holding the point lists of the regions in the table.
-    std::vector<std::unique_ptr<PointI[], RawPointsDeleter>> pointPools_;
+    std::vector<PointPool> pointPools_;
+    PointPool spare_;  // a released work list, for the next scan
+    void keepSpare(PointPool pool) noexcept;
     std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;
     std::int32_t areaX0_ = 0;  // rectangle of the last scan as given
@@ -140,8 +147,10 @@ class RegionFinder {
     std::int32_t fillY0_ = 0;
     std::int32_t fillX1_ = 0;
     std::int32_t fillY1_ = 0;
-    OwnedPicture workPixels_;       // private copy of the picture
-    MutablePictureView workImage_;  // over workPixels_; collected pixels are overwritten with 1
+    // Private copy of the picture, kept with its room for the next scan.
+    std::unique_ptr<std::uint8_t[]> copyPixels_;
+    std::size_t copyCapacity_ = 0;
+    MutablePictureView workImage_;  // over copyPixels_; collected pixels are overwritten with 1
 };
 
 }  // namespace plexore

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 
+#include "imaging/region_finder.h"
 #include "reader/attempt_pictures.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
@@ -145,7 +146,9 @@ class AttemptRunner {
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
-            record.symbol = symbology->decode(picture, whole, attempt.decoder);
+            DecoderOptions options = attempt.decoder;
+            options.regionFinder = &regions_;
+            record.symbol = symbology->decode(picture, whole, options);
         } catch (...) {
             // The picture is not released here: the decoder may already have released it, and a leak
             // is the lesser harm than a second release.
@@ -197,6 +200,8 @@ class AttemptRunner {
     Recognition& recognition_;
     std::vector<Decoded> history_;
     std::optional<AttemptPictures> pictures_;
+    // The region scan's working storage, one for every attempt: no fresh pages per attempt.
+    RegionFinder regions_;
 };
 
 // Room reserved for the extended records: the longest list.

@@ -27,18 +27,24 @@ struct ContentInfo {
 
 // The symbol's size and error correction as its decoder read them; 0 / empty when not known.
 struct SymbolInfo {
-    int rows = 0;         // modules (Aztec, Data Matrix) or rows (PDF417)
-    int columns = 0;      // modules (Aztec, Data Matrix) or data columns (PDF417)
-    int layers = 0;       // Aztec layers, 0 for others
-    bool compact = false; // compact Aztec, compact PDF417
-    std::string ecLevel;  // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
+    int rows = 0;          // modules (Aztec, Data Matrix) or rows (PDF417)
+    int columns = 0;       // modules (Aztec, Data Matrix) or data columns (PDF417)
+    int layers = 0;        // Aztec layers, 0 for others
+    bool compact = false;  // compact Aztec, compact PDF417
+    std::string ecLevel;   // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
 };
 
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
 // outcomes they always gave; the extended recognition switches the reach on (symbol kinds and sizes
 // beyond the classic set, stronger error correction).
+class RegionFinder;
+
 struct DecoderOptions {
     bool extendedReach = false;
+    // Working storage of the region scan for the decoder to use in place of its own, kept by the
+    // caller from one decoding to the next (one decoding at a time); null: the decoder's own. It
+    // changes no outcome.
+    RegionFinder* regionFinder = nullptr;
 };
 
 struct DecodedSymbol {
