@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "reader/reader.h"
-#include "reader/opencv_adapter.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
 
 namespace plexore {
 
@@ -82,7 +82,8 @@ struct FileLine {
     std::exception_ptr failure;
 };
 
-FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology) {
+FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
+                      ReadWorkspace& workspace) {
     FileLine out;
     try {
         const cv::Mat grey = loadGreyPicture(file.c_str());
@@ -90,7 +91,7 @@ FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbolog
             out.unreadable = true;
             out.line = jsonLine(file, symbology, nullptr);
         } else {
-            const Result result = readWithRow(greyView(grey), row, symbology, ReadOptions{});
+            const Result result = readWithRow(greyView(grey), row, symbology, ReadOptions{}, &workspace);
             out.line = jsonLine(file, symbology, &result);
         }
     } catch (...) {
@@ -154,12 +155,13 @@ class OrderedReaders {
 
   private:
     void work() {
+        ReadWorkspace workspace;  // this thread's working storage, from file to file
         for (;;) {
             const std::size_t i = next_.fetch_add(1);
             if (i >= files_.size() || stop_) {
                 return;
             }
-            FileLine line = readFileLine(files_[i], row_, symbology_);
+            FileLine line = readFileLine(files_[i], row_, symbology_, workspace);
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 lines_[i] = std::move(line);
@@ -200,8 +202,9 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
     const unsigned readers = readerCount(files.size());
     int unreadable = 0;
     if (readers <= 1) {
+        ReadWorkspace workspace;
         for (const std::string& file : files) {
-            FileLine line = readFileLine(file, row, *symbology);
+            FileLine line = readFileLine(file, row, *symbology, workspace);
             if (line.failure) {
                 std::rethrow_exception(line.failure);
             }

@@ -133,13 +133,14 @@ ImageError checkView(const ImageView& image) {
 }
 
 Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
-                   const ReadOptions& options) {
+                   const ReadOptions& options, ReadWorkspace* workspace) {
     const ImageError error = checkView(image);
     if (error != ImageError::None) {
         return detail::ResultAccess::invalid(symbology, error);
     }
     AttemptPlan plan;
     plan.extendedOn = options.extended;
+    plan.regionFinder = workspace != nullptr ? workspace->regionFinder() : nullptr;
     const Recognition recognition = recognizeView(image, row, plan);
     return detail::ResultAccess::from(recognition, symbology, image.height());
 }

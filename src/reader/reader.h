@@ -5,8 +5,9 @@
 #include <opencv2/core.hpp>
 #include <optional>
 
-#include "reader/symbology.h"
 #include "plexore/plexore.h"
+#include "reader/read_workspace.h"
+#include "reader/symbology.h"
 
 namespace plexore {
 
@@ -15,8 +16,9 @@ ImageError checkView(const ImageView& image);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
+// `workspace`: working storage kept by a caller that reads picture after picture; null for none.
 Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
-                   const ReadOptions& options);
+                   const ReadOptions& options, ReadWorkspace* workspace = nullptr);
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 

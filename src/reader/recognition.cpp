@@ -110,8 +110,11 @@ const char* nameOf(AttemptEnd end) {
 
 class AttemptRunner {
   public:
-    AttemptRunner(const cv::Mat& grey, bool reuse, Recognition& recognition)
-        : grey_(grey), reuse_(reuse), recognition_(recognition) {}
+    AttemptRunner(const cv::Mat& grey, bool reuse, RegionFinder* regions, Recognition& recognition)
+        : grey_(grey),
+          reuse_(reuse),
+          recognition_(recognition),
+          regions_(regions != nullptr ? regions : &ownRegions_) {}
 
     const AttemptRecord& run(const Attempt& attempt, const SymbologyRow* symbology) {
         AttemptRecord record;
@@ -147,7 +150,7 @@ class AttemptRunner {
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
             DecoderOptions options = attempt.decoder;
-            options.regionFinder = &regions_;
+            options.regionFinder = regions_;
             record.symbol = symbology->decode(picture, whole, options);
         } catch (...) {
             // The picture is not released here: the decoder may already have released it, and a leak
@@ -201,7 +204,8 @@ class AttemptRunner {
     std::vector<Decoded> history_;
     std::optional<AttemptPictures> pictures_;
     // The region scan's working storage, one for every attempt: no fresh pages per attempt.
-    RegionFinder regions_;
+    RegionFinder ownRegions_;
+    RegionFinder* regions_;
 };
 
 // Room reserved for the extended records: the longest list.
@@ -251,7 +255,7 @@ namespace {
 void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPlan& attempts,
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
-    AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
+    AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, recognition);
     const auto runOne = [&](const Attempt& attempt) {
         const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
         const bool ok = record.ok();

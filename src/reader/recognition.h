@@ -4,18 +4,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
+#include "imaging/scan_image.h"
 #include "reader/attempt.h"
 #include "reader/symbology.h"
-#include "imaging/scan_image.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
+
+class RegionFinder;
 
 // The classic attempts: thresholds 128, 80 and 180 in this order, every one run, the last success
 // stands. Their outcomes are fixed; nothing may be added to this list.
@@ -32,6 +33,9 @@ struct AttemptPlan {
     // An attempt whose binary picture, decoder and options equal an earlier attempt's repeats that
     // attempt's outcome instead of decoding the same picture again (decoders are deterministic).
     bool reuseSamePicture = true;
+    // The region scan's working storage, kept by a caller that recognises picture after picture on
+    // one thread (one recognition at a time); null: the recognition's own. It changes no outcome.
+    RegionFinder* regionFinder = nullptr;
 };
 
 // Where an attempt ended.
