@@ -72,6 +72,10 @@ void convertRgbToBgr(const cv::Mat& rgb, cv::Mat& bgr) {
     });
 }
 
+void keepImageLibraryOnCallingThreads() {
+    cv::setNumThreads(1);
+}
+
 void onCallingThread(const std::function<void()>& work) {
     // OpenCV runs the loops nested in a parallel loop on the thread that meets them: a loop of one
     // step runs `work` here, and every image operation inside it stays on this thread. While it runs,
