@@ -213,6 +213,9 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
             std::fflush(stdout);
         }
     } else {
+        // Reads side by side: OpenCV's one-thread regions mark the whole process and could end under
+        // another reader (opencv_adapter.h), so the pool is switched off for this process.
+        keepImageLibraryOnCallingThreads();
         unreadable = OrderedReaders(files, row, *symbology).run(readers);
     }
     return unreadable == 0 ? 0 : 1;

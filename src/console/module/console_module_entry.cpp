@@ -9,9 +9,6 @@ extern "C" __attribute__((visibility("default"))) int plexore_console_v1(int arg
     // Process-wide settings, made before the first picture (and before a window module that follows).
     plexore::keepMemoryBetweenRecognitions();
     plexore::silenceImageLibrary();
-    // The console's reads run side by side (--json) and the window's camera loop beside the preview:
-    // neither wants OpenCV's pool spinning on the cores they use.
-    plexore::keepImageLibraryOnCallingThreads();
     return plexore::runConsoleArguments(argc, argv);
 }
 
