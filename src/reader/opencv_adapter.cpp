@@ -80,7 +80,7 @@ void onCallingThread(const std::function<void()>& work) {
     // OpenCV runs the loops nested in a parallel loop on the thread that meets them: a loop of one
     // step runs `work` here, and every image operation inside it stays on this thread. While it runs,
     // a parallel loop another thread of the process starts also stays on that thread (OpenCV keeps
-    // one such mark for the process), which costs that thread's loop its helpers, not its result.
+    // one such mark for the process), which costs that thread's loop its worker threads, not its result.
     cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { work(); });
 }
 
