@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "console/console.h"
 #include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/reader.h"
@@ -41,41 +42,15 @@ std::string hexOf(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
-void writeLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+// False when the line did not reach standard output whole (a full disk, a closed pipe).
+bool writeLine(const std::string& line) {
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
+    return std::fflush(stdout) == 0 && written;
 }
 
-}  // namespace
-
-std::string jsonLine(const std::string& file, Symbology symbology, const Result* result) {
-    static const std::vector<std::uint8_t> kNoBytes;
-    const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
-    // Keys in this order; the Python batch writes the same lines.
-    nlohmann::ordered_json line;
-    line["file"] = file;
-    line["symbology"] = toString(symbology);
-    line["status"] = statusOf(result);
-    line["bytes_hex"] = hexOf(bytes);
-    if (result == nullptr || result->isUtf8()) {
-        line["text"] = std::string(bytes.begin(), bytes.end());
-    }
-    if (result != nullptr && result->hasPosition()) {
-        nlohmann::ordered_json corners = nlohmann::ordered_json::array();
-        for (const Point& corner : result->position()) {
-            corners.push_back({corner.x, corner.y});
-        }
-        line["position"] = std::move(corners);
-    } else {
-        line["position"] = nullptr;
-    }
-    // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-namespace {
-
-// The line of one file; an exception of the reading (out of memory) is kept for the file's turn.
+// The line of one file, and whether it was no picture; an exception of the reading (out of memory)
+// is kept for the file's turn.
 struct FileLine {
     std::string line;
     bool unreadable = false;
@@ -83,21 +58,20 @@ struct FileLine {
 };
 
 FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
-                      ReadWorkspace& workspace) {
-    FileLine out;
+                      std::uint64_t pixelBudget, ReadWorkspace& workspace) {
     try {
-        const cv::Mat grey = loadGreyPicture(file.c_str());
-        if (grey.empty()) {
-            out.unreadable = true;
-            out.line = jsonLine(file, symbology, nullptr);
-        } else {
-            const Result result = readWithRow(greyView(grey), row, symbology, ReadOptions{}, &workspace);
-            out.line = jsonLine(file, symbology, &result);
+        const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
+        if (load.picture.empty()) {
+            return {jsonLine(file, symbology, nullptr, pictureProblem(load.status, pixelBudget)), true,
+                    nullptr};
         }
+        ReadOptions options;
+        options.maxPixels = pixelBudget;  // the file passed the same budget
+        const Result result = readBarcode(greyView(load.picture), row, symbology, options, &workspace);
+        return {jsonLine(file, symbology, &result), false, nullptr};
     } catch (...) {
-        out.failure = std::current_exception();
+        return {std::string(), false, std::current_exception()};
     }
-    return out;
 }
 
 // The cores this process may run on (its affinity), or what the library names; at least 1.
@@ -128,29 +102,37 @@ unsigned readerCount(std::size_t files) {
 // independent (no state shared between them), so the lines are those of one file after the other.
 class OrderedReaders {
   public:
-    OrderedReaders(const std::vector<std::string>& files, const SymbologyRow* row, Symbology symbology)
-        : files_(files), row_(row), symbology_(symbology), lines_(files.size()), done_(files.size(), false) {}
+    OrderedReaders(const std::vector<std::string>& files, const SymbologyRow* row, Symbology symbology,
+                   std::uint64_t pixelBudget)
+        : files_(files),
+          row_(row),
+          symbology_(symbology),
+          pixelBudget_(pixelBudget),
+          lines_(files.size()),
+          done_(files.size(), false) {}
 
-    // The number of files that were no picture; rethrows a reading's exception in its file's turn,
-    // after the lines before it.
-    int run(unsigned readers) {
+    // Counts the files that were no picture into `unreadable`; false once a line could not be
+    // written (no later line is written then). Rethrows a reading's exception in its file's turn,
+    // after the lines before it; the threads end after their current file.
+    bool run(unsigned readers, int& unreadable) {
         std::vector<std::jthread> threads;
         threads.reserve(readers);
         for (unsigned k = 0; k < readers; ++k) {
             threads.emplace_back([this] { work(); });
         }
-        int unreadable = 0;
         for (std::size_t i = 0; i < files_.size(); ++i) {
             FileLine line = take(i);
             if (line.failure) {
                 stop_ = true;
-                std::rethrow_exception(line.failure);  // the threads end after their current file
+                std::rethrow_exception(line.failure);
             }
             unreadable += line.unreadable ? 1 : 0;
-            writeLine(line.line);
-            std::fflush(stdout);
+            if (!writeLine(line.line)) {
+                stop_ = true;
+                return false;
+            }
         }
-        return unreadable;
+        return true;
     }
 
   private:
@@ -161,7 +143,7 @@ class OrderedReaders {
             if (i >= files_.size() || stop_) {
                 return;
             }
-            FileLine line = readFileLine(files_[i], row_, symbology_, workspace);
+            FileLine line = readFileLine(files_[i], row_, symbology_, pixelBudget_, workspace);
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 lines_[i] = std::move(line);
@@ -180,6 +162,7 @@ class OrderedReaders {
     const std::vector<std::string>& files_;
     const SymbologyRow* row_;
     Symbology symbology_;
+    std::uint64_t pixelBudget_;
     std::vector<FileLine> lines_;
     std::vector<bool> done_;
     std::atomic<std::size_t> next_{0};
@@ -190,33 +173,69 @@ class OrderedReaders {
 
 }  // namespace
 
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies) {
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result,
+                     const std::string& reason) {
+    static const std::vector<std::uint8_t> kNoBytes;
+    const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
+    // Keys in this order; the Python batch writes the same lines.
+    nlohmann::ordered_json line;
+    line["file"] = file;
+    line["symbology"] = toString(symbology);
+    line["status"] = statusOf(result);
+    line["bytes_hex"] = hexOf(bytes);
+    if (result == nullptr || result->isUtf8()) {
+        line["text"] = std::string(bytes.begin(), bytes.end());
+    }
+    if (result != nullptr && result->hasPosition()) {
+        nlohmann::ordered_json corners = nlohmann::ordered_json::array();
+        for (const Point& corner : result->position()) {
+            corners.push_back({corner.x, corner.y});
+        }
+        line["position"] = std::move(corners);
+    } else {
+        line["position"] = nullptr;
+    }
+    if (result == nullptr) {
+        line["reason"] = reason;
+    }
+    // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers,
+                 std::uint64_t pixelBudget) {
     const SymbologyRow* row =
-        arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
+        arguments.empty()
+            ? nullptr
+            : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);
         return 2;
     }
     const std::vector<std::string> files(arguments.begin() + 1, arguments.end());
-    const unsigned readers = readerCount(files.size());
+    const unsigned readerThreads = readerCount(files.size());
     int unreadable = 0;
-    if (readers <= 1) {
+    bool written = true;
+    if (readerThreads <= 1) {
         ReadWorkspace workspace;
-        for (const std::string& file : files) {
-            FileLine line = readFileLine(file, row, *symbology, workspace);
+        for (std::size_t i = 0; i < files.size() && written; ++i) {
+            const FileLine line = readFileLine(files[i], row, *symbology, pixelBudget, workspace);
             if (line.failure) {
                 std::rethrow_exception(line.failure);
             }
             unreadable += line.unreadable ? 1 : 0;
-            writeLine(line.line);
-            std::fflush(stdout);
+            written = writeLine(line.line);
         }
     } else {
         // Reads side by side: OpenCV's one-thread regions mark the whole process and could end under
         // another reader (opencv_adapter.h), so the pool is switched off for this process.
         keepImageLibraryOnCallingThreads();
-        unreadable = OrderedReaders(files, row, *symbology).run(readers);
+        written = OrderedReaders(files, row, *symbology, pixelBudget).run(readerThreads, unreadable);
+    }
+    if (!written) {
+        std::fputs("plexore: cannot write the output\n", stderr);
+        return 3;
     }
     return unreadable == 0 ? 0 : 1;
 }

@@ -42,11 +42,13 @@ DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const D
             result.symbol.rows = reading.detection.rows;
             result.symbol.columns = reading.detection.columns;
             result.bytes.assign(reading.text.begin(), reading.text.end());
+            result.data = result.bytes;
             result.content = reading.content;
         }
     } catch (...) {  // out of memory
         result.status = static_cast<int>(datamatrix::DmStatus::Exception);
         result.bytes.clear();
+        result.data.clear();
     }
     return result;
 }

@@ -7,6 +7,13 @@
 
 namespace plexore {
 
+PictureView greyPixels(const cv::Mat& grey) {
+    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
+        return {};
+    }
+    return PictureView(grey.data, grey.cols, static_cast<std::int32_t>(grey.step[0]), grey.rows);
+}
+
 namespace {
 
 constexpr double kBinaryMaximum = 255.0;
@@ -92,7 +99,7 @@ void flipBothAxes(cv::Mat& picture) {
     cv::flip(picture, picture, -1);
 }
 
-void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale, cv::Scalar colour) {
+void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale, const cv::Scalar& colour) {
     if (text == nullptr) {
         return;
     }

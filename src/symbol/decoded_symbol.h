@@ -51,6 +51,10 @@ struct DecodedSymbol {
     int status = -1;                  // the decoder's documented status code; 0 is success
     std::array<PointI, 4> corners{};  // the symbol's corners in picture coordinates, where reported
     std::vector<std::uint8_t> bytes;  // the text exactly as delivered, without a terminator
+    // The symbol's data itself, for callers that want it rather than the console's convention: PDF417
+    // bytes as bytes and numbers as digits, without hexadecimal digits or frames; for the other
+    // symbologies the same as `bytes`.
+    std::vector<std::uint8_t> data;
     ContentInfo content;
     SymbolInfo symbol;
 

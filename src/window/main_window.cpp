@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "console/banner.h"
+#include "reader/banner.h"
 #include "window/menu_commands.h"
 #include "window/settings_file.h"
-#include "reader/symbology.h"
+#include "window/code_menu.h"
 
 namespace plexore {
 
@@ -22,13 +22,13 @@ struct DropDownLayout {
 };
 
 // The menu bar in order; the mirror entry stands between "open" and "exit" on purpose. The Code menu
-// lists the symbologies of the table.
+// lists its entries (code_menu.h).
 const std::vector<DropDownLayout>& menuLayout() {
     using namespace menu_command;
     static const std::vector<DropDownLayout> layout = [] {
         std::vector<MenuItemKey> codes;
-        for (const SymbologyRow& row : standardSymbologies()) {
-            codes.push_back({row.textKey, row.menuCommand});
+        for (const CodeMenuEntry& entry : codeMenuEntries()) {
+            codes.push_back({entry.textKey, entry.menuCommand});
         }
         return std::vector<DropDownLayout>{
             {{"FILE", kFileMenu}, {{"FILE1", kOpenFile}, {"FILE3", kMirror}, {"FILE2", kExit}}},
@@ -41,16 +41,23 @@ const std::vector<DropDownLayout>& menuLayout() {
 }
 
 const FileFilter& imageFileFilter() {
-    // Shown as it always was, "*tiff" included; the patterns are what counts.
-    static const FileFilter filter{"Image files (*.bmp,*.jpg,*.jpeg,*.png,*.gif,*tiff)",
-                                   "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff"};
+    // What the picture reader opens, and nothing it cannot (GIF).
+    static const FileFilter filter{
+        "Image files (*.bmp,*.jpg,*.jpeg,*.png,*.tif,*.tiff,*.webp,*.pbm,*.pgm,*.ppm,*.pnm)",
+        "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm"};
     return filter;
 }
 
-// The menu entry of a symbology; 0 for a mode no row has, which has none.
+// A text of the text file, or its English default for a text file from before the key.
+std::string textOr(const TextTable& texts, const char* key, const char* fallback) {
+    std::string text = texts.lookupText(key);
+    return text.empty() ? fallback : text;
+}
+
+// The menu entry of a symbology; 0 for a mode no entry has, which has none.
 int symbologyCommand(SymbologyMode mode) {
-    const SymbologyRow* row = symbologyForMode(standardSymbologies(), mode);
-    return row != nullptr ? row->menuCommand : 0;
+    const CodeMenuEntry* entry = codeMenuEntryForMode(mode);
+    return entry != nullptr ? entry->menuCommand : 0;
 }
 
 }  // namespace
@@ -164,8 +171,8 @@ void MainWindow::handleCommand(int command) {
             showAbout();
             break;
         default:
-            if (const SymbologyRow* row = symbologyForMenuCommand(standardSymbologies(), command)) {
-                selectSymbology(row->mode);
+            if (const CodeMenuEntry* entry = codeMenuEntryForCommand(command)) {
+                selectSymbology(entry->mode);
             }
             break;
     }
@@ -180,20 +187,24 @@ void MainWindow::openImageFile() {
     if (cameraRunning_) {
         switchToFileMode();
     }
+    // The text pane never shows the previous picture's text under this one.
+    windowSystem_.postText("");
     cv::Mat image = loadImage_ ? loadImage_(*path) : cv::Mat();
     if (image.empty()) {
-        return;  // unreadable: the panes keep what they show
+        windowSystem_.postText(textOr(texts_, "BADFILE", "Cannot read this picture file"));
+        return;  // the picture pane keeps what it shows
     }
     // Cleared before the recognition, so a count left by the camera cannot mark a file that fails.
     state_.successFrames = 0;
     if (recognize_) {
         recognize_(image, state_);
     }
-    if (state_.successFrames > 0) {
-        state_.successFrames = 0;
-        drawSuccessText(image);
+    const bool found = state_.successFrames > 0;
+    state_.successFrames = 0;
+    if (!found) {
+        windowSystem_.postText(textOr(texts_, "NOCODE", "No code found"));
     }
-    preview_.showPicture(image);
+    preview_.showPicture(image, found);
 }
 
 void MainWindow::switchToCameraMode() {

@@ -222,7 +222,7 @@ TEST(SerialBands, ARecognitionStartsNoWorkerThread) {
     plan.extendedOn = true;
     for (const SymbologyRow& row : standardSymbologies()) {
         const Recognition recognition = recognize(colour, &row, plan);
-        EXPECT_GT(recognition.attempts.size(), classicAttempts().size()) << row.name;
+        EXPECT_GT(recognition.attempts.size(), classicAttempts().size()) << static_cast<int>(row.mode);
     }
     EXPECT_EQ(threadsOfThisProcess(), before);
     // The count can see the pool: a whole-picture call of the library's own starts it.
