@@ -205,6 +205,17 @@ struct Fill {
     int y1;
     PointI* points;  // the region's list
     int count;       // points collected so far
+    PointI low;      // the box of the points collected so far
+    PointI high;
+
+    void collect(PointI p, PointI* collected, int& found) noexcept {
+        points[count++] = p;
+        collected[found++] = p;
+        low.x = std::min(low.x, p.x);
+        low.y = std::min(low.y, p.y);
+        high.x = std::max(high.x, p.x);
+        high.y = std::max(high.y, p.y);
+    }
 
     // Collects the marker neighbours of `centre` in neighbour order into the list and `collected`.
     int collectNeighbours(PointI centre, PointI* collected) noexcept {
@@ -216,9 +227,7 @@ struct Fill {
                 std::uint8_t& neighbour = pixel[kNeighbourDy[k] * stride + kNeighbourDx[k]];
                 if (neighbour == marker) {
                     neighbour = overwrite;
-                    const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
-                    points[count++] = p;
-                    collected[found++] = p;
+                    collect(PointI{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]}, collected, found);
                 }
             }
             return found;
@@ -232,8 +241,7 @@ struct Fill {
             std::uint8_t& neighbour = data[static_cast<std::ptrdiff_t>(y) * stride + x];
             if (neighbour == marker) {
                 neighbour = overwrite;
-                points[count++] = PointI{x, y};
-                collected[found++] = PointI{x, y};
+                collect(PointI{x, y}, collected, found);
             }
         }
         return found;
@@ -243,8 +251,8 @@ struct Fill {
 }  // namespace
 
 void RegionFinder::growRegion(PointI seed) noexcept {
-    Fill fill{workImage_.data, workImage_.stride, marker_, collectedValue(), fillX0_,
-              fillY0_,         fillX1_,           fillY1_, regionPoints_,    workCount_};
+    Fill fill{workImage_.data, workImage_.stride, marker_,       collectedValue(), fillX0_, fillY0_,
+              fillX1_,         fillY1_,           regionPoints_, workCount_,       seed,    seed};
     PointI* const stack = fillStack_.get();
     PointI current = seed;
     int stackSize = 0;
@@ -276,6 +284,8 @@ void RegionFinder::growRegion(PointI seed) noexcept {
         current = collected[0];
     }
     workCount_ = fill.count;
+    boxLow_ = fill.low;
+    boxHigh_ = fill.high;
 }
 
 bool RegionFinder::growTable() noexcept {
@@ -294,16 +304,9 @@ bool RegionFinder::growTable() noexcept {
 }
 
 bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
-    // The box spans every collected point, also those beyond the stored 65535.
-    const PointI* collected = regionPoints_;
-    PointI low = collected[0];
-    PointI high = collected[0];
-    for (int k = 1; k < workCount_; ++k) {
-        low.x = std::min(low.x, collected[k].x);
-        low.y = std::min(low.y, collected[k].y);
-        high.x = std::max(high.x, collected[k].x);
-        high.y = std::max(high.y, collected[k].y);
-    }
+    // The box spans every collected point, also those beyond the stored 65535 (the fill keeps it).
+    const PointI low = boxLow_;
+    const PointI high = boxHigh_;
     const int stored = std::min(workCount_, kMaxStoredPoints);
     // Asked for the largest region's points only, a region gets its list when it has more points than
     // every region before it. A region's list is where the fill collected it in the work list, which

@@ -117,7 +117,9 @@ class RegionFinder {
     bool copyPicture(PictureView picture) noexcept;
 
     // Work state of one scan, held only while it runs.
-    std::int32_t workCount_ = 0;      // points collected for the region being built
+    std::int32_t workCount_ = 0;  // points collected for the region being built
+    PointI boxLow_;               // and the box of those points
+    PointI boxHigh_;
     std::int32_t largest_ = -1;       // the first region with the most points, while they are counted
     std::int32_t tableCapacity_ = 0;  // entries regionTable holds
     // Raw storage, not set up front (it can hold every pixel of the rectangle).
