@@ -382,8 +382,13 @@ void RegionFinder::workOutNesting() noexcept {
                static_cast<std::size_t>(column);
     };
     try {
-        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) *
-                                                     static_cast<std::size_t>(rows));
+        // The cells' lists keep their room from scan to scan.
+        std::vector<std::vector<std::int32_t>>& cells = nestingCells_;
+        cells.resize(
+            std::max(cells.size(), static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)));
+        for (std::vector<std::int32_t>& cell : cells) {
+            cell.clear();
+        }
         for (int i = 0; i < regionCount; ++i) {
             Region& inner = regionTable[i];
             const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);

@@ -137,7 +137,8 @@ class RegionFinder {
     PointI* regionPoints_ = nullptr;  // where the region being built starts in workPoints_
     // Work lists of earlier scans, holding the point lists of the regions in the table.
     std::vector<PointPool> pointPools_;
-    PointPool spare_;  // a released work list, for the next scan
+    std::vector<std::vector<std::int32_t>> nestingCells_;  // the nesting grid's lists of enclosers
+    PointPool spare_;                                      // a released work list, for the next scan
     void keepSpare(PointPool pool) noexcept;
     std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;
