@@ -345,19 +345,6 @@ bool strictlyInside(const Region& inner, const Region& outer) noexcept {
            inner.yMax < outer.yMax;
 }
 
-// The enclosing region of `inner` among `candidates` (indices in increasing order): the deepest, ties
-// keeping the lowest index; -1 for none.
-template <typename Candidates>
-int deepestEnclosing(const Region* table, const Region& inner, const Candidates& candidates) noexcept {
-    int best = -1;
-    for (const int j : candidates) {
-        if (strictlyInside(inner, table[j]) && (best < 0 || table[j].depth > table[best].depth)) {
-            best = j;
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 void RegionFinder::workOutNesting() noexcept {
@@ -382,19 +369,29 @@ void RegionFinder::workOutNesting() noexcept {
                static_cast<std::size_t>(column);
     };
     try {
-        // The cells' lists keep their room from scan to scan.
-        std::vector<std::vector<std::int32_t>>& cells = nestingCells_;
+        // The cells' lists keep their room from scan to scan. Each entry holds the encloser's box and
+        // depth (final once it is listed), so that a cell's test reads one short list in order.
+        std::vector<std::vector<Encloser>>& cells = nestingCells_;
         cells.resize(
             std::max(cells.size(), static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)));
-        for (std::vector<std::int32_t>& cell : cells) {
+        for (std::vector<Encloser>& cell : cells) {
             cell.clear();
         }
         for (int i = 0; i < regionCount; ++i) {
             Region& inner = regionTable[i];
-            const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);
+            int best = -1;
+            int bestDepth = -1;
+            for (const Encloser& outer : cells[cellOf(inner.xMin, inner.yMin)]) {
+                // The deepest, ties keeping the lowest index (the lists are in index order).
+                if (outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
+                    inner.yMax < outer.yMax && outer.depth > bestDepth) {
+                    best = outer.index;
+                    bestDepth = outer.depth;
+                }
+            }
             if (best >= 0) {
                 inner.parent = best;
-                inner.depth = table[best].depth + 1;
+                inner.depth = bestDepth + 1;
             }
             if (inner.xMax - inner.xMin >= 2 && inner.yMax - inner.yMin >= 2) {
                 // Corners strictly inside this box: x in xMin+1..xMax-1, y in yMin+1..yMax-1.
@@ -405,7 +402,8 @@ void RegionFinder::workOutNesting() noexcept {
                 for (std::size_t rowStart = first; rowStart <= last;
                      rowStart += static_cast<std::size_t>(columns)) {
                     for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
-                        cells[cell].push_back(i);
+                        cells[cell].push_back(
+                            Encloser{inner.xMin, inner.yMin, inner.xMax, inner.yMax, inner.depth, i});
                     }
                 }
             }

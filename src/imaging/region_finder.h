@@ -137,8 +137,16 @@ class RegionFinder {
     PointI* regionPoints_ = nullptr;  // where the region being built starts in workPoints_
     // Work lists of earlier scans, holding the point lists of the regions in the table.
     std::vector<PointPool> pointPools_;
-    std::vector<std::vector<std::int32_t>> nestingCells_;  // the nesting grid's lists of enclosers
-    PointPool spare_;                                      // a released work list, for the next scan
+    struct Encloser {
+        std::int32_t xMin;
+        std::int32_t yMin;
+        std::int32_t xMax;
+        std::int32_t yMax;
+        std::int32_t depth;
+        std::int32_t index;
+    };
+    std::vector<std::vector<Encloser>> nestingCells_;  // the nesting grid's lists of enclosers
+    PointPool spare_;                                  // a released work list, for the next scan
     void keepSpare(PointPool pool) noexcept;
     std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;
