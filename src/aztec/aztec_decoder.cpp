@@ -20,7 +20,8 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
         if (outcome.status == AztecStatus::Ok) {
-            outcome.status = decodeDetection(detection, outcome.text, &outcome.content, options_);
+            outcome.status =
+                decodeDetection(detection, outcome.text, &outcome.content, &outcome.dataCorrection);
         }
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
         // symbol it failed on once more through its reference grid (compact symbols and full-range
@@ -39,7 +40,8 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
                 }
                 AztecDetection again;
                 if (detect(compact, again, reading) == AztecStatus::Ok &&
-                    decodeDetection(again, outcome.text, &outcome.content, options_) == AztecStatus::Ok) {
+                    decodeDetection(again, outcome.text, &outcome.content, &outcome.dataCorrection) ==
+                        AztecStatus::Ok) {
                     outcome.status = AztecStatus::Ok;
                     detection = std::move(again);
                     break;
@@ -123,6 +125,7 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
     }
     detection.layers = message.layers;
     detection.dataCodewords = message.dataCodewords;
+    detection.modeCorrection = CorrectionUse{message.corrected, message.checkWords};
     if (options_.extendedReach) {
         takeReaderInitFlag(detection);
     }
@@ -167,12 +170,13 @@ AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring,
     AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
     ModeMessage message;
     if (status == AztecStatus::Ok) {
-        status = decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
+        status = decodeModeMessage(modeRing.bits, compact, message);
     }
     if (status != AztecStatus::Ok) {
         return status;
     }
     detection.fittedToBullseye = true;
+    detection.modeCorrection = CorrectionUse{message.corrected, message.checkWords};
     detection.layers = message.layers;
     detection.dataCodewords = message.dataCodewords;
     takeReaderInitFlag(detection);
@@ -234,7 +238,7 @@ AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, 
     if (status != AztecStatus::Ok) {
         return status;
     }
-    return decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
+    return decodeModeMessage(modeRing.bits, compact, message);
 }
 
 AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept {
@@ -295,7 +299,7 @@ int checkSharePercent(const AztecDetection& detection) noexcept {
 }
 
 AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content,
-                            const DecoderOptions& options) noexcept {
+                            CorrectionUse* use) noexcept {
     text.clear();
     if (content != nullptr) {
         *content = ContentInfo{};
@@ -312,7 +316,7 @@ AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, 
         int length = 0;
         const AztecStatus status = correctAztecCodewords(
             detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
-            detection.dataCodewords, buffer.data(), &length, content, options.extendedReach);
+            detection.dataCodewords, buffer.data(), &length, content, use);
         if (status == AztecStatus::Ok) {
             text.assign(buffer.data(), static_cast<std::size_t>(length));
         }

@@ -42,6 +42,7 @@ struct AztecDetection {
     std::vector<std::uint8_t> bits;   // the sampled data bits, one per cell, innermost layer first
     std::array<PointI, 4> corners{};  // the symbol's outer corners, corner 0 where the first ring side starts
     bool fittedToBullseye = false;    // mode message and layers read through the grid fitted to the bullseye
+    CorrectionUse modeCorrection;     // what the mode message's correction repaired
 };
 
 // The outcome of a whole decoding: the status of the attempt that ended it and, on success, the
@@ -49,8 +50,9 @@ struct AztecDetection {
 struct AztecOutcome {
     AztecStatus status = AztecStatus::NoBullseye;
     AztecDetection detection;
-    std::string text;     // zero bytes included
-    ContentInfo content;  // what the text says about itself (ECI, GS1, structured append)
+    std::string text;              // zero bytes included
+    ContentInfo content;           // what the text says about itself (ECI, GS1, structured append)
+    CorrectionUse dataCorrection;  // on Ok: what the data codewords' correction repaired
 };
 
 // How an attempt reads the layers: tracked outward layer by layer, or through the anchored reference
@@ -134,8 +136,8 @@ int checkSharePercent(const AztecDetection& detection) noexcept;
 
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
 // Ok with `text` (and `content`, where given) filled, or the status of the step that failed.
-// With the extended reach a correction that places an error before the first codeword is refused.
+// The corrections made and the check codewords go to `use` where given.
 AztecStatus decodeDetection(const AztecDetection& detection, std::string& text,
-                            ContentInfo* content = nullptr, const DecoderOptions& options = {}) noexcept;
+                            ContentInfo* content = nullptr, CorrectionUse* use = nullptr) noexcept;
 
 }  // namespace plexore::aztec

@@ -53,6 +53,8 @@ DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const Decode
                 result.symbol.ecLevel = std::to_string(share) + "%";
             }
             result.content.readerInit = d.readerInit;
+            result.dataCorrection = outcome.dataCorrection;
+            result.modeCorrection = d.modeCorrection;
         }
     } catch (...) {  // out of memory while building the value
         result.status = -1;

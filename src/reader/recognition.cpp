@@ -9,6 +9,7 @@
 #include "reader/attempt_pictures.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "reader/reading_margin.h"
 
 namespace plexore {
 
@@ -224,7 +225,7 @@ void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const A
     }
     runExtendedAttempts(list, row, grey.size(), classicEvidence(row, statuses, grey),
                         [&](const Attempt& attempt) {
-                            runOne(attempt);
+                            runOne(attempt, true);
                             const AttemptRecord& record = recognition.attempts.back();
                             if (record.end != AttemptEnd::Decoded) {
                                 DecodedSymbol none;
@@ -256,8 +257,17 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
     AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, recognition);
-    const auto runOne = [&](const Attempt& attempt) {
-        const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
+    ReadingMargin margin;
+    const auto runOne = [&](const Attempt& attempt, bool extended) {
+        const SymbologyRow* row = pick ? pick() : nullptr;
+        runner.run(attempt, row);
+        AttemptRecord& record = recognition.attempts.back();
+        // A weakly protected symbol read near its budget needs a second opinion (see ReadingMargin).
+        if (extended && record.ok() && row != nullptr && !margin.stands(row->mode, record.symbol)) {
+            record.symbol.status = unconfirmedStatus(row->mode);
+            record.symbol.bytes.clear();
+            record.statusName = "Unconfirmed";
+        }
         const bool ok = record.ok();
         if (ok) {
             recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
@@ -268,7 +278,7 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         return ok;
     };
     for (const Attempt& attempt : attempts.classic) {
-        runOne(attempt);  // every classic attempt runs; the last success stands
+        runOne(attempt, false);  // every classic attempt runs; the last success stands
     }
     if (attempts.extendedOn && !recognition.found()) {
         const SymbologyRow* symbology = pick ? pick() : nullptr;

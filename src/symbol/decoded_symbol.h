@@ -34,11 +34,25 @@ struct SymbolInfo {
     std::string ecLevel;   // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
 };
 
+// How much of a block's correction budget a reading used: the codewords corrected in the block that
+// needed the largest share, and that block's check codewords (which correct half as many errors).
+// Zero check codewords: not reported.
+struct CorrectionUse {
+    int corrected = 0;
+    int checkCodewords = 0;
+
+    // Corrections beyond half of what the block can correct (checkCodewords / 2 errors).
+    bool pastHalfBudget() const { return checkCodewords > 0 && 4 * corrected > checkCodewords; }
+    // More errors than the check codewords can place uniquely: the decoder found some codeword
+    // further out than its capacity, which need not be the symbol's.
+    bool beyondCapacity() const { return checkCodewords > 0 && 2 * corrected > checkCodewords; }
+};
+
+class RegionFinder;
+
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
 // outcomes they always gave; the extended recognition switches the reach on (symbol kinds and sizes
 // beyond the classic set, stronger error correction).
-class RegionFinder;
-
 struct DecoderOptions {
     bool extendedReach = false;
     // Working storage of the region scan for the decoder to use in place of its own, kept by the
@@ -57,6 +71,8 @@ struct DecodedSymbol {
     std::vector<std::uint8_t> data;
     ContentInfo content;
     SymbolInfo symbol;
+    CorrectionUse dataCorrection;  // the data blocks
+    CorrectionUse modeCorrection;  // Aztec's mode message; not reported by the others
 
     bool ok() const { return status == 0; }
 };
