@@ -3,7 +3,9 @@
 # memory for a 2-megapixel picture.
 #   bench/process_bench.sh [PLEXORE [OTHER_PLEXORE]]
 # PLEXORE defaults to build/src/main/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside,
-# case by case.
+# case by case, and so is Debian's zxing-cpp command line as a measuring stick (PLEXORE_PEER, default
+# /usr/bin/ZXingReader from zxing-cpp-tools; its fast mode, restricted to the one symbology; left
+# out when it is missing).
 # Wall time from hyperfine (minimum and median); CPU time (user+sys) from the kernel's accounting of
 # each child (wait4), minimum over the runs: on a shared, loaded machine the minima are the figures
 # that mean something. Peak resident memory from GNU time (/usr/bin/time). Needs hyperfine, time and
@@ -14,6 +16,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PHOTOS="${PLEXORE_PHOTOS:-$ROOT/../shared/photos}"
 RUNS="${PLEXORE_BENCH_RUNS:-40}"
 PYTHON=/usr/bin/python3
+PEER="${PLEXORE_PEER:-/usr/bin/ZXingReader}"
 BINARIES=("${1:-$ROOT/build/src/main/plexore}")
 if [ $# -ge 2 ]; then
     BINARIES+=("$2")
@@ -81,4 +84,11 @@ for arguments in "${CASES[@]}"; do
         printf '  %s: %s; %s; %s\n' "$binary" "$wall" "$(cpu_time "$binary" "${words[@]}")" \
             "$(peak_memory "$binary" "${words[@]}")"
     done
+    if [ -x "$PEER" ] && [ "${#words[@]}" -eq 2 ]; then
+        case "${words[0]}" in -a) format=Aztec ;; -d) format=DataMatrix ;; *) format=PDF417 ;; esac
+        peer=("$PEER" -fast -norotate -format "$format" "${words[1]}")
+        hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$WORK/run.json" --style none "${peer[*]}" >/dev/null
+        wall="$("$PYTHON" -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]; print("wall min %.1f ms, median %.1f ms" % (r["min"]*1000, r["median"]*1000))' "$WORK/run.json")"
+        printf '  %s: %s; %s; %s\n' "${peer[0]} (peer)" "$wall" "$(cpu_time "${peer[@]}")" "$(peak_memory "${peer[@]}")"
+    fi
 done

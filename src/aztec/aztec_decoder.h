@@ -67,7 +67,9 @@ class AztecDecoder {
   public:
     // Takes over the picture: its buffer is released when the decoder is destroyed.
     explicit AztecDecoder(ScanImage picture, DecoderOptions options = {}) noexcept
-        : image_(picture), options_(options) {}
+        : image_(picture),
+          options_(options),
+          regions_(options.regionFinder != nullptr ? options.regionFinder : &ownRegions_) {}
     ~AztecDecoder() { releaseScanImage(image_); }
     AztecDecoder(const AztecDecoder&) = delete;
     AztecDecoder& operator=(const AztecDecoder&) = delete;
@@ -89,7 +91,7 @@ class AztecDecoder {
                        LayerReading reading = LayerReading::Tracked) noexcept;
 
     const ScanImage& picture() const noexcept { return image_; }
-    const RegionFinder& edgeRegions() const noexcept { return regions_; }
+    const RegionFinder& edgeRegions() const noexcept { return *regions_; }
     const Bullseye& bullseye() const noexcept { return bullseye_; }
     const SearchRect& searchRect() const noexcept { return rect_; }
 
@@ -117,7 +119,8 @@ class AztecDecoder {
 
     ScanImage image_;
     DecoderOptions options_;
-    RegionFinder regions_;
+    RegionFinder ownRegions_;
+    RegionFinder* regions_;  // the caller's finder (DecoderOptions) or ownRegions_
     Bullseye bullseye_;
     SearchRect rect_{};
     RunTable runs_;  // working storage of the grid-line direction search

@@ -53,7 +53,9 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
         return DmStatus::NoRegion;
     }
     markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
-    regions_.scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
+    regions_ = options.regionFinder != nullptr ? options.regionFinder : &ownRegions_;
+    regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
+    regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
     const DmStatus status = detectWith(kClassicFinder, options, out, second);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
@@ -66,7 +68,7 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
 DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
                                        DmDetection& out, DmDetection* second) {
     FinderL finder;
-    DmStatus status = locateFinder(regions_, finder, shape);
+    DmStatus status = locateFinder(*regions_, finder, shape);
     if (status != DmStatus::Ok) {
         return status;
     }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "datamatrix/detection.h"
-#include "datamatrix/dm_status.h"
 #include "datamatrix/dm_finder.h"
+#include "datamatrix/dm_status.h"
 #include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
@@ -48,7 +48,8 @@ class DataMatrixDecoder {
     void sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts, DmDetection& out);
 
     ScanImage image_;
-    RegionFinder regions_;
+    RegionFinder ownRegions_;
+    RegionFinder* regions_ = &ownRegions_;  // the caller's finder (DecoderOptions) or ownRegions_
     RunTable runs_;
 };
 

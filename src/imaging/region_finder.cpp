@@ -71,17 +71,11 @@ ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y
     if (regionCount >= kMaxRegions) {
         return ScanStatus::TableFull;  // a finder scanned again appends, and this one has no room left
     }
-    if (!regionTable) {
-        regionTable.reset(new (std::nothrow) Region[kMaxRegions]);
-        if (!regionTable) {
-            return ScanStatus::OutOfMemory;
-        }
+    if (!regionTable && !growTable()) {
+        return ScanStatus::OutOfMemory;
     }
     releaseWorkStorage();
-    workPixels_ = OwnedPicture::copyOf(picture);
-    workImage_ = workPixels_.mutableView();
-    if (workPixels_.empty() || workImage_.stride < workImage_.width) {
-        releaseWorkStorage();
+    if (!copyPicture(picture)) {
         return ScanStatus::NotOneBytePerPixel;
     }
     marker_ = marker;
@@ -101,15 +95,22 @@ ScanStatus RegionFinder::scan(PictureView picture, int x0, int y0, int x1, int y
     // A region can hold every pixel of the rectangle, and no pixel is collected twice.
     const std::size_t capacity =
         static_cast<std::size_t>(fillX1_ - fillX0_ + 1) * static_cast<std::size_t>(fillY1_ - fillY0_ + 1);
-    workPoints_.reset(allocatePoints(capacity));
-    fillStack_.reset(allocatePoints(kFillStackCapacity));
+    if (spare_.points && spare_.capacity >= capacity) {
+        workPoints_ = std::move(spare_);
+    } else {
+        workPoints_ =
+            PointPool{std::unique_ptr<PointI[], RawPointsDeleter>(allocatePoints(capacity)), capacity};
+    }
+    if (!fillStack_) {
+        fillStack_.reset(allocatePoints(kFillStackCapacity));
+    }
     bool poolRoom = true;
     try {
         pointPools_.reserve(pointPools_.size() + 1);
     } catch (const std::bad_alloc&) {
         poolRoom = false;
     }
-    if (!workPoints_ || !fillStack_ || !poolRoom) {
+    if (!workPoints_.points || !fillStack_ || !poolRoom) {
         releaseWorkStorage();
         return ScanStatus::OutOfMemory;
     }
@@ -134,7 +135,7 @@ ScanStatus RegionFinder::collectRegions(int seedX1, int seedY1, int options) noe
         const std::uint8_t* row = workImage_.data + static_cast<std::size_t>(y) * workImage_.stride;
         for (int x = nextSeed(row, fillX0_, seedX1); x <= seedX1; x = nextSeed(row, x + 1, seedX1)) {
             workCount_ = 0;
-            regionPoints_ = workPoints_.get() + poolUsed_;
+            regionPoints_ = workPoints_.points.get() + poolUsed_;
             collectPoint(x, y);
             growRegion(PointI{x, y});
             if (!storeRegion(largestPointsOnly)) {
@@ -189,83 +190,123 @@ void RegionFinder::collectPoint(int x, int y) noexcept {
     regionPoints_[workCount_++] = PointI{x, y};
 }
 
-int RegionFinder::collectNeighbours(PointI centre, PointI* collected) noexcept {
-    const bool interior =
-        centre.x > fillX0_ && centre.x < fillX1_ && centre.y > fillY0_ && centre.y < fillY1_;
-    if (!interior) {
-        return collectNeighboursAtBorder(centre, collected);
-    }
-    // No neighbour of an interior pixel leaves the rectangle: the bounds need no check.
-    std::uint8_t* pixel = workImage_.data + static_cast<std::size_t>(centre.y) * workImage_.stride + centre.x;
-    const std::ptrdiff_t stride = workImage_.stride;
-    const std::uint8_t overwrite = collectedValue();
-    int count = 0;
-    for (int k = 0; k < 8; ++k) {
-        std::uint8_t& neighbour = pixel[kNeighbourDy[k] * stride + kNeighbourDx[k]];
-        if (neighbour == marker_) {
-            neighbour = overwrite;
-            const PointI p{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]};
-            regionPoints_[workCount_++] = p;
-            collected[count++] = p;
-        }
-    }
-    return count;
-}
+namespace {
 
-int RegionFinder::collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept {
-    int count = 0;
-    for (int k = 0; k < 8; ++k) {
-        const int x = centre.x + kNeighbourDx[k];
-        const int y = centre.y + kNeighbourDy[k];
-        if (x < fillX0_ || x > fillX1_ || y < fillY0_ || y > fillY1_) {
-            continue;
-        }
-        if (workImage_.data[static_cast<std::size_t>(y) * workImage_.stride + x] == marker_) {
-            collectPoint(x, y);
-            collected[count++] = PointI{x, y};
-        }
+// The fill's state in locals: pixel stores may alias any byte, so state kept in the finder's members
+// would be read again from memory after every collected pixel.
+struct Fill {
+    std::uint8_t* data;
+    std::ptrdiff_t stride;
+    std::uint8_t marker;
+    std::uint8_t overwrite;
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+    PointI* points;  // the region's list
+    int count;       // points collected so far
+    PointI low;      // the box of the points collected so far
+    PointI high;
+
+    void collect(PointI p, PointI* collected, int& found) noexcept {
+        points[count++] = p;
+        collected[found++] = p;
+        low.x = std::min(low.x, p.x);
+        low.y = std::min(low.y, p.y);
+        high.x = std::max(high.x, p.x);
+        high.y = std::max(high.y, p.y);
     }
-    return count;
-}
+
+    // Collects the marker neighbours of `centre` in neighbour order into the list and `collected`.
+    int collectNeighbours(PointI centre, PointI* collected) noexcept {
+        int found = 0;
+        if (centre.x > x0 && centre.x < x1 && centre.y > y0 && centre.y < y1) {
+            // No neighbour of an interior pixel leaves the rectangle: the bounds need no check.
+            std::uint8_t* pixel = data + static_cast<std::ptrdiff_t>(centre.y) * stride + centre.x;
+            for (int k = 0; k < 8; ++k) {
+                std::uint8_t& neighbour = pixel[kNeighbourDy[k] * stride + kNeighbourDx[k]];
+                if (neighbour == marker) {
+                    neighbour = overwrite;
+                    collect(PointI{centre.x + kNeighbourDx[k], centre.y + kNeighbourDy[k]}, collected, found);
+                }
+            }
+            return found;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const int x = centre.x + kNeighbourDx[k];
+            const int y = centre.y + kNeighbourDy[k];
+            if (x < x0 || x > x1 || y < y0 || y > y1) {
+                continue;
+            }
+            std::uint8_t& neighbour = data[static_cast<std::ptrdiff_t>(y) * stride + x];
+            if (neighbour == marker) {
+                neighbour = overwrite;
+                collect(PointI{x, y}, collected, found);
+            }
+        }
+        return found;
+    }
+};
+
+}  // namespace
 
 void RegionFinder::growRegion(PointI seed) noexcept {
+    Fill fill{workImage_.data, workImage_.stride, marker_,       collectedValue(), fillX0_, fillY0_,
+              fillX1_,         fillY1_,           regionPoints_, workCount_,       seed,    seed};
+    PointI* const stack = fillStack_.get();
     PointI current = seed;
     int stackSize = 0;
     PointI collected[8];
     for (;;) {
-        const int count = collectNeighbours(current, collected);
+        const int count = fill.collectNeighbours(current, collected);
         if (count == 0) {
             if (stackSize == 0) {
-                return;
+                break;
             }
-            current = fillStack_[--stackSize];
+            current = stack[--stackSize];
             continue;
         }
         // The first collected neighbour is followed at once without a push, so straight runs of
         // boundary pixels cost no stack space; the others wait with the second one on top.
+        bool full = false;
         for (int k = count - 1; k >= 1; --k) {
-            fillStack_[stackSize++] = collected[k];
+            stack[stackSize++] = collected[k];
             if (stackSize == kFillStackCapacity) {
                 // A full stack ends the region here: the marker pixels beyond become regions of their
                 // own in the seed scan.
-                return;
+                full = true;
+                break;
             }
+        }
+        if (full) {
+            break;
         }
         current = collected[0];
     }
+    workCount_ = fill.count;
+    boxLow_ = fill.low;
+    boxHigh_ = fill.high;
+}
+
+bool RegionFinder::growTable() noexcept {
+    // Most pictures have a few hundred regions: the table starts small and doubles up to its limit
+    // rather than setting up every entry of the largest table for each scan.
+    constexpr int kFirstCapacity = 512;
+    const int capacity = regionTable ? std::min(2 * tableCapacity_, kMaxRegions) : kFirstCapacity;
+    std::unique_ptr<Region[]> grown(new (std::nothrow) Region[static_cast<std::size_t>(capacity)]);
+    if (!grown) {
+        return false;
+    }
+    std::copy(regionTable.get(), regionTable.get() + regionCount, grown.get());
+    regionTable = std::move(grown);
+    tableCapacity_ = capacity;
+    return true;
 }
 
 bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
-    // The box spans every collected point, also those beyond the stored 65535.
-    const PointI* collected = regionPoints_;
-    PointI low = collected[0];
-    PointI high = collected[0];
-    for (int k = 1; k < workCount_; ++k) {
-        low.x = std::min(low.x, collected[k].x);
-        low.y = std::min(low.y, collected[k].y);
-        high.x = std::max(high.x, collected[k].x);
-        high.y = std::max(high.y, collected[k].y);
-    }
+    // The box spans every collected point, also those beyond the stored 65535 (the fill keeps it).
+    const PointI low = boxLow_;
+    const PointI high = boxHigh_;
     const int stored = std::min(workCount_, kMaxStoredPoints);
     // Asked for the largest region's points only, a region gets its list when it has more points than
     // every region before it. A region's list is where the fill collected it in the work list, which
@@ -280,6 +321,9 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
             regionTable[largest_].points = {};
         }
         largest_ = regionCount;
+    }
+    if (regionCount == tableCapacity_ && !growTable()) {
+        return false;
     }
     Region& region = regionTable[regionCount];
     region.pointCount = static_cast<std::uint16_t>(stored);
@@ -297,20 +341,8 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
 namespace {
 
 bool strictlyInside(const Region& inner, const Region& outer) noexcept {
-    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin && inner.yMax < outer.yMax;
-}
-
-// The enclosing region of `inner` among `candidates` (indices in increasing order): the deepest, ties
-// keeping the lowest index; -1 for none.
-template <typename Candidates>
-int deepestEnclosing(const Region* table, const Region& inner, const Candidates& candidates) noexcept {
-    int best = -1;
-    for (const int j : candidates) {
-        if (strictlyInside(inner, table[j]) && (best < 0 || table[j].depth > table[best].depth)) {
-            best = j;
-        }
-    }
-    return best;
+    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
+           inner.yMax < outer.yMax;
 }
 
 }  // namespace
@@ -333,25 +365,45 @@ void RegionFinder::workOutNesting() noexcept {
     const auto cellOf = [&](int x, int y) noexcept {
         const int column = std::clamp((x - x0) >> kCellShift, 0, columns - 1);
         const int row = std::clamp((y - y0) >> kCellShift, 0, rows - 1);
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(column);
     };
     try {
-        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        // The cells' lists keep their room from scan to scan. Each entry holds the encloser's box and
+        // depth (final once it is listed), so that a cell's test reads one short list in order.
+        std::vector<std::vector<Encloser>>& cells = nestingCells_;
+        cells.resize(
+            std::max(cells.size(), static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)));
+        for (std::vector<Encloser>& cell : cells) {
+            cell.clear();
+        }
         for (int i = 0; i < regionCount; ++i) {
             Region& inner = regionTable[i];
-            const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);
+            int best = -1;
+            int bestDepth = -1;
+            for (const Encloser& outer : cells[cellOf(inner.xMin, inner.yMin)]) {
+                // The deepest, ties keeping the lowest index (the lists are in index order).
+                if (outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
+                    inner.yMax < outer.yMax && outer.depth > bestDepth) {
+                    best = outer.index;
+                    bestDepth = outer.depth;
+                }
+            }
             if (best >= 0) {
                 inner.parent = best;
-                inner.depth = table[best].depth + 1;
+                inner.depth = bestDepth + 1;
             }
             if (inner.xMax - inner.xMin >= 2 && inner.yMax - inner.yMin >= 2) {
                 // Corners strictly inside this box: x in xMin+1..xMax-1, y in yMin+1..yMax-1.
                 const std::size_t first = cellOf(inner.xMin + 1, inner.yMin + 1);
                 const std::size_t last = cellOf(inner.xMax - 1, inner.yMax - 1);
-                const std::size_t width = last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
-                for (std::size_t rowStart = first; rowStart <= last; rowStart += static_cast<std::size_t>(columns)) {
+                const std::size_t width =
+                    last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
+                for (std::size_t rowStart = first; rowStart <= last;
+                     rowStart += static_cast<std::size_t>(columns)) {
                     for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
-                        cells[cell].push_back(i);
+                        cells[cell].push_back(
+                            Encloser{inner.xMin, inner.yMin, inner.xMax, inner.yMax, inner.depth, i});
                     }
                 }
             }
@@ -378,17 +430,46 @@ void RegionFinder::workOutNesting() noexcept {
     }
 }
 
+bool RegionFinder::copyPicture(PictureView picture) noexcept {
+    if (picture.data == nullptr || picture.width < 1 || picture.stride < picture.width ||
+        picture.height < 1) {
+        return false;
+    }
+    const std::size_t size =
+        static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height);
+    if (copyCapacity_ < size) {
+        copyPixels_.reset();  // the old copy first, so that both never take memory at once
+        copyPixels_.reset(new (std::nothrow) std::uint8_t[size]);
+        copyCapacity_ = copyPixels_ ? size : 0;
+        if (!copyPixels_) {
+            return false;
+        }
+    }
+    std::memcpy(copyPixels_.get(), picture.data, size);
+    workImage_ =
+        MutablePictureView(copyPixels_.get(), picture.width, picture.stride, picture.height, picture.format);
+    return true;
+}
+
+void RegionFinder::keepSpare(PointPool pool) noexcept {
+    // One work list is kept for the next scan (the largest), so that scans of pictures of one size
+    // take no new memory.
+    if (pool.points && pool.capacity > spare_.capacity) {
+        spare_ = std::move(pool);
+    }
+}
+
 void RegionFinder::releaseWorkStorage() noexcept {
     // The work list holds the regions' points: it goes to the pools unless no region kept a list.
-    if (workPoints_ && poolUsed_ > 0) {
+    if (workPoints_.points && poolUsed_ > 0) {
         pointPools_.push_back(std::move(workPoints_));  // room reserved by scan: cannot throw
+    } else {
+        keepSpare(std::move(workPoints_));
     }
-    workPoints_.reset();
+    workPoints_ = PointPool{};
     poolUsed_ = 0;
     regionPoints_ = nullptr;
-    fillStack_.reset();
     workCount_ = 0;
-    workPixels_ = OwnedPicture{};
     workImage_ = MutablePictureView{};
 }
 
@@ -397,6 +478,9 @@ void RegionFinder::releaseRegions() noexcept {
         regionTable[i] = Region{};
     }
     regionCount = 0;
+    for (PointPool& pool : pointPools_) {
+        keepSpare(std::move(pool));
+    }
     pointPools_.clear();
 }
 

@@ -2,8 +2,8 @@
 // Connected regions of one marker value (the edge pixels marked 128) inside a search rectangle, with
 // their point lists, bounding boxes and nesting.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -39,7 +39,7 @@ struct Region {
     // The pixels in the order the fill collected them, `pointCount` of them; they lie in a pool the
     // finder owns until its regions are released. Empty for a region without a point list.
     std::span<const PointI> points;
-    std::int32_t xMin = 0;     // bounding box, inclusive
+    std::int32_t xMin = 0;  // bounding box, inclusive
     std::int32_t yMin = 0;
     std::int32_t xMax = 0;
     std::int32_t yMax = 0;
@@ -100,7 +100,7 @@ class RegionFinder {
     void releaseRegions() noexcept;
 
     std::int32_t regionCount = 0;
-    std::unique_ptr<Region[]> regionTable;  // capacity kMaxRegions, entries 0..regionCount-1 valid
+    std::unique_ptr<Region[]> regionTable;  // entries 0..regionCount-1 valid (room for up to kMaxRegions)
 
   private:
     bool validIndex(int index) const noexcept { return index >= 0 && index < regionCount; }
@@ -108,28 +108,46 @@ class RegionFinder {
     long long countMarkers() const noexcept;
     void growRegion(PointI seed) noexcept;
     int nextSeed(const std::uint8_t* row, int x, int last) const noexcept;
-    int collectNeighbours(PointI centre, PointI* collected) noexcept;
-    int collectNeighboursAtBorder(PointI centre, PointI* collected) noexcept;
     void collectPoint(int x, int y) noexcept;
     std::uint8_t collectedValue() const noexcept { return marker_ == 1 ? 2 : 1; }
     bool storeRegion(bool largestPointsOnly) noexcept;
+    bool growTable() noexcept;
     void workOutNesting() noexcept;
     void releaseWorkStorage() noexcept;
+    bool copyPicture(PictureView picture) noexcept;
 
     // Work state of one scan, held only while it runs.
     std::int32_t workCount_ = 0;  // points collected for the region being built
-    std::int32_t largest_ = -1;   // the first region with the most points, while they are counted
+    PointI boxLow_;               // and the box of those points
+    PointI boxHigh_;
+    std::int32_t largest_ = -1;       // the first region with the most points, while they are counted
+    std::int32_t tableCapacity_ = 0;  // entries regionTable holds
     // Raw storage, not set up front (it can hold every pixel of the rectangle).
     struct RawPointsDeleter {
         void operator()(PointI* points) const noexcept;
     };
     // The points of every region the scan collects, region after region; kept as a pool of the
     // regions' point lists once the scan ends.
-    std::unique_ptr<PointI[], RawPointsDeleter> workPoints_;
-    std::size_t poolUsed_ = 0;         // entries of workPoints_ taken by stored point lists
+    struct PointPool {
+        std::unique_ptr<PointI[], RawPointsDeleter> points;
+        std::size_t capacity = 0;
+    };
+    PointPool workPoints_;
+    std::size_t poolUsed_ = 0;        // entries of workPoints_ taken by stored point lists
     PointI* regionPoints_ = nullptr;  // where the region being built starts in workPoints_
     // Work lists of earlier scans, holding the point lists of the regions in the table.
-    std::vector<std::unique_ptr<PointI[], RawPointsDeleter>> pointPools_;
+    std::vector<PointPool> pointPools_;
+    struct Encloser {
+        std::int32_t xMin;
+        std::int32_t yMin;
+        std::int32_t xMax;
+        std::int32_t yMax;
+        std::int32_t depth;
+        std::int32_t index;
+    };
+    std::vector<std::vector<Encloser>> nestingCells_;  // the nesting grid's lists of enclosers
+    PointPool spare_;                                  // a released work list, for the next scan
+    void keepSpare(PointPool pool) noexcept;
     std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;
     std::int32_t areaX0_ = 0;  // rectangle of the last scan as given
@@ -140,8 +158,10 @@ class RegionFinder {
     std::int32_t fillY0_ = 0;
     std::int32_t fillX1_ = 0;
     std::int32_t fillY1_ = 0;
-    OwnedPicture workPixels_;       // private copy of the picture
-    MutablePictureView workImage_;  // over workPixels_; collected pixels are overwritten with 1
+    // Private copy of the picture, kept with its room for the next scan.
+    std::unique_ptr<std::uint8_t[]> copyPixels_;
+    std::size_t copyCapacity_ = 0;
+    MutablePictureView workImage_;  // over copyPixels_; collected pixels are overwritten with 1
 };
 
 }  // namespace plexore

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
 #include <string>
 
 namespace plexore {
@@ -34,6 +35,11 @@ cv::Mat readWithImgcodecs(const char* path) {
     if (imread == nullptr || path == nullptr) {
         return {};
     }
+    // OpenCV's reader hands some files to libraries (GDAL among them) whose locks, taken in
+    // different orders on different paths, can deadlock two threads reading at once (--json reads
+    // side by side). The formats our own readers do not know are rare: one such read at a time.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
     try {
         return imread(path, kColourIgnoringOrientation);
     } catch (const cv::Exception&) {

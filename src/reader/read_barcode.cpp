@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "reader/extended_attempts.h"
+#include "reader/opencv_adapter.h"
 #include "reader/reader.h"
 #include "reader/recognition.h"
 #include "reader/result_access.h"
@@ -33,7 +34,7 @@ cv::Mat pictureOf(const ImageView& image) {
     }
     cv::Mat bgr;
     try {
-        cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+        convertRgbToBgr(wrapped, bgr);
     } catch (const cv::Exception&) {
         throw std::bad_alloc();  // the only way a conversion of a valid view fails
     }
@@ -103,13 +104,14 @@ ImageError checkView(const ImageView& image, std::uint64_t maxPixels) {
 }
 
 Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
-                   const ReadOptions& options) {
+                   const ReadOptions& options, ReadWorkspace* workspace) {
     const ImageError error = checkView(image, options.maxPixels);
     if (error != ImageError::None) {
         return detail::ResultAccess::invalid(symbology, error);
     }
     std::vector<Attempt> chosen;
-    const AttemptPlan plan = attemptPlanFor(options, row, chosen);
+    AttemptPlan plan = attemptPlanFor(options, row, chosen);
+    plan.regionFinder = workspace != nullptr ? workspace->regionFinder() : nullptr;
     const Recognition recognition = recognize(pictureOf(image), row, plan);
     return detail::ResultAccess::from(recognition, symbology, image.height(), options.textMode);
 }

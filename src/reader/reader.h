@@ -8,6 +8,7 @@
 
 #include "plexore/plexore.h"
 #include "reader/recognition.h"
+#include "reader/read_workspace.h"
 #include "reader/symbology.h"
 
 namespace plexore {
@@ -22,8 +23,9 @@ ImageError checkView(const ImageView& image, std::uint64_t maxPixels);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
+// `workspace`: working storage kept by a caller that reads picture after picture; null for none.
 Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
-                   const ReadOptions& options);
+                   const ReadOptions& options, ReadWorkspace* workspace = nullptr);
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "imaging/image_prep.h"
+#include "imaging/region_finder.h"
 #include "reader/attempt_pictures.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
@@ -27,14 +27,10 @@ constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(
                                         globalThreshold(180.0)};
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
-// row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
-// is a fresh buffer of its own, so it is turned in place rather than copied first.
+// row in memory (the bottom row of a picture read from a file). Empty on failure. The rows are
+// copied into their reversed places in one pass.
 ScanImage buildAttemptPicture(const cv::Mat& binary) {
-    ScanImage picture = packGreyImage(binary);
-    if (picture.data != nullptr) {
-        flipRows(picture);
-    }
-    return picture;
+    return packGreyImage(binary, true);
 }
 
 // A binary picture (every pixel 0 or 255) as one bit per pixel, rows padded to whole words: an eighth
@@ -115,8 +111,11 @@ const char* nameOf(AttemptEnd end) {
 
 class AttemptRunner {
   public:
-    AttemptRunner(const cv::Mat& grey, bool reuse, Recognition& recognition)
-        : grey_(grey), reuse_(reuse), recognition_(recognition) {}
+    AttemptRunner(const cv::Mat& grey, bool reuse, RegionFinder* regions, Recognition& recognition)
+        : grey_(grey),
+          reuse_(reuse),
+          recognition_(recognition),
+          regions_(regions != nullptr ? regions : &ownRegions_) {}
 
     const AttemptRecord& run(const Attempt& attempt, const SymbologyRow* symbology) {
         AttemptRecord record;
@@ -124,7 +123,13 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
-        const cv::Mat binary = pictures_ ? pictures_->binary(attempt) : prepareAttemptPicture(grey_, attempt);
+        cv::Mat binary;
+        if (pictures_) {
+            // Scaling and the histogram thresholds of the extended attempts: on this thread too.
+            onCallingThread([&] { binary = pictures_->binary(attempt); });
+        } else {
+            binary = prepareAttemptPicture(grey_, attempt);
+        }
         PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
         if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
@@ -145,7 +150,9 @@ class AttemptRunner {
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
-            record.symbol = symbology->decode(picture, whole, attempt.decoder);
+            DecoderOptions options = attempt.decoder;
+            options.regionFinder = regions_;
+            record.symbol = symbology->decode(picture, whole, options);
         } catch (...) {
             // The picture is not released here: the decoder may already have released it, and a leak
             // is the lesser harm than a second release.
@@ -197,6 +204,9 @@ class AttemptRunner {
     Recognition& recognition_;
     std::vector<Decoded> history_;
     std::optional<AttemptPictures> pictures_;
+    // The region scan's working storage, one for every attempt: no fresh pages per attempt.
+    RegionFinder ownRegions_;
+    RegionFinder* regions_;
 };
 
 // Room reserved for the extended records: the longest list.
@@ -246,7 +256,7 @@ namespace {
 void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPlan& attempts,
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
-    AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
+    AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, recognition);
     ReadingMargin margin;
     const auto runOne = [&](const Attempt& attempt, bool extended) {
         const SymbologyRow* row = pick ? pick() : nullptr;
@@ -274,7 +284,8 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         const SymbologyRow* symbology = pick ? pick() : nullptr;
         // No symbology: a given list still runs (decoding nothing), and no status shows a symbol.
         static const SymbologyRow kNoSymbology{};
-        const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(symbology);
+        const std::span<const Attempt> list =
+            attempts.extended ? *attempts.extended : extendedAttempts(symbology);
         runner.sharePicturesOf(list);
         runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne);
     }
@@ -303,7 +314,7 @@ Recognition recognize(const cv::Mat& picture, const SymbologyPick& pick, const A
     return recognition;
 }
 
-ScanImage packGreyImage(const cv::Mat& grey) {
+ScanImage packGreyImage(const cv::Mat& grey, bool bottomRowFirst) {
     if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
         return ScanImage{};
     }
@@ -316,7 +327,8 @@ ScanImage packGreyImage(const cv::Mat& grey) {
     }
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-        std::memcpy(row, grey.ptr<std::uint8_t>(y), static_cast<std::size_t>(width));
+        std::memcpy(row, grey.ptr<std::uint8_t>(bottomRowFirst ? height - 1 - y : y),
+                    static_cast<std::size_t>(width));
         std::memset(row + width, kPaddingValue, static_cast<std::size_t>(stride - width));
     }
     ScanImage picture;

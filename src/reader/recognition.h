@@ -4,18 +4,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
-#include "symbol/attempt.h"
 #include "reader/symbology.h"
-#include "imaging/scan_image.h"
+#include "symbol/attempt.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
+
+class RegionFinder;
 
 // The classic attempts: thresholds 128, 80 and 180 in this order, every one run, the last success
 // stands. Their outcomes are fixed; nothing may be added to this list.
@@ -33,6 +33,9 @@ struct AttemptPlan {
     // An attempt whose binary picture, decoder and options equal an earlier attempt's repeats that
     // attempt's outcome instead of decoding the same picture again (decoders are deterministic).
     bool reuseSamePicture = true;
+    // The region scan's working storage, kept by a caller that recognises picture after picture on
+    // one thread (one recognition at a time); null: the recognition's own. It changes no outcome.
+    RegionFinder* regionFinder = nullptr;
 };
 
 // Where an attempt ended.
@@ -46,8 +49,8 @@ enum class AttemptEnd : std::uint8_t {
 struct AttemptRecord {
     Attempt attempt;
     AttemptEnd end = AttemptEnd::NoDecoder;
-    bool repeated = false;  // the outcome of an earlier attempt with the same picture
-    DecodedSymbol symbol;   // status, corners, text bytes; meaningful when end is Decoded
+    bool repeated = false;        // the outcome of an earlier attempt with the same picture
+    DecodedSymbol symbol;         // status, corners, text bytes; meaningful when end is Decoded
     const char* statusName = "";  // the end or the decoder status as diagnostics name it
 
     bool ok() const { return end == AttemptEnd::Decoded && symbol.ok(); }
@@ -68,7 +71,8 @@ struct Recognition {
 // grey picture (the console frees the colour one first) gets the same attempts. An unusable picture
 // (empty, another type) gives no attempts; an out-of-memory failure of the image library drops the
 // remaining attempts.
-Recognition recognize(const cv::Mat& picture, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
+Recognition recognize(const cv::Mat& picture, const SymbologyRow* symbology,
+                      const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.
@@ -79,7 +83,8 @@ Recognition recognize(const cv::Mat& picture, const SymbologyPick& pick, const A
 
 // Copies a one-channel 8-bit image row by row into a new owned picture whose stride is the width
 // rounded up to a multiple of 4; the padding bytes are set light (255). Returns an empty record
-// (no data, ownsData 0) for an empty or non-grey image or when memory runs out.
-ScanImage packGreyImage(const cv::Mat& grey);
+// (no data, ownsData 0) for an empty or non-grey image or when memory runs out. With
+// `bottomRowFirst` the rows come in reverse order (the image's last row is row 0).
+ScanImage packGreyImage(const cv::Mat& grey, bool bottomRowFirst = false);
 
 }  // namespace plexore

@@ -48,11 +48,17 @@ struct CorrectionUse {
     bool beyondCapacity() const { return checkCodewords > 0 && 2 * corrected > checkCodewords; }
 };
 
+class RegionFinder;
+
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
 // outcomes they always gave; the extended recognition switches the reach on (symbol kinds and sizes
 // beyond the classic set, stronger error correction).
 struct DecoderOptions {
     bool extendedReach = false;
+    // Working storage of the region scan for the decoder to use in place of its own, kept by the
+    // caller from one decoding to the next (one decoding at a time); null: the decoder's own. It
+    // changes no outcome.
+    RegionFinder* regionFinder = nullptr;
 };
 
 struct DecodedSymbol {

@@ -258,8 +258,8 @@ std::vector<std::pair<int, int>> nestingByTestingAll(const RegionFinder& finder)
         const Region& inner = finder.regionTable[i];
         for (int j = 0; j < i; ++j) {
             const Region& outer = finder.regionTable[j];
-            const bool inside = outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
-                                inner.yMax < outer.yMax;
+            const bool inside = outer.xMin < inner.xMin && inner.xMax < outer.xMax &&
+                                outer.yMin < inner.yMin && inner.yMax < outer.yMax;
             const int best = nesting[static_cast<std::size_t>(i)].first;
             if (inside && (best < 0 || nesting[static_cast<std::size_t>(j)].second >
                                            nesting[static_cast<std::size_t>(best)].second)) {
@@ -310,8 +310,10 @@ TEST(RegionFinderTest, NestingOfManyOverlappingOutlinesMatchesTestingEveryEarlie
             const auto expected = nestingByTestingAll(finder);
             int nested = 0;
             for (int i = 0; i < finder.regionCount; ++i) {
-                ASSERT_EQ(finder.regionTable[i].parent, expected[static_cast<std::size_t>(i)].first) << "region " << i;
-                ASSERT_EQ(finder.regionTable[i].depth, expected[static_cast<std::size_t>(i)].second) << "region " << i;
+                ASSERT_EQ(finder.regionTable[i].parent, expected[static_cast<std::size_t>(i)].first)
+                    << "region " << i;
+                ASSERT_EQ(finder.regionTable[i].depth, expected[static_cast<std::size_t>(i)].second)
+                    << "region " << i;
                 nested += finder.regionTable[i].depth >= 2 ? 1 : 0;
             }
             EXPECT_GT(nested, 0) << "the pictures should nest regions at least two deep";
@@ -639,6 +641,48 @@ TEST(RegionFinderTest, EndingOnceTheLargestIsKnownWaitsForALaterLargerRegion) {
               ScanStatus::Scanned);
     EXPECT_EQ(ending.regionCount, 1);
     EXPECT_EQ(ending.regionTable[0].pointCount, 6);
+}
+
+}  // namespace
+}  // namespace plexore
+
+namespace plexore {
+namespace {
+
+// What a scan leaves for the locators: every region's count, box, nesting and points.
+std::vector<std::vector<int>> tableOf(const RegionFinder& finder) {
+    std::vector<std::vector<int>> table;
+    for (int i = 0; i < finder.regionCount; ++i) {
+        const Region& region = finder.regionTable[i];
+        std::vector<int> row = {
+            region.pointCount, region.xMin,   region.yMin,  region.xMax,
+            region.yMax,       region.parent, region.depth, static_cast<int>(region.points.size())};
+        for (const PointI p : region.points) {
+            row.push_back(p.x);
+            row.push_back(p.y);
+        }
+        table.push_back(std::move(row));
+    }
+    return table;
+}
+
+TEST(RegionFinderTest, AFinderKeptFromScanToScanGivesWhatAFreshOneGives) {
+    // The storage a kept finder reuses (its picture copy, work list and stack) must leave nothing of
+    // an earlier scan behind: pictures growing and shrinking, denser and sparser, every option.
+    std::mt19937 random(26);
+    RegionFinder kept;
+    for (int k = 0; k < 30; ++k) {
+        AsciiPicture picture(8 + static_cast<int>(random() % 60), 6 + static_cast<int>(random() % 50));
+        markAtRandom(picture, random, 2 + k % 5);
+        const ScanImage image = picture.image();
+        const int options = k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 2 | 4;
+        RegionFinder fresh;
+        const ScanStatus expected =
+            fresh.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, options);
+        kept.releaseRegions();
+        EXPECT_EQ(kept.scan(image, 0, 0, image.width - 1, image.height - 1, kMark, options), expected);
+        EXPECT_EQ(tableOf(kept), tableOf(fresh)) << "picture " << k;
+    }
 }
 
 }  // namespace

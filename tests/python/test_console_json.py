@@ -2,6 +2,8 @@
 the exit status, and names that JSON must escape."""
 
 import json
+import os
+import random
 import shutil
 import subprocess
 
@@ -91,6 +93,28 @@ def test_read_mode_prints_a_block_per_symbol_and_draws_them(console, tmp_path):
     drawn = cv2.imread(str(annotated))
     assert drawn is not None and drawn.shape[:2] == cv2.imread(files[0]).shape[:2]
     assert run(console, "read", "--formats", "x", files[0]).returncode == 2
+
+
+def test_readers_side_by_side_write_the_lines_of_one_reader_in_input_order(console, tmp_path):
+    # Files of very different cost (a large picture first, then small ones), repeated and shuffled
+    # from a seed, so that later files finish before earlier ones.
+    large = tmp_path / "large.png"
+    subprocess.run(["/usr/bin/python3", "-c", (
+        "import sys, cv2, numpy as np; rng = np.random.default_rng(3);"
+        "cv2.imwrite(sys.argv[1], rng.integers(0, 256, (1500, 2000), dtype=np.uint8))"), str(large)], check=True)
+    not_picture = tmp_path / "text.png"
+    not_picture.write_text("no picture")
+    pool = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS] + [str(not_picture)]
+    files = [str(large)] + random.Random(26).choices(pool, k=40) + [str(large)]
+    for switch in ("-a", "-d", "-p"):
+        outputs = []
+        for jobs in ("1", "4"):
+            done = subprocess.run([console, "--json", switch, *files], capture_output=True, timeout=300,
+                                  env={**os.environ, "PLEXORE_JOBS": jobs})
+            assert done.returncode == 1 and done.stderr == b""
+            outputs.append(done.stdout)
+        assert [json.loads(line)["file"] for line in outputs[1].decode().splitlines()] == files
+        assert outputs[1] == outputs[0], switch
 
 
 def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkward_files):

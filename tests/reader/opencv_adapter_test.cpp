@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
-#include "support/test_images.h"
 #include "pictures/picture_file.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
+#include "support/test_images.h"
 
 namespace plexore::testing {
 namespace {
@@ -59,9 +63,9 @@ TEST(LoadColourImage, IgnoresTheOrientationTagOfAPhoto) {
     std::vector<uchar> jpeg;
     ASSERT_TRUE(cv::imencode(".jpg", cv::Mat(2, 6, CV_8UC3, cv::Scalar(200, 200, 200)), jpeg));
     // APP1 segment: "Exif", a little-endian TIFF header and one entry, orientation (0x0112) = 6.
-    const unsigned char exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0,
-                                  8,    0,    0,    0,    1,   0,   0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                                  6,    0,    0,    0,    0,   0,   0,    0};
+    const unsigned char exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
+                                  0x2A, 0,    8,    0,    0,   0,   1,   0,   0x12, 0x01, 3,   0,
+                                  1,    0,    0,    0,    6,   0,   0,   0,   0,    0,    0,   0};
     jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
     writeBytes(folder.file("turned.jpg"), std::string(jpeg.begin(), jpeg.end()));
 
@@ -154,6 +158,77 @@ TEST(DrawSimplexText, DrawsSolidTextOfTheSimplexFontAboveTheBaseline) {
     EXPECT_GE(maxX - minX + 1, size.width * 3 / 4);
     EXPECT_NEAR(maxY, origin.y, 2);
     EXPECT_NEAR(origin.y - minY + 1, size.height, 3);
+}
+
+}  // namespace
+}  // namespace plexore::testing
+
+namespace plexore::testing {
+namespace {
+
+int threadsOfThisProcess() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+
+cv::Mat noise(int width, int height, int type, unsigned seed) {
+    cv::Mat picture(height, width, type);
+    cv::RNG random(seed);
+    random.fill(picture, cv::RNG::UNIFORM, 0, 256);
+    return picture;
+}
+
+// The conversions work in bands of rows: the bands' seams must not show. Odd widths make bands end
+// in the middle of what a whole-picture call would treat as one block.
+TEST(SerialBands, GiveTheWholePictureCallsResult) {
+    for (const cv::Size size :
+         {cv::Size(1601, 913), cv::Size(70000, 3), cv::Size(7, 20000), cv::Size(1, 1)}) {
+        const cv::Mat colour = noise(size.width, size.height, CV_8UC3, 7);
+        cv::Mat expectedGrey;
+        cv::cvtColor(colour, expectedGrey, cv::COLOR_BGR2GRAY);
+        cv::Mat grey;
+        convertToGrey(colour, grey);
+        EXPECT_EQ(cv::norm(grey, expectedGrey, cv::NORM_INF), 0.0) << size;
+
+        cv::Mat expectedBgr;
+        cv::cvtColor(colour, expectedBgr, cv::COLOR_RGB2BGR);
+        cv::Mat bgr;
+        convertRgbToBgr(colour, bgr);
+        EXPECT_EQ(cv::norm(bgr, expectedBgr, cv::NORM_INF), 0.0) << size;
+
+        cv::Mat expectedBinary;
+        cv::threshold(grey, expectedBinary, 128.0, 255.0, cv::THRESH_BINARY);
+        cv::Mat binary;
+        thresholdBinary(grey, binary, 128.0);
+        EXPECT_EQ(cv::norm(binary, expectedBinary, cv::NORM_INF), 0.0) << size;
+        thresholdBinary(grey, grey, 128.0);  // in place
+        EXPECT_EQ(cv::norm(grey, expectedBinary, cv::NORM_INF), 0.0) << size;
+    }
+}
+
+// Callers run reads side by side; a read that woke the image library's thread pool would take their
+// cores. ctest runs each test in a process of its own, where the pool does not exist before the read.
+TEST(SerialBands, ARecognitionStartsNoWorkerThread) {
+    if (cv::getNumThreads() < 2) {
+        GTEST_SKIP() << "the image library has no worker threads here";
+    }
+    const int before = threadsOfThisProcess();
+    if (before > 1) {
+        GTEST_SKIP() << "another test of this process started the pool already";
+    }
+    // Small enough for the extended attempts (upscaled, Otsu, adaptive) to run on a picture of noise.
+    const cv::Mat colour = noise(560, 420, CV_8UC3, 11);
+    AttemptPlan plan;
+    plan.extendedOn = true;
+    for (const SymbologyRow& row : standardSymbologies()) {
+        const Recognition recognition = recognize(colour, &row, plan);
+        EXPECT_GT(recognition.attempts.size(), classicAttempts().size()) << static_cast<int>(row.mode);
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    // The count can see the pool: a whole-picture call of the library's own starts it.
+    cv::Mat scaled;
+    cv::resize(colour, scaled, cv::Size(), 4.0, 4.0, cv::INTER_CUBIC);
+    EXPECT_GT(threadsOfThisProcess(), before);
 }
 
 }  // namespace
