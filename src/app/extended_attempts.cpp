@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "app/opencv_adapter.h"
 #include "aztec/aztec_status.h"
@@ -135,19 +134,22 @@ std::uint32_t barPatternEvidence(const cv::Mat& grey) {
     int across = 0;
     for (int y = lineStep / 2; y < grey.rows; y += lineStep) {
         const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
-        const unsigned found = scanLine(grey.cols, [row](int i) { return row[i]; }, ends, runs);
+        const unsigned found = scanLine(
+            grey.cols, [row](int i) { return row[i]; }, ends, runs);
         forward += (found & 1U) != 0;
         backward += (found & 2U) != 0;
     }
     for (int x = lineStep / 2; x < grey.cols && across < kBarLinesNeeded; x += lineStep) {
         const std::uint8_t* column = grey.ptr<std::uint8_t>(0) + x;
         const std::size_t step = grey.step[0];
-        const unsigned found = scanLine(grey.rows, [column, step](int i) { return column[i * step]; }, ends, runs);
+        const unsigned found = scanLine(
+            grey.rows, [column, step](int i) { return column[i * step]; }, ends, runs);
         across += found != 0;
     }
     std::uint32_t evidence = 0;
     if (forward >= kBarLinesNeeded) {
-        evidence |= (1U << 0) | (1U << 6);  // as it stands; mirrored and turned half round (flipped upside down)
+        evidence |=
+            (1U << 0) | (1U << 6);  // as it stands; mirrored and turned half round (flipped upside down)
     }
     if (backward >= kBarLinesNeeded) {
         evidence |= (1U << 2) | (1U << 4);  // turned half round; mirrored
@@ -172,7 +174,9 @@ bool symbolCutByEdge(const cv::Mat& grey) {
             break;
         }
         std::vector<bool> dark;
-        const auto add = [&](int x, int y) { dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold); };
+        const auto add = [&](int x, int y) {
+            dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold);
+        };
         for (int x = left; x < right; ++x) {
             add(x, top);
         }
@@ -196,6 +200,25 @@ bool symbolCutByEdge(const cv::Mat& grey) {
     return false;
 }
 
+namespace {
+
+cv::Size resizedSize(cv::Size size, double resize) {
+    if (resize == 1.0) {
+        return size;
+    }
+    return {std::max(1, static_cast<int>(std::lround(size.width * resize))),
+            std::max(1, static_cast<int>(std::lround(size.height * resize)))};
+}
+
+// The picture the turns apply to: the window (which lies inside the picture), resized.
+cv::Size windowedSize(const Attempt& attempt, cv::Size greySize) {
+    const cv::Size window =
+        attempt.windowWidth > 0 ? cv::Size(attempt.windowWidth, attempt.windowHeight) : greySize;
+    return resizedSize(window, attempt.resize);
+}
+
+}  // namespace
+
 cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
     const int quarterTurns = ((attempt.quarterTurns % 4) + 4) % 4;
     // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
@@ -203,8 +226,9 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     const double scale = std::max(1, attempt.scale);
     const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
     const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
-    const double lastX = greySize.width - 1;
-    const double lastY = greySize.height - 1;
+    const cv::Size turnedFrom = windowedSize(attempt, greySize);
+    const double lastX = turnedFrom.width - 1;
+    const double lastY = turnedFrom.height - 1;
     double sx = x;
     double sy = y;
     switch (quarterTurns) {
@@ -226,6 +250,10 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     if (attempt.mirrored) {
         sx = lastX - sx;
     }
+    const cv::Size window =
+        attempt.windowWidth > 0 ? cv::Size(attempt.windowWidth, attempt.windowHeight) : greySize;
+    sx = (sx + 0.5) * window.width / turnedFrom.width - 0.5 + attempt.windowX;
+    sy = (sy + 0.5) * window.height / turnedFrom.height - 0.5 + attempt.windowY;
     return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
 }
 
@@ -236,6 +264,21 @@ int adaptiveBlockSize(cv::Size size) {
 
 cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     cv::Mat picture = grey;
+    if (attempt.windowWidth > 0) {
+        const cv::Rect window =
+            cv::Rect(attempt.windowX, attempt.windowY, attempt.windowWidth, attempt.windowHeight) &
+            cv::Rect(0, 0, grey.cols, grey.rows);
+        if (window.area() == 0) {
+            return {};
+        }
+        picture = grey(window);
+    }
+    if (attempt.resize != 1.0) {
+        cv::Mat resized;
+        cv::resize(picture, resized, resizedSize(picture.size(), attempt.resize), 0.0, 0.0,
+                   attempt.resize < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
+        picture = resized;
+    }
     if (attempt.inverted) {
         cv::Mat reversed;
         cv::bitwise_not(grey, reversed);
@@ -249,8 +292,8 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     picture = turnClockwise(picture, attempt.quarterTurns);
     if (attempt.pad > 0) {
         cv::Mat padded;
-        cv::copyMakeBorder(picture, padded, attempt.pad, attempt.pad, attempt.pad, attempt.pad, cv::BORDER_CONSTANT,
-                           cv::Scalar(kLight));
+        cv::copyMakeBorder(picture, padded, attempt.pad, attempt.pad, attempt.pad, attempt.pad,
+                           cv::BORDER_CONSTANT, cv::Scalar(kLight));
         picture = padded;
     }
     if (attempt.scale > 1) {
@@ -278,8 +321,10 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
             break;
         }
         case Binarisation::AdaptiveMean:
-            cv::adaptiveThreshold(picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
-                                  adaptiveBlockSize(picture.size()), kAdaptiveOffset);
+            cv::adaptiveThreshold(
+                picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
+                attempt.block > 0 ? std::max(3, attempt.block | 1) : adaptiveBlockSize(picture.size()),
+                kAdaptiveOffset);
             break;
     }
     return binary;
@@ -289,10 +334,12 @@ bool showsSymbol(SymbologyMode mode, int status) {
     switch (mode) {
         case SymbologyMode::Aztec:
             // Past the bullseye and its ring: the corners of a square were found.
-            return status == static_cast<int>(AztecStatus::Ok) || status >= static_cast<int>(AztecStatus::NoCorners);
+            return status == static_cast<int>(AztecStatus::Ok) ||
+                   status >= static_cast<int>(AztecStatus::NoCorners);
         case SymbologyMode::DataMatrix:
             // A grid was sampled; the region finder alone finds regions in almost every photo.
-            return status == static_cast<int>(datamatrix::DmStatus::Ok) || status == static_cast<int>(datamatrix::DmStatus::OuterEdgeNotFound) ||
+            return status == static_cast<int>(datamatrix::DmStatus::Ok) ||
+                   status == static_cast<int>(datamatrix::DmStatus::OuterEdgeNotFound) ||
                    status == static_cast<int>(datamatrix::DmStatus::Uncorrectable) ||
                    status == static_cast<int>(datamatrix::DmStatus::CodewordsFailed) ||
                    status == static_cast<int>(datamatrix::DmStatus::SamplingFailed);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/attempt_pictures.h"
+#include "app/candidate_attempts.h"
 #include "app/extended_attempts.h"
 #include "app/opencv_adapter.h"
 #include "imaging/image_prep.h"
@@ -22,7 +23,8 @@ constexpr Attempt globalThreshold(double threshold) {
     return attempt;
 }
 
-constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0), globalThreshold(180.0)};
+constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0),
+                                        globalThreshold(180.0)};
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
 // row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
@@ -138,7 +140,8 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
         if (!packed.bits.empty()) {
-            history_.push_back(Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
+            history_.push_back(
+                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -155,13 +158,16 @@ class AttemptRunner {
             }
         }
         record.end = AttemptEnd::Decoded;
-        record.statusName = symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
+        record.statusName =
+            symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
         recognition_.attempts.push_back(std::move(record));
         return recognition_.attempts.back();
     }
 
     // From here on the attempts of `attempts` share their intermediate pictures.
     void sharePicturesOf(std::span<const Attempt> attempts) { pictures_.emplace(grey_, attempts); }
+    // From here on every attempt makes its own picture.
+    void stopSharing() { pictures_.reset(); }
 
   private:
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
@@ -222,6 +228,18 @@ void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attemp
                         });
 }
 
+// Each candidate of the symbology's detector, best first, until one of its attempts decodes.
+template <typename RunOne>
+void runCandidates(const cv::Mat& grey, SymbologyMode mode, RunOne& runOne) {
+    for (const Candidate& candidate : findCandidates(mode, grey)) {
+        for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
+            if (runOne(attempt)) {
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::span<const Attempt> classicAttempts() {
@@ -263,6 +281,10 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
         runner.sharePicturesOf(list);
         runExtended(grey, mode, list, recognition, runOne);
+        if (attempts.candidatesOn && !recognition.found()) {
+            runner.stopSharing();
+            runCandidates(grey, mode, runOne);
+        }
     }
 }
 
@@ -290,7 +312,8 @@ Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, co
         return recognition;
     }
     try {
-        runAttempts(grey, [symbology] { return symbology; }, attempts, {}, recognition);
+        runAttempts(
+            grey, [symbology] { return symbology; }, attempts, {}, recognition);
     } catch (const std::exception&) {
         // As above: out of memory drops the remaining attempts.
     }

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "app/attempt.h"
 #include "app/symbology.h"
@@ -32,6 +31,8 @@ struct AttemptPlan {
     // An attempt whose binary picture, decoder and options equal an earlier attempt's repeats that
     // attempt's outcome instead of decoding the same picture again (decoders are deterministic).
     bool reuseSamePicture = true;
+    // After the extended list: the symbology's detector's candidates, each tried in its own window.
+    bool candidatesOn = true;
 };
 
 // Where an attempt ended.
@@ -45,8 +46,8 @@ enum class AttemptEnd : std::uint8_t {
 struct AttemptRecord {
     Attempt attempt;
     AttemptEnd end = AttemptEnd::NoDecoder;
-    bool repeated = false;  // the outcome of an earlier attempt with the same picture
-    DecodedSymbol symbol;   // status, corners, text bytes; meaningful when end is Decoded
+    bool repeated = false;        // the outcome of an earlier attempt with the same picture
+    DecodedSymbol symbol;         // status, corners, text bytes; meaningful when end is Decoded
     const char* statusName = "";  // the end or the decoder status as diagnostics name it
 
     bool ok() const { return end == AttemptEnd::Decoded && symbol.ok(); }
@@ -69,7 +70,8 @@ Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, cons
 // The same for the grey picture that `source`'s grey conversion gives (one 8-bit channel; left
 // unchanged): a caller holding only that (the console frees the colour picture first) gets the same
 // attempts. Any other picture gives no attempts.
-Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
+Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology,
+                          const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.

@@ -1,0 +1,136 @@
+#include "app/candidate_attempts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "aztec/candidates.h"
+#include "datamatrix/candidates.h"
+#include "pdf417/candidates.h"
+
+namespace plexore {
+
+namespace {
+
+constexpr int kDetectionBlock = 31;
+// Low contrast photos differ by a few grey levels only; flat areas stay light at this offset.
+constexpr double kDetectionOffset = 4.0;
+// The pyramid stops when a copy's short side falls below this.
+constexpr int kSmallestLevel = 160;
+constexpr std::size_t kMostCandidates = 6;
+// Module sizes the decoders read well; outside them the candidate's picture is resized to kTargetModule.
+constexpr double kSmallestGoodModule = 3.0;
+constexpr double kLargestGoodModule = 8.0;
+constexpr double kTargetModule = 5.0;
+constexpr double kLargestUpscale = 4.0;
+// The resized window's long side stays at most this (a larger one costs more than it reads).
+constexpr double kLongestWindow = 2000.0;
+// The adaptive block covers this many modules: wide enough to hold dark and light ones, narrow
+// enough to follow uneven light.
+constexpr double kBlockModules = 8.0;
+
+std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
+    const PictureView view(binary.data, binary.cols, static_cast<std::int32_t>(binary.step[0]), binary.rows);
+    switch (mode) {
+        case SymbologyMode::Aztec:
+            return aztec::findBullseyeCandidates(view);
+        case SymbologyMode::DataMatrix:
+            return datamatrix::findFinderCandidates(view, kMostCandidates);
+        case SymbologyMode::Pdf417:
+            return pdf417::findPatternCandidates(view);
+        default:
+            return {};
+    }
+}
+
+Candidate scaledBy(Candidate candidate, double factor) {
+    candidate.centre = {candidate.centre.x * factor, candidate.centre.y * factor};
+    candidate.moduleSize *= factor;
+    candidate.halfWidth *= factor;
+    candidate.halfHeight *= factor;
+    return candidate;
+}
+
+double resizeFor(double module) {
+    if (module >= kSmallestGoodModule && module <= kLargestGoodModule) {
+        return 1.0;
+    }
+    return std::min(kLargestUpscale, kTargetModule / module);
+}
+
+Attempt binarised(Attempt made, Binarisation binarisation, double module) {
+    made.binarisation = binarisation;
+    made.block = std::max(15, static_cast<int>(std::lround(kBlockModules * module * made.resize)) | 1);
+    return made;
+}
+
+}  // namespace
+
+cv::Mat detectionPicture(const cv::Mat& grey) {
+    cv::Mat binary;
+    cv::adaptiveThreshold(grey, binary, 255.0, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, kDetectionBlock,
+                          kDetectionOffset);
+    return binary;
+}
+
+std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
+    std::vector<Candidate> all;
+    if (grey.empty() || grey.type() != CV_8UC1) {
+        return all;
+    }
+    cv::Mat level = grey;
+    double factor = 1.0;
+    while (true) {
+        for (const Candidate& found : detect(mode, detectionPicture(level))) {
+            all.push_back(scaledBy(found, factor));
+        }
+        if (std::min(level.cols, level.rows) / 2 < kSmallestLevel) {
+            break;
+        }
+        cv::Mat half;
+        cv::resize(level, half, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), 0.0, 0.0,
+                   cv::INTER_AREA);
+        level = half;
+        factor = static_cast<double>(grey.cols) / level.cols;
+    }
+    std::vector<Candidate> best = bestDistinct(std::move(all), 3.0);
+    if (best.size() > kMostCandidates) {
+        best.resize(kMostCandidates);
+    }
+    return best;
+}
+
+std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize) {
+    Attempt base;
+    base.decoder.extendedReach = true;
+    base.quarterTurns = candidate.quarterTurns;
+    base.mirrored = candidate.mirrored;
+    if (candidate.halfWidth > 0.0) {
+        // The box and a margin for its quiet zone and what the detector did not see of it.
+        const double margin =
+            0.35 * std::max(candidate.halfWidth, candidate.halfHeight) + 3.0 * candidate.moduleSize;
+        const cv::Rect wanted(
+            static_cast<int>(std::floor(candidate.centre.x - candidate.halfWidth - margin)),
+            static_cast<int>(std::floor(candidate.centre.y - candidate.halfHeight - margin)),
+            static_cast<int>(std::ceil(2.0 * (candidate.halfWidth + margin))),
+            static_cast<int>(std::ceil(2.0 * (candidate.halfHeight + margin))));
+        const cv::Rect window = wanted & cv::Rect(0, 0, greySize.width, greySize.height);
+        if (window.area() == 0) {
+            return {};
+        }
+        base.windowX = window.x;
+        base.windowY = window.y;
+        base.windowWidth = window.width;
+        base.windowHeight = window.height;
+    }
+    const int longSide = base.windowWidth > 0 ? std::max(base.windowWidth, base.windowHeight)
+                                              : std::max(greySize.width, greySize.height);
+    base.resize = std::min(resizeFor(candidate.moduleSize), kLongestWindow / longSide);
+    if (std::abs(base.resize - 1.0) < 0.05) {
+        base.resize = 1.0;
+    }
+    return {binarised(base, Binarisation::Otsu, candidate.moduleSize),
+            binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize)};
+}
+
+}  // namespace plexore

@@ -1,0 +1,65 @@
+#include "imaging/candidate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plexore {
+
+namespace {
+
+template <typename Pixel>
+void collectRuns(int length, Pixel pixel, LineRuns& runs) {
+    runs.lengths.clear();
+    runs.starts.clear();
+    if (length <= 0) {
+        return;
+    }
+    bool dark = pixel(0);
+    runs.firstDark = dark;
+    int start = 0;
+    for (int i = 1; i < length; ++i) {
+        const bool now = pixel(i);
+        if (now != dark) {
+            runs.starts.push_back(start);
+            runs.lengths.push_back(i - start);
+            start = i;
+            dark = now;
+        }
+    }
+    runs.starts.push_back(start);
+    runs.lengths.push_back(length - start);
+}
+
+}  // namespace
+
+void rowRuns(PictureView picture, int y, LineRuns& runs) {
+    const std::uint8_t* row = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride;
+    collectRuns(
+        picture.width, [row](int i) { return row[i] < 128; }, runs);
+}
+
+void columnRuns(PictureView picture, int x, LineRuns& runs) {
+    const std::uint8_t* column = picture.data + x;
+    const std::ptrdiff_t stride = picture.stride;
+    collectRuns(
+        picture.height, [column, stride](int i) { return column[i * stride] < 128; }, runs);
+}
+
+std::vector<Candidate> bestDistinct(std::vector<Candidate> candidates, double minimumDistance) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<Candidate> kept;
+    for (const Candidate& next : candidates) {
+        const bool near = std::any_of(kept.begin(), kept.end(), [&](const Candidate& better) {
+            const double reach = minimumDistance * std::max(better.moduleSize, next.moduleSize);
+            return better.quarterTurns == next.quarterTurns && better.mirrored == next.mirrored &&
+                   std::hypot(better.centre.x - next.centre.x, better.centre.y - next.centre.y) < reach;
+        });
+        if (!near) {
+            kept.push_back(next);
+        }
+    }
+    return kept;
+}
+
+}  // namespace plexore
