@@ -6,6 +6,7 @@
 
 #include "aztec/candidates.h"
 #include "datamatrix/candidates.h"
+#include "imaging/block_threshold.h"
 #include "pdf417/candidates.h"
 
 namespace plexore {
@@ -14,20 +15,22 @@ namespace {
 
 constexpr int kDetectionBlock = 31;
 // Low contrast photos differ by a few grey levels only; flat areas stay light at this offset.
-constexpr double kDetectionOffset = 4.0;
+constexpr int kDetectionOffset = 4;
 // The pyramid stops when a copy's short side falls below this.
 constexpr int kSmallestLevel = 160;
 constexpr std::size_t kMostCandidates = 6;
-// Module sizes the decoders read well; outside them the candidate's picture is resized to kTargetModule.
+// Module sizes the decoders read well; outside them the candidate's picture is resized.
 constexpr double kSmallestGoodModule = 3.0;
-constexpr double kLargestGoodModule = 8.0;
-constexpr double kTargetModule = 5.0;
+constexpr double kLargestGoodModule = 12.0;
+constexpr double kUpscaledModule = 5.0;
+constexpr double kDownscaledModule = 8.0;
 constexpr double kLargestUpscale = 4.0;
 // The resized window's long side stays at most this (a larger one costs more than it reads).
 constexpr double kLongestWindow = 2000.0;
 // The adaptive block covers this many modules: wide enough to hold dark and light ones, narrow
 // enough to follow uneven light.
 constexpr double kBlockModules = 8.0;
+constexpr double kPadModules = 3.0;
 
 std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
     const PictureView view(binary.data, binary.cols, static_cast<std::int32_t>(binary.step[0]), binary.rows);
@@ -55,7 +58,8 @@ double resizeFor(double module) {
     if (module >= kSmallestGoodModule && module <= kLargestGoodModule) {
         return 1.0;
     }
-    return std::min(kLargestUpscale, kTargetModule / module);
+    return module < kSmallestGoodModule ? std::min(kLargestUpscale, kUpscaledModule / module)
+                                        : kDownscaledModule / module;
 }
 
 Attempt binarised(Attempt made, Binarisation binarisation, double module) {
@@ -67,9 +71,11 @@ Attempt binarised(Attempt made, Binarisation binarisation, double module) {
 }  // namespace
 
 cv::Mat detectionPicture(const cv::Mat& grey) {
-    cv::Mat binary;
-    cv::adaptiveThreshold(grey, binary, 255.0, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, kDetectionBlock,
-                          kDetectionOffset);
+    cv::Mat binary(grey.size(), CV_8UC1);
+    const PictureView from(grey.data, grey.cols, static_cast<std::int32_t>(grey.step[0]), grey.rows);
+    const MutablePictureView into(binary.data, binary.cols, static_cast<std::int32_t>(binary.step[0]),
+                                  binary.rows);
+    blockThreshold(from, into, kDetectionBlock, kDetectionOffset);
     return binary;
 }
 
@@ -129,8 +135,16 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     if (std::abs(base.resize - 1.0) < 0.05) {
         base.resize = 1.0;
     }
-    return {binarised(base, Binarisation::Otsu, candidate.moduleSize),
-            binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize)};
+    if (base.windowWidth > 0) {
+        // A light border: the window may cut the quiet zone (a symbol at the picture's edge, a
+        // neighbour close by).
+        base.pad =
+            std::max(4, static_cast<int>(std::lround(kPadModules * candidate.moduleSize * base.resize)));
+    }
+    // The block threshold first: a window often holds a darker ground that one threshold for the
+    // whole window joins to the symbol.
+    return {binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize),
+            binarised(base, Binarisation::Otsu, candidate.moduleSize)};
 }
 
 }  // namespace plexore

@@ -15,18 +15,21 @@ constexpr double kRunTolerance = 0.6;
 constexpr double kSmallestModule = 1.2;
 // Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
 constexpr double kReach = 80.0;
+constexpr double kCompactReach = 16.0;
+// Runs across a full-range symbol's bullseye: two more rings on each side.
+constexpr int kFullRuns = 13;
 
-// The module size when the nine runs starting at `first` are one module each, else 0.
-double evenRuns(const std::vector<int>& lengths, std::size_t first) {
+// The module size when the `count` runs starting at `first` are one module each, else 0.
+double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
     int total = 0;
-    for (int k = 0; k < kBullseyeRuns; ++k) {
+    for (int k = 0; k < count; ++k) {
         total += lengths[first + k];
     }
-    const double module = static_cast<double>(total) / kBullseyeRuns;
+    const double module = static_cast<double>(total) / count;
     if (module < kSmallestModule) {
         return 0.0;
     }
-    for (int k = 0; k < kBullseyeRuns; ++k) {
+    for (int k = 0; k < count; ++k) {
         if (std::abs(lengths[first + k] - module) > kRunTolerance * module + 0.5) {
             return 0.0;
         }
@@ -34,17 +37,45 @@ double evenRuns(const std::vector<int>& lengths, std::size_t first) {
     return module;
 }
 
-// The module size of the column through (x, y) when it crosses nine even runs centred on the run
-// holding y, else 0.
-double columnConfirms(PictureView picture, int x, int y, LineRuns& runs) {
-    columnRuns(picture, x, runs);
-    const auto holding =
-        std::upper_bound(runs.starts.begin(), runs.starts.end(), y) - runs.starts.begin() - 1;
-    const auto first = holding - kBullseyeRuns / 2;
-    if (first < 0 || first + kBullseyeRuns > static_cast<std::ptrdiff_t>(runs.lengths.size())) {
+// The run lengths met walking from (x, y) by (dx, dy) until `runs` colour changes, the run holding
+// (x, y) counted half; false when the picture's edge comes first.
+bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* lengths) {
+    bool dark = isDarkPixel(picture, x, y);
+    int length = 0;
+    for (int found = 0; found < runs;) {
+        x += dx;
+        y += dy;
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return false;
+        }
+        ++length;
+        if (isDarkPixel(picture, x, y) != dark) {
+            lengths[found++] = length;
+            length = 0;
+            dark = !dark;
+        }
+    }
+    return true;
+}
+
+// The module size (in steps of (dx, dy)) when the line through the dark pixel (x, y) crosses
+// `count` even runs centred on it, else 0.
+double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count) {
+    const int side = count / 2 + 1;  // the centre run's far part and the rings beyond it
+    int ahead[8] = {};
+    int behind[8] = {};
+    if (!walkRuns(picture, x, y, dx, dy, side, ahead) || !walkRuns(picture, x, y, -dx, -dy, side, behind)) {
         return 0.0;
     }
-    return evenRuns(runs.lengths, static_cast<std::size_t>(first));
+    std::vector<int> lengths;
+    for (int k = side - 1; k >= 1; --k) {
+        lengths.push_back(behind[k]);
+    }
+    lengths.push_back(ahead[0] + behind[0] - 1);
+    for (int k = 1; k < side; ++k) {
+        lengths.push_back(ahead[k]);
+    }
+    return evenRuns(lengths, 0, count);
 }
 
 struct Cluster {
@@ -52,9 +83,10 @@ struct Cluster {
     double y = 0.0;
     double module = 0.0;
     int hits = 0;
+    int full = 0;  // hits whose row also crosses the third and fourth rings of a full symbol
 };
 
-void addHit(std::vector<Cluster>& clusters, double x, double y, double module) {
+void addHit(std::vector<Cluster>& clusters, double x, double y, double module, bool full) {
     for (Cluster& cluster : clusters) {
         const double mean = cluster.module / cluster.hits;
         if (std::hypot(cluster.x / cluster.hits - x, cluster.y / cluster.hits - y) < 2.0 * mean) {
@@ -62,10 +94,11 @@ void addHit(std::vector<Cluster>& clusters, double x, double y, double module) {
             cluster.y += y;
             cluster.module += module;
             ++cluster.hits;
+            cluster.full += full ? 1 : 0;
             return;
         }
     }
-    clusters.push_back(Cluster{x, y, module, 1});
+    clusters.push_back(Cluster{x, y, module, 1, full ? 1 : 0});
 }
 
 }  // namespace
@@ -76,7 +109,6 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         return {};
     }
     LineRuns row;
-    LineRuns column;
     for (int y = 0; y < picture.height; ++y) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
@@ -87,11 +119,19 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
             }
             const std::size_t centreRun = first + kBullseyeRuns / 2;
             const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
-            const double across = columnConfirms(picture, x, y, column);
+            // The column and a diagonal through the centre cross the same rings (the diagonal's runs
+            // are longer by the square root of two): texture that is even along a row rarely is so.
+            const double across = lineConfirms(picture, x, y, 0, 1, kBullseyeRuns);
             if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
                 continue;
             }
-            addHit(clusters, x + 0.5, y + 0.5, 0.5 * (module + across));
+            const double diagonal = lineConfirms(picture, x, y, 1, 1, kBullseyeRuns) * std::sqrt(2.0);
+            if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
+                continue;
+            }
+            const bool full = first >= 2 && first + kBullseyeRuns + 2 <= count &&
+                              evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
+            addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
         }
     }
     std::vector<Candidate> candidates;
@@ -102,8 +142,10 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         // A bullseye is crossed by about one row per pixel of its centre module: fewer hits than
         // that is a pattern that only looks even on a line or two.
         made.score = cluster.hits / made.moduleSize;
-        made.halfWidth = made.halfHeight = kReach * made.moduleSize;
-        if (cluster.hits >= 2) {
+        // A compact symbol is at most 27 modules: its window needs no more than 16 on each side.
+        const bool full = 2 * cluster.full >= cluster.hits;
+        made.halfWidth = made.halfHeight = (full ? kReach : kCompactReach) * made.moduleSize;
+        if (cluster.hits >= 2 && cluster.hits >= made.moduleSize / 2.0) {
             candidates.push_back(made);
         }
     }

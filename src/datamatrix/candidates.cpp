@@ -11,8 +11,9 @@ namespace {
 
 // A finder side covers at least 8 modules (the smallest rectangular symbol) of at least a pixel.
 constexpr int kSmallestSide = 10;
-// The longest rectangular symbol is 64 modules by 8 (plus its finder).
-constexpr double kLongestAspect = 8.5;
+// The longest rectangular symbols are 144 modules by 8.
+constexpr double kLongestAspect = 18.5;
+constexpr double kLeastLook = 0.9;
 
 struct Component {
     int xMin = 0;
@@ -134,8 +135,13 @@ double moduleInside(PictureView picture, const Component& box) {
     return std::max(1.0, static_cast<double>(lengths[lengths.size() / 4]));
 }
 
-// How much the box looks like an upright finder: two adjacent sides solid, the two others broken.
-double finderLook(PictureView picture, const Component& box, double module) {
+struct FinderLook {
+    double look = 0.0;  // how much the box looks like an upright finder
+    int solidSide = 0;  // the first of the two solid sides: 0 left, 1 bottom, 2 right, 3 top
+};
+
+// Two adjacent sides solid, the two others broken (the timing pattern: half dark).
+FinderLook finderLook(PictureView picture, const Component& box, double module) {
     const int inset = std::max(0, static_cast<int>(module / 2));
     const int left = box.xMin + inset;
     const int right = box.xMax - inset;
@@ -144,13 +150,62 @@ double finderLook(PictureView picture, const Component& box, double module) {
     const std::array<double, 4> sides{
         darkShare(picture, left, top, left, bottom), darkShare(picture, left, bottom, right, bottom),
         darkShare(picture, right, top, right, bottom), darkShare(picture, left, top, right, top)};
-    double best = 0.0;
+    FinderLook best;
     for (int k = 0; k < 4; ++k) {
         const double solid = std::min(sides[k], sides[(k + 1) % 4]);
         const double broken = std::max(sides[(k + 2) % 4], sides[(k + 3) % 4]);
-        best = std::max(best, solid - 0.5 * std::abs(broken - 0.5));
+        const double look = solid - 0.5 * std::abs(broken - 0.5);
+        if (look > best.look) {
+            best = {look, k};
+        }
     }
     return best;
+}
+
+// The finder bar's width: dark runs walked inward from the solid sides, the narrower ones (data
+// modules beside the bar widen some).
+double barWidth(PictureView picture, const Component& box, int solidSide) {
+    constexpr int kSamples = 7;
+    std::vector<int> widths;
+    for (int side : {solidSide, (solidSide + 1) % 4}) {
+        for (int k = 1; k <= kSamples; ++k) {
+            const double share = 0.15 + 0.7 * k / (kSamples + 1);
+            int x = 0;
+            int y = 0;
+            int dx = 0;
+            int dy = 0;
+            if (side == 0 || side == 2) {
+                y = box.yMin + static_cast<int>(share * (box.yMax - box.yMin));
+                x = side == 0 ? box.xMin : box.xMax;
+                dx = side == 0 ? 1 : -1;
+            } else {
+                x = box.xMin + static_cast<int>(share * (box.xMax - box.xMin));
+                y = side == 3 ? box.yMin : box.yMax;
+                dy = side == 3 ? 1 : -1;
+            }
+            // Into the bar from the box's edge, then across it.
+            int width = 0;
+            while (x >= box.xMin && x <= box.xMax && y >= box.yMin && y <= box.yMax &&
+                   !isDarkPixel(picture, x, y)) {
+                x += dx;
+                y += dy;
+            }
+            while (x >= box.xMin && x <= box.xMax && y >= box.yMin && y <= box.yMax &&
+                   isDarkPixel(picture, x, y)) {
+                x += dx;
+                y += dy;
+                ++width;
+            }
+            if (width > 0) {
+                widths.push_back(width);
+            }
+        }
+    }
+    if (widths.empty()) {
+        return 1.0;
+    }
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 4, widths.end());
+    return std::max(1.0, static_cast<double>(widths[widths.size() / 4]));
 }
 
 }  // namespace
@@ -175,13 +230,19 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         if (std::min(width, height) < 7.5 * module) {
             continue;
         }
+        // Texture and print make many regions; a finder standing nearly upright shows its two solid
+        // sides along the box (a region at a steep angle is left to the whole-picture attempts).
+        const FinderLook look = finderLook(picture, box, module);
+        if (look.look < kLeastLook) {
+            continue;
+        }
         Candidate made;
         made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
-        made.moduleSize = module;
+        made.moduleSize = barWidth(picture, box, look.solidSide);
         made.halfWidth = 0.5 * width;
         made.halfHeight = 0.5 * height;
         // Larger regions first among equally good looks: the picture's main symbol is likelier large.
-        made.score = finderLook(picture, box, module) + 0.1 * std::log(static_cast<double>(box.pixels));
+        made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
         candidates.push_back(made);
     }
     candidates = bestDistinct(std::move(candidates), 2.0);

@@ -7,6 +7,8 @@ namespace plexore {
 
 namespace {
 
+// Run ends are written without branches: textured pictures change colour at nearly every pixel,
+// where a branch per change would be mispredicted.
 template <typename Pixel>
 void collectRuns(int length, Pixel pixel, LineRuns& runs) {
     runs.lengths.clear();
@@ -14,20 +16,24 @@ void collectRuns(int length, Pixel pixel, LineRuns& runs) {
     if (length <= 0) {
         return;
     }
+    runs.starts.resize(static_cast<std::size_t>(length) + 1);
+    int* starts = runs.starts.data();
     bool dark = pixel(0);
     runs.firstDark = dark;
-    int start = 0;
+    std::size_t count = 1;
+    starts[0] = 0;
     for (int i = 1; i < length; ++i) {
         const bool now = pixel(i);
-        if (now != dark) {
-            runs.starts.push_back(start);
-            runs.lengths.push_back(i - start);
-            start = i;
-            dark = now;
-        }
+        starts[count] = i;
+        count += now != dark ? 1 : 0;
+        dark = now;
     }
-    runs.starts.push_back(start);
-    runs.lengths.push_back(length - start);
+    runs.starts.resize(count);
+    runs.lengths.resize(count);
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        runs.lengths[k] = starts[k + 1] - starts[k];
+    }
+    runs.lengths[count - 1] = length - starts[count - 1];
 }
 
 }  // namespace

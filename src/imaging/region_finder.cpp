@@ -297,7 +297,8 @@ bool RegionFinder::storeRegion(bool largestPointsOnly) noexcept {
 namespace {
 
 bool strictlyInside(const Region& inner, const Region& outer) noexcept {
-    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin && inner.yMax < outer.yMax;
+    return outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
+           inner.yMax < outer.yMax;
 }
 
 // The enclosing region of `inner` among `candidates` (indices in increasing order): the deepest, ties
@@ -333,10 +334,12 @@ void RegionFinder::workOutNesting() noexcept {
     const auto cellOf = [&](int x, int y) noexcept {
         const int column = std::clamp((x - x0) >> kCellShift, 0, columns - 1);
         const int row = std::clamp((y - y0) >> kCellShift, 0, rows - 1);
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(column);
     };
     try {
-        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(columns) *
+                                                     static_cast<std::size_t>(rows));
         for (int i = 0; i < regionCount; ++i) {
             Region& inner = regionTable[i];
             const int best = deepestEnclosing(table, inner, cells[cellOf(inner.xMin, inner.yMin)]);
@@ -348,8 +351,10 @@ void RegionFinder::workOutNesting() noexcept {
                 // Corners strictly inside this box: x in xMin+1..xMax-1, y in yMin+1..yMax-1.
                 const std::size_t first = cellOf(inner.xMin + 1, inner.yMin + 1);
                 const std::size_t last = cellOf(inner.xMax - 1, inner.yMax - 1);
-                const std::size_t width = last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
-                for (std::size_t rowStart = first; rowStart <= last; rowStart += static_cast<std::size_t>(columns)) {
+                const std::size_t width =
+                    last % static_cast<std::size_t>(columns) - first % static_cast<std::size_t>(columns);
+                for (std::size_t rowStart = first; rowStart <= last;
+                     rowStart += static_cast<std::size_t>(columns)) {
                     for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
                         cells[cell].push_back(i);
                     }

@@ -2,8 +2,8 @@
 // Connected regions of one marker value (the edge pixels marked 128) inside a search rectangle, with
 // their point lists, bounding boxes and nesting.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -39,7 +39,7 @@ struct Region {
     // The pixels in the order the fill collected them, `pointCount` of them; they lie in a pool the
     // finder owns until its regions are released. Empty for a region without a point list.
     std::span<const PointI> points;
-    std::int32_t xMin = 0;     // bounding box, inclusive
+    std::int32_t xMin = 0;  // bounding box, inclusive
     std::int32_t yMin = 0;
     std::int32_t xMax = 0;
     std::int32_t yMax = 0;
@@ -126,7 +126,7 @@ class RegionFinder {
     // The points of every region the scan collects, region after region; kept as a pool of the
     // regions' point lists once the scan ends.
     std::unique_ptr<PointI[], RawPointsDeleter> workPoints_;
-    std::size_t poolUsed_ = 0;         // entries of workPoints_ taken by stored point lists
+    std::size_t poolUsed_ = 0;        // entries of workPoints_ taken by stored point lists
     PointI* regionPoints_ = nullptr;  // where the region being built starts in workPoints_
     // Work lists of earlier scans, holding the point lists of the regions in the table.
     std::vector<std::unique_ptr<PointI[], RawPointsDeleter>> pointPools_;

@@ -33,6 +33,11 @@ double matchModule(const int* runs, const std::array<int, 8>& modules) {
     return module;
 }
 
+struct Extent {
+    int width = 0;
+    int height = 0;
+};
+
 struct Hit {
     double along = 0.0;  // pixel position along the line where the pattern begins
     double line = 0.0;
@@ -66,30 +71,60 @@ void scanLine(const LineRuns& runs, double line, std::vector<Hit>& forward, std:
     }
 }
 
-double medianModule(std::vector<Hit>& hits) {
-    std::nth_element(hits.begin(), hits.begin() + hits.size() / 2, hits.end(),
-                     [](const Hit& a, const Hit& b) { return a.module < b.module; });
-    return hits[hits.size() / 2].module;
+// The largest set of hits that can be one pattern's edge: on lines in order, each within reach of
+// the last (a pattern at up to 45 degrees moves along by at most its line distance) and of a similar
+// module size. Texture reads a pattern on a line here and there, a symbol on line after line.
+std::vector<Hit> longestChain(std::vector<Hit> hits, int step) {
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.line < b.line; });
+    std::vector<int> length(hits.size(), 1);
+    std::vector<int> before(hits.size(), -1);
+    int best = -1;
+    for (std::size_t j = 0; j < hits.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            const double gap = hits[j].line - hits[i].line;
+            const double ratio = hits[j].module / hits[i].module;
+            if (gap > 0.0 && gap <= 3.0 * step &&
+                std::abs(hits[j].along - hits[i].along) <= gap + 2.0 * hits[i].module && ratio < 1.4 &&
+                ratio > 1.0 / 1.4 && length[i] + 1 > length[j]) {
+                length[j] = length[i] + 1;
+                before[j] = static_cast<int>(i);
+            }
+        }
+        if (best < 0 || length[j] > length[best]) {
+            best = static_cast<int>(j);
+        }
+    }
+    std::vector<Hit> chain;
+    for (int k = best; k >= 0; k = before[k]) {
+        chain.push_back(hits[k]);
+    }
+    return chain;
 }
 
-// The candidate of one way of reading, with its turn, or none below kLinesNeeded lines.
-void addWay(std::vector<Hit>& hits, bool alongRows, int quarterTurns, std::vector<Candidate>& out) {
-    if (hits.size() < static_cast<std::size_t>(kLinesNeeded)) {
+// The candidate of one way of reading, with its turn, or none below kLinesNeeded lines in a chain.
+void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterTurns, Extent size,
+            std::vector<Candidate>& out) {
+    std::vector<Hit> chain = longestChain(hits, step);
+    if (chain.size() < static_cast<std::size_t>(kLinesNeeded)) {
         return;
     }
-    double along = 0.0;
-    double line = 0.0;
-    for (const Hit& hit : hits) {
-        along += hit.along;
-        line += hit.line;
-    }
+    std::nth_element(chain.begin(), chain.begin() + chain.size() / 2, chain.end(),
+                     [](const Hit& a, const Hit& b) { return a.module < b.module; });
     Candidate made;
-    made.moduleSize = medianModule(hits);
-    const double meanAlong = along / hits.size();
-    const double meanLine = line / hits.size();
-    made.centre = alongRows ? PointD{meanAlong, meanLine} : PointD{meanLine, meanAlong};
+    made.moduleSize = chain[chain.size() / 2].module;
+    // Across the lines: the chain's extent and a margin for rows the scan lines passed between and
+    // for a symbol at an angle; along them the whole picture (the pattern may stand at either end).
+    const auto [lowest, highest] = std::minmax_element(
+        chain.begin(), chain.end(), [](const Hit& a, const Hit& b) { return a.line < b.line; });
+    const double margin = 0.5 * (highest->line - lowest->line) + 2.0 * step + 10.0 * made.moduleSize;
+    const double middle = 0.5 * (lowest->line + highest->line);
+    const double halfAcross = 0.5 * (highest->line - lowest->line) + margin;
+    const double length = alongRows ? size.width : size.height;
+    made.centre = alongRows ? PointD{0.5 * length, middle} : PointD{middle, 0.5 * length};
+    made.halfWidth = alongRows ? 0.5 * length : halfAcross;
+    made.halfHeight = alongRows ? halfAcross : 0.5 * length;
     made.quarterTurns = quarterTurns;
-    made.score = static_cast<double>(hits.size());
+    made.score = static_cast<double>(chain.size());
     out.push_back(made);
     // The same reading from a mirrored symbol: a mirror before the same turn also reads it left to
     // right (turned half round for rows), the likelier reading second.
@@ -122,12 +157,13 @@ std::vector<Candidate> findPatternCandidates(PictureView picture) {
         columnRuns(picture, x, runs);
         scanLine(runs, x, downward, upward);
     }
-    addWay(rightward, true, 0, candidates);
-    addWay(leftward, true, 2, candidates);
+    const Extent size{picture.width, picture.height};
+    addWay(rightward, step, true, 0, size, candidates);
+    addWay(leftward, step, true, 2, size, candidates);
     // A column read downward becomes a row read left to right when the picture turns a quarter
     // counter-clockwise (three clockwise); upward, a quarter clockwise.
-    addWay(downward, false, 3, candidates);
-    addWay(upward, false, 1, candidates);
+    addWay(downward, step, false, 3, size, candidates);
+    addWay(upward, step, false, 1, size, candidates);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return candidates;

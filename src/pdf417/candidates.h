@@ -11,8 +11,8 @@ namespace plexore::pdf417 {
 
 // One candidate per way patterns read in the picture (row 0 the top row), best first: the turn
 // (and, second, the mirrored turn) that makes them read left to right, their module size and where
-// they were seen. The reach is the whole picture (halfWidth 0): the decoder follows the rows from
-// the patterns.
+// they were seen: a band across the lines the patterns were read on, the whole picture along them
+// (the decoder follows the rows from the patterns).
 std::vector<Candidate> findPatternCandidates(PictureView picture);
 
 }  // namespace plexore::pdf417
