@@ -16,8 +16,10 @@ namespace {
 constexpr int kDetectionBlock = 31;
 // Low contrast photos differ by a few grey levels only; flat areas stay light at this offset.
 constexpr int kDetectionOffset = 4;
-// The pyramid stops when a copy's short side falls below this.
+// The pyramid stops before a copy's long side falls below the first or its short side below the
+// second (a wide picture of a PDF417 symbol of large modules is short).
 constexpr int kSmallestLevel = 160;
+constexpr int kThinnestLevel = 24;
 constexpr std::size_t kMostCandidates = 6;
 // Module sizes the decoders read well; outside them the candidate's picture is resized.
 constexpr double kSmallestGoodModule = 3.0;
@@ -31,6 +33,7 @@ constexpr double kLongestWindow = 2000.0;
 // enough to follow uneven light.
 constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
+constexpr double kSharpModule = 7.0;
 
 std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
     const PictureView view(binary.data, binary.cols, static_cast<std::int32_t>(binary.step[0]), binary.rows);
@@ -90,7 +93,8 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
         for (const Candidate& found : detect(mode, detectionPicture(level))) {
             all.push_back(scaledBy(found, factor));
         }
-        if (std::min(level.cols, level.rows) / 2 < kSmallestLevel) {
+        if (std::max(level.cols, level.rows) / 2 < kSmallestLevel ||
+            std::min(level.cols, level.rows) / 2 < kThinnestLevel) {
             break;
         }
         cv::Mat half;
@@ -143,8 +147,20 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     }
     // The block threshold first: a window often holds a darker ground that one threshold for the
     // whole window joins to the symbol.
-    return {binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize),
-            binarised(base, Binarisation::Otsu, candidate.moduleSize)};
+    std::vector<Attempt> attempts{binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize),
+                                  binarised(base, Binarisation::Otsu, candidate.moduleSize)};
+    // Small, blurred modules read better upscaled once more: interpolating before thresholding
+    // smooths the edges a photo's compression left (the largest lever on photos).
+    const double finer = std::min(kLargestUpscale, kSharpModule / candidate.moduleSize);
+    if (candidate.moduleSize * base.resize < kSharpModule && finer > base.resize * 1.25 &&
+        longSide * finer <= kLongestWindow) {
+        Attempt upscaled = base;
+        upscaled.resize = finer;
+        upscaled.pad = base.pad > 0 ? static_cast<int>(std::lround(base.pad * finer / base.resize)) : 0;
+        attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate.moduleSize));
+        attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate.moduleSize));
+    }
+    return attempts;
 }
 
 }  // namespace plexore

@@ -16,21 +16,27 @@ constexpr double kSmallestModule = 1.2;
 // Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
 constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
+constexpr double kLeastRingShare = 0.8;
 // Runs across a full-range symbol's bullseye: two more rings on each side.
 constexpr int kFullRuns = 13;
 
-// The module size when the `count` runs starting at `first` are one module each, else 0.
+// The module size when the `count` runs starting at `first` are one module each, else 0. The two
+// outermost runs only need to be a module long at least: data modules next to the outer ring
+// lengthen them.
 double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
     int total = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 1; k + 1 < count; ++k) {
         total += lengths[first + k];
     }
-    const double module = static_cast<double>(total) / count;
+    const double module = static_cast<double>(total) / (count - 2);
     if (module < kSmallestModule) {
         return 0.0;
     }
     for (int k = 0; k < count; ++k) {
-        if (std::abs(lengths[first + k] - module) > kRunTolerance * module + 0.5) {
+        const double off = lengths[first + k] - module;
+        const bool outer = k == 0 || k + 1 == count;
+        if ((outer && off < -kRunTolerance * module - 0.5) ||
+            (!outer && std::abs(off) > kRunTolerance * module + 0.5)) {
             return 0.0;
         }
     }
@@ -78,6 +84,42 @@ double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count
     return evenRuns(lengths, 0, count);
 }
 
+// Whether the sides of the first rings around (x, y) have the bullseye's colours (light, dark,
+// light), the rings' module steps along `u` and `v`: periodic texture (dots, grids) crosses evenly
+// along lines through a centre too, but its off-centre lines do not follow one ring.
+bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
+    int matching = 0;
+    int total = 0;
+    for (int ring = 1; ring <= 3; ++ring) {
+        const bool dark = ring % 2 == 0;
+        // Along the middle of each side only: a slight turn moves the side's ends off the ring.
+        const double reach = ring - 1.0;
+        for (double t = -reach; t <= reach; t += 0.5) {
+            for (int sign : {-1, 1}) {
+                const PointD onU{x + sign * ring * u.x + t * v.x, y + sign * ring * u.y + t * v.y};
+                const PointD onV{x + t * u.x + sign * ring * v.x, y + t * u.y + sign * ring * v.y};
+                for (const PointD& point : {onU, onV}) {
+                    const int px = static_cast<int>(std::floor(point.x));
+                    const int py = static_cast<int>(std::floor(point.y));
+                    if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
+                        return false;
+                    }
+                    matching += isDarkPixel(picture, px, py) == dark ? 1 : 0;
+                    ++total;
+                }
+            }
+        }
+    }
+    return matching >= kLeastRingShare * total;
+}
+
+// The rings' test upright and turned by 45 degrees: one of the two frames is within 22.5 degrees
+// of the symbol's.
+bool concentric(PictureView picture, double x, double y, double module) {
+    return ringsHold(picture, x, y, {module, 0.0}, {0.0, module}) ||
+           ringsHold(picture, x, y, {module / 2.0, module / 2.0}, {module / 2.0, -module / 2.0});
+}
+
 struct Cluster {
     double x = 0.0;
     double y = 0.0;
@@ -119,7 +161,7 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
             }
             const std::size_t centreRun = first + kBullseyeRuns / 2;
             const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
-            // The column and a diagonal through the centre cross the same rings (the diagonal's runs
+            // The column and both diagonals through the centre cross the same rings (the diagonal's runs
             // are longer by the square root of two): texture that is even along a row rarely is so.
             const double across = lineConfirms(picture, x, y, 0, 1, kBullseyeRuns);
             if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
@@ -127,6 +169,13 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
             }
             const double diagonal = lineConfirms(picture, x, y, 1, 1, kBullseyeRuns) * std::sqrt(2.0);
             if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
+                continue;
+            }
+            const double other = lineConfirms(picture, x, y, 1, -1, kBullseyeRuns) * std::sqrt(2.0);
+            if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
+                continue;
+            }
+            if (!concentric(picture, x + 0.5, y + 0.5, module)) {
                 continue;
             }
             const bool full = first >= 2 && first + kBullseyeRuns + 2 <= count &&

@@ -13,7 +13,10 @@ namespace {
 constexpr int kSmallestSide = 10;
 // The longest rectangular symbols are 144 modules by 8.
 constexpr double kLongestAspect = 18.5;
-constexpr double kLeastLook = 0.9;
+constexpr double kLeastLook = 0.75;
+// A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
+constexpr std::size_t kLeastTimingRuns = 6;
+constexpr double kLeastEvenShare = 0.8;
 
 struct Component {
     int xMin = 0;
@@ -142,14 +145,24 @@ struct FinderLook {
 
 // Two adjacent sides solid, the two others broken (the timing pattern: half dark).
 FinderLook finderLook(PictureView picture, const Component& box, double module) {
-    const int inset = std::max(0, static_cast<int>(module / 2));
-    const int left = box.xMin + inset;
-    const int right = box.xMax - inset;
-    const int top = box.yMin + inset;
-    const int bottom = box.yMax - inset;
-    const std::array<double, 4> sides{
-        darkShare(picture, left, top, left, bottom), darkShare(picture, left, bottom, right, bottom),
-        darkShare(picture, right, top, right, bottom), darkShare(picture, left, top, right, top)};
+    // Each side at the inset (up to two modules in) that shows it darkest: a slight tilt moves the
+    // bar off the box's edge along its length.
+    std::array<double, 4> sides{};
+    const int deepest = std::max(1, static_cast<int>(2.0 * module));
+    const int stepIn = std::max(1, deepest / 4);
+    for (int inset = 0; inset <= deepest; inset += stepIn) {
+        const int left = box.xMin + inset;
+        const int right = box.xMax - inset;
+        const int top = box.yMin + inset;
+        const int bottom = box.yMax - inset;
+        if (right <= left || bottom <= top) {
+            break;
+        }
+        sides[0] = std::max(sides[0], darkShare(picture, left, box.yMin, left, box.yMax));
+        sides[1] = std::max(sides[1], darkShare(picture, box.xMin, bottom, box.xMax, bottom));
+        sides[2] = std::max(sides[2], darkShare(picture, right, box.yMin, right, box.yMax));
+        sides[3] = std::max(sides[3], darkShare(picture, box.xMin, top, box.xMax, top));
+    }
     FinderLook best;
     for (int k = 0; k < 4; ++k) {
         const double solid = std::min(sides[k], sides[(k + 1) % 4]);
@@ -208,6 +221,51 @@ double barWidth(PictureView picture, const Component& box, int solidSide) {
     return std::max(1.0, static_cast<double>(widths[widths.size() / 4]));
 }
 
+// The timing pattern along one broken side (1 left, 2 bottom... as FinderLook's sides): the
+// module size it shows, 0 where no inset line up to two modules in alternates evenly often enough.
+double timingModule(PictureView picture, const Component& box, int side, double module) {
+    const int deepest = std::max(1, static_cast<int>(2.0 * module));
+    double best = 0.0;
+    int bestRuns = 0;
+    std::vector<int> lengths;
+    for (int inset = 0; inset <= deepest; ++inset) {
+        const bool vertical = side == 0 || side == 2;
+        const int fixed = side == 0   ? box.xMin + inset
+                          : side == 2 ? box.xMax - inset
+                          : side == 3 ? box.yMin + inset
+                                      : box.yMax - inset;
+        const int from = vertical ? box.yMin : box.xMin;
+        const int to = vertical ? box.yMax : box.xMax;
+        lengths.clear();
+        bool dark = vertical ? isDarkPixel(picture, fixed, from) : isDarkPixel(picture, from, fixed);
+        int start = from;
+        for (int i = from + 1; i <= to; ++i) {
+            const bool now = vertical ? isDarkPixel(picture, fixed, i) : isDarkPixel(picture, i, fixed);
+            if (now != dark) {
+                lengths.push_back(i - start);
+                start = i;
+                dark = now;
+            }
+        }
+        if (lengths.size() < kLeastTimingRuns + 1) {
+            continue;
+        }
+        lengths.erase(lengths.begin());  // the first run may be a corner's bar
+        std::vector<int> sorted = lengths;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
+            return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
+        });
+        if (static_cast<double>(even) >= kLeastEvenShare * lengths.size() &&
+            static_cast<int>(lengths.size()) > bestRuns) {
+            bestRuns = static_cast<int>(lengths.size());
+            best = static_cast<double>(to - from + 1) / (lengths.size() + 1);
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit) {
@@ -238,7 +296,14 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         }
         Candidate made;
         made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
-        made.moduleSize = barWidth(picture, box, look.solidSide);
+        // The two sides opposite the solid ones hold the timing pattern: print and texture rarely
+        // alternate evenly along both.
+        const double along = timingModule(picture, box, (look.solidSide + 2) % 4, module);
+        const double across = timingModule(picture, box, (look.solidSide + 3) % 4, module);
+        if (along == 0.0 || across == 0.0) {
+            continue;
+        }
+        made.moduleSize = std::min(barWidth(picture, box, look.solidSide), 0.5 * (along + across));
         made.halfWidth = 0.5 * width;
         made.halfHeight = 0.5 * height;
         // Larger regions first among equally good looks: the picture's main symbol is likelier large.
