@@ -160,6 +160,16 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
         attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate.moduleSize));
         attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate.moduleSize));
     }
+    if (!candidate.orientationKnown) {
+        // A symbol seen from behind (through glass, printed on film): the first attempt of each
+        // resize mirrored, last, as a mirrored picture of a damaged symbol is the likelier misread.
+        const std::size_t unmirrored = attempts.size();
+        for (std::size_t k = 0; k < unmirrored; k += 2) {
+            Attempt mirrored = attempts[k];
+            mirrored.mirrored = true;
+            attempts.push_back(mirrored);
+        }
+    }
     return attempts;
 }
 

@@ -18,6 +18,9 @@ struct Candidate {
     double halfHeight = 0.0;
     int quarterTurns = 0;   // clockwise quarter turns (0..3) that stand the symbol upright
     bool mirrored = false;  // mirrored left to right before the turn
+    // Whether the detector saw which way the symbol reads (PDF417 patterns do); otherwise the
+    // decoder finds the turn and a mirrored reading is tried too.
+    bool orientationKnown = false;
     double score = 0.0;     // higher is likelier a symbol
 };
 

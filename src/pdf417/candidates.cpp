@@ -124,6 +124,7 @@ void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterT
     made.halfWidth = alongRows ? 0.5 * length : halfAcross;
     made.halfHeight = alongRows ? halfAcross : 0.5 * length;
     made.quarterTurns = quarterTurns;
+    made.orientationKnown = true;
     made.score = static_cast<double>(chain.size());
     out.push_back(made);
     // The same reading from a mirrored symbol: a mirror before the same turn also reads it left to
