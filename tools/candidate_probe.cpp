@@ -12,11 +12,12 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "app/candidate_attempts.h"
-#include "app/extended_attempts.h"
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
-#include "app/symbology.h"
+#include "pictures/picture_file.h"
+#include "reader/candidate_attempts.h"
+#include "reader/extended_attempts.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
 
 using namespace plexore;
 
