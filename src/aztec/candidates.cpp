@@ -24,6 +24,14 @@ constexpr int kFullRuns = 13;
 // outermost runs only need to be a module long at least: data modules next to the outer ring
 // lengthen them.
 double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
+    // Most windows end here: the centre run and its neighbours differ by more than twice.
+    const int centre = lengths[first + count / 2];
+    const int before = lengths[first + count / 2 - 1];
+    const int after = lengths[first + count / 2 + 1];
+    if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
+        after > 2 * centre + 1) {
+        return 0.0;
+    }
     int total = 0;
     for (int k = 1; k + 1 < count; ++k) {
         total += lengths[first + k];

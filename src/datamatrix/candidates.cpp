@@ -14,6 +14,7 @@ constexpr int kSmallestSide = 10;
 // The longest rectangular symbols are 144 modules by 8.
 constexpr double kLongestAspect = 18.5;
 constexpr double kLeastLook = 0.75;
+constexpr double kMiddleSymbol = 24.0;
 // A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
 constexpr std::size_t kLeastTimingRuns = 6;
 constexpr double kLeastEvenShare = 0.8;
@@ -115,27 +116,6 @@ double darkShare(PictureView picture, int x0, int y0, int x1, int y1) {
         dark += isDarkPixel(picture, x, y) ? 1 : 0;
     }
     return static_cast<double>(dark) / (steps + 1);
-}
-
-// The shortest dark runs along the box's rows: a quarter of the way up their lengths is about a
-// module (data modules join into longer runs, the finder's bars are longest).
-double moduleInside(PictureView picture, const Component& box) {
-    std::vector<int> lengths;
-    LineRuns runs;
-    const int rowStep = std::max(1, (box.yMax - box.yMin) / 24);
-    for (int y = box.yMin; y <= box.yMax; y += rowStep) {
-        rowRuns(picture, y, runs);
-        for (std::size_t i = runs.firstDark ? 0 : 1; i < runs.lengths.size(); i += 2) {
-            if (runs.starts[i] >= box.xMin && runs.starts[i] + runs.lengths[i] - 1 <= box.xMax) {
-                lengths.push_back(runs.lengths[i]);
-            }
-        }
-    }
-    if (lengths.empty()) {
-        return 1.0;
-    }
-    std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 4, lengths.end());
-    return std::max(1.0, static_cast<double>(lengths[lengths.size() / 4]));
 }
 
 struct FinderLook {
@@ -284,14 +264,16 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
             (width >= picture.width - 2 && height >= picture.height - 2)) {
             continue;
         }
-        const double module = moduleInside(picture, box);
-        if (std::min(width, height) < 7.5 * module) {
+        // Texture and print make many regions; a finder standing nearly upright shows its two solid
+        // sides along the box (a region at a steep angle is left to the whole-picture attempts). The
+        // look searches a few modules in; before the module is known, those of a middle-sized symbol.
+        const FinderLook look =
+            finderLook(picture, box, std::max(1.0, std::min(width, height) / kMiddleSymbol));
+        if (look.look < kLeastLook) {
             continue;
         }
-        // Texture and print make many regions; a finder standing nearly upright shows its two solid
-        // sides along the box (a region at a steep angle is left to the whole-picture attempts).
-        const FinderLook look = finderLook(picture, box, module);
-        if (look.look < kLeastLook) {
+        const double module = barWidth(picture, box, look.solidSide);
+        if (std::min(width, height) < 7.5 * module) {
             continue;
         }
         Candidate made;
@@ -303,7 +285,7 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         if (along == 0.0 || across == 0.0) {
             continue;
         }
-        made.moduleSize = std::min(barWidth(picture, box, look.solidSide), 0.5 * (along + across));
+        made.moduleSize = std::min(module, 0.5 * (along + across));
         made.halfWidth = 0.5 * width;
         made.halfHeight = 0.5 * height;
         // Larger regions first among equally good looks: the picture's main symbol is likelier large.

@@ -14,34 +14,76 @@ void blockThreshold(PictureView grey, MutablePictureView binary, int block, int 
     const int width = grey.width;
     const int height = grey.height;
     const int radius = std::max(1, block / 2);
-    // Sums of the rectangle from (0, 0) to (x, y), exclusive, one row and column of zeros first.
-    const std::size_t rowLength = static_cast<std::size_t>(width) + 1;
-    std::vector<std::uint32_t> sums(rowLength * (static_cast<std::size_t>(height) + 1), 0);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = grey.data + static_cast<std::ptrdiff_t>(y) * grey.stride;
-        std::uint32_t across = 0;
-        std::uint32_t* above = &sums[static_cast<std::size_t>(y) * rowLength];
-        std::uint32_t* here = above + rowLength;
+    const auto row = [&](int y) { return grey.data + static_cast<std::ptrdiff_t>(y) * grey.stride; };
+    // Column sums over the rows of the current block, slid down a row at a time; then a sum along
+    // the row, slid across: two additions and two subtractions per pixel whatever the block.
+    std::vector<std::uint32_t> columns(static_cast<std::size_t>(width), 0);
+    for (int y = 0; y < std::min(radius, height); ++y) {
+        const std::uint8_t* pixels = row(y);
         for (int x = 0; x < width; ++x) {
-            across += row[x];
-            here[x + 1] = above[x + 1] + across;
+            columns[x] += pixels[x];
         }
     }
     for (int y = 0; y < height; ++y) {
-        const int top = std::max(0, y - radius);
-        const int bottom = std::min(height, y + radius + 1);
-        const std::uint32_t* upper = &sums[static_cast<std::size_t>(top) * rowLength];
-        const std::uint32_t* lower = &sums[static_cast<std::size_t>(bottom) * rowLength];
-        const std::uint8_t* row = grey.data + static_cast<std::ptrdiff_t>(y) * grey.stride;
+        if (y + radius < height) {
+            const std::uint8_t* entering = row(y + radius);
+            for (int x = 0; x < width; ++x) {
+                columns[x] += entering[x];
+            }
+        }
+        if (y - radius - 1 >= 0) {
+            const std::uint8_t* leaving = row(y - radius - 1);
+            for (int x = 0; x < width; ++x) {
+                columns[x] -= leaving[x];
+            }
+        }
+        const std::uint32_t rowsIn =
+            static_cast<std::uint32_t>(std::min(height, y + radius + 1) - std::max(0, y - radius));
+        const std::uint8_t* pixels = row(y);
         std::uint8_t* out = binary.data + static_cast<std::ptrdiff_t>(y) * binary.stride;
-        for (int x = 0; x < width; ++x) {
-            const int left = std::max(0, x - radius);
-            const int right = std::min(width, x + radius + 1);
-            const std::uint32_t sum = lower[right] - lower[left] - upper[right] + upper[left];
-            const int area = (right - left) * (bottom - top);
-            // pixel < mean - offset, in integers: pixel * area + offset * area < sum
-            const bool dark = static_cast<long long>(row[x] + offset) * area < static_cast<long long>(sum);
-            out[x] = dark ? 0 : 255;
+        // pixel < mean - offset, in integers: (pixel + offset) * area < sum
+        const auto decide = [&](int x, std::uint32_t sum, std::uint32_t columnsIn) {
+            const std::uint32_t area = rowsIn * columnsIn;
+            out[x] = static_cast<std::uint32_t>(pixels[x] + offset) * area < sum ? 0 : 255;
+        };
+        std::uint32_t sum = 0;
+        for (int x = 0; x < std::min(radius, width); ++x) {
+            sum += columns[x];
+        }
+        // The block's left part cut by the edge, the full blocks, the right part cut.
+        const int firstFull = std::min(width, radius + 1);
+        const int lastFull = std::max(firstFull, width - radius);
+        for (int x = 0; x < firstFull; ++x) {
+            sum += x + radius < width ? columns[x + radius] : 0;
+            decide(x, sum, static_cast<std::uint32_t>(std::min(width, x + radius + 1)));
+        }
+        const std::uint32_t full = static_cast<std::uint32_t>(2 * radius + 1);
+        for (int x = firstFull; x < lastFull; ++x) {
+            sum += columns[x + radius];
+            sum -= columns[x - radius - 1];
+            decide(x, sum, full);
+        }
+        for (int x = lastFull; x < width; ++x) {
+            sum -= x - radius - 1 >= 0 ? columns[x - radius - 1] : 0;
+            decide(x, sum, static_cast<std::uint32_t>(width - std::max(0, x - radius)));
+        }
+    }
+}
+
+void halvePicture(PictureView grey, MutablePictureView half) {
+    if (grey.data == nullptr || half.data == nullptr || half.width != (grey.width + 1) / 2 ||
+        half.height != (grey.height + 1) / 2) {
+        return;
+    }
+    for (int y = 0; y < half.height; ++y) {
+        const std::uint8_t* upper = grey.data + static_cast<std::ptrdiff_t>(2 * y) * grey.stride;
+        const std::uint8_t* lower = 2 * y + 1 < grey.height ? upper + grey.stride : upper;
+        std::uint8_t* out = half.data + static_cast<std::ptrdiff_t>(y) * half.stride;
+        for (int x = 0; x < half.width; ++x) {
+            const int left = 2 * x;
+            const int right = std::min(left + 1, grey.width - 1);
+            out[x] =
+                static_cast<std::uint8_t>((upper[left] + upper[right] + lower[left] + lower[right] + 2) / 4);
         }
     }
 }

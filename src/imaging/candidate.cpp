@@ -16,8 +16,10 @@ void collectRuns(int length, Pixel pixel, LineRuns& runs) {
     if (length <= 0) {
         return;
     }
-    runs.starts.resize(static_cast<std::size_t>(length) + 1);
-    int* starts = runs.starts.data();
+    if (runs.ends.size() < static_cast<std::size_t>(length) + 1) {
+        runs.ends.resize(static_cast<std::size_t>(length) + 1);
+    }
+    int* starts = runs.ends.data();
     bool dark = pixel(0);
     runs.firstDark = dark;
     std::size_t count = 1;
@@ -28,12 +30,12 @@ void collectRuns(int length, Pixel pixel, LineRuns& runs) {
         count += now != dark ? 1 : 0;
         dark = now;
     }
-    runs.starts.resize(count);
+    starts[count] = length;
+    runs.starts.assign(starts, starts + count);
     runs.lengths.resize(count);
-    for (std::size_t k = 0; k + 1 < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         runs.lengths[k] = starts[k + 1] - starts[k];
     }
-    runs.lengths[count - 1] = length - starts[count - 1];
 }
 
 }  // namespace

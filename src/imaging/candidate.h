@@ -21,7 +21,7 @@ struct Candidate {
     // Whether the detector saw which way the symbol reads (PDF417 patterns do); otherwise the
     // decoder finds the turn and a mirrored reading is tried too.
     bool orientationKnown = false;
-    double score = 0.0;     // higher is likelier a symbol
+    double score = 0.0;  // higher is likelier a symbol
 };
 
 // Dark is a byte below 128 in the detectors' pictures (one byte per pixel, row 0 the top row).
@@ -34,6 +34,7 @@ struct LineRuns {
     std::vector<int> lengths;
     std::vector<int> starts;  // pixel index where each run begins
     bool firstDark = false;
+    std::vector<int> ends;  // work space, as long as the longest line so far
 };
 
 // The runs of row `y` (step (1, 0)) or column `x` (step (0, 1)) of the picture.

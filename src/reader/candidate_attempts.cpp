@@ -35,8 +35,16 @@ constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
 constexpr double kSharpModule = 7.0;
 
+PictureView viewOf(const cv::Mat& picture) {
+    return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
+}
+
+MutablePictureView mutableViewOf(cv::Mat& picture) {
+    return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
+}
+
 std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
-    const PictureView view(binary.data, binary.cols, static_cast<std::int32_t>(binary.step[0]), binary.rows);
+    const PictureView view = viewOf(binary);
     switch (mode) {
         case SymbologyMode::Aztec:
             return aztec::findBullseyeCandidates(view);
@@ -75,10 +83,7 @@ Attempt binarised(Attempt made, Binarisation binarisation, double module) {
 
 cv::Mat detectionPicture(const cv::Mat& grey) {
     cv::Mat binary(grey.size(), CV_8UC1);
-    const PictureView from(grey.data, grey.cols, static_cast<std::int32_t>(grey.step[0]), grey.rows);
-    const MutablePictureView into(binary.data, binary.cols, static_cast<std::int32_t>(binary.step[0]),
-                                  binary.rows);
-    blockThreshold(from, into, kDetectionBlock, kDetectionOffset);
+    blockThreshold(viewOf(grey), mutableViewOf(binary), kDetectionBlock, kDetectionOffset);
     return binary;
 }
 
@@ -97,9 +102,9 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
             std::min(level.cols, level.rows) / 2 < kThinnestLevel) {
             break;
         }
-        cv::Mat half;
-        cv::resize(level, half, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), 0.0, 0.0,
-                   cv::INTER_AREA);
+        // Our own halving: the image library's would hand so small a picture to its thread pool.
+        cv::Mat half((level.rows + 1) / 2, (level.cols + 1) / 2, CV_8UC1);
+        halvePicture(viewOf(level), mutableViewOf(half));
         level = half;
         factor = static_cast<double>(grey.cols) / level.cols;
     }

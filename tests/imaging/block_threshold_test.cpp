@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <tuple>
 #include <vector>
 
 namespace plexore {
@@ -48,6 +51,42 @@ TEST(BlockThreshold, KeepsModulesApartUnderUnevenLight) {
             const bool dark = ((x / kModule) + (y / kModule)) % 2 == 0;
             EXPECT_EQ(out[static_cast<std::size_t>(y) * grey.width + x], dark ? 0 : 255) << x << "," << y;
         }
+    }
+}
+
+// Each pixel against the mean of the block cut by the picture's edges, summed pixel by pixel.
+std::vector<std::uint8_t> referenceThreshold(const Grey& grey, int block, int offset) {
+    const int radius = std::max(1, block / 2);
+    std::vector<std::uint8_t> out(grey.pixels.size());
+    for (int y = 0; y < grey.height; ++y) {
+        for (int x = 0; x < grey.width; ++x) {
+            long sum = 0;
+            long area = 0;
+            for (int v = std::max(0, y - radius); v <= std::min(grey.height - 1, y + radius); ++v) {
+                for (int u = std::max(0, x - radius); u <= std::min(grey.width - 1, x + radius); ++u) {
+                    sum += grey.pixels[static_cast<std::size_t>(v) * grey.width + u];
+                    ++area;
+                }
+            }
+            const long pixel = grey.pixels[static_cast<std::size_t>(y) * grey.width + x];
+            out[static_cast<std::size_t>(y) * grey.width + x] = (pixel + offset) * area < sum ? 0 : 255;
+        }
+    }
+    return out;
+}
+
+TEST(BlockThreshold, EqualsTheMeanOfEachBlockCutByTheEdges) {
+    std::mt19937 random(31);
+    for (const auto& [width, height, block] :
+         {std::tuple{23, 17, 7}, std::tuple{40, 9, 31}, std::tuple{5, 30, 3}, std::tuple{12, 12, 61},
+          std::tuple{1, 1, 3}}) {
+        Grey grey{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+        for (std::uint8_t& pixel : grey.pixels) {
+            pixel = static_cast<std::uint8_t>(random() % 256);
+        }
+        std::vector<std::uint8_t> out(grey.pixels.size(), 7);
+        blockThreshold(grey.view(), {out.data(), width, width, height}, block, 4);
+        EXPECT_EQ(out, referenceThreshold(grey, block, 4)) << width << "x" << height << " block " << block;
     }
 }
 
