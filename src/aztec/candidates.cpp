@@ -16,6 +16,7 @@ constexpr double kSmallestModule = 1.2;
 // Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
 constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
+constexpr int kRowStep = 2;
 constexpr double kLeastRingShare = 0.8;
 // Runs across a full-range symbol's bullseye: two more rings on each side.
 constexpr int kFullRuns = 13;
@@ -159,7 +160,9 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         return {};
     }
     LineRuns row;
-    for (int y = 0; y < picture.height; ++y) {
+    // Every second row: a centre module of two pixels or more is crossed by one, and the halved
+    // copies of the pyramid see larger bullseyes at this spacing too.
+    for (int y = 0; y < picture.height; y += kRowStep) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
         for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
@@ -196,13 +199,13 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         Candidate made;
         made.centre = {cluster.x / cluster.hits, cluster.y / cluster.hits};
         made.moduleSize = cluster.module / cluster.hits;
-        // A bullseye is crossed by about one row per pixel of its centre module: fewer hits than
-        // that is a pattern that only looks even on a line or two.
-        made.score = cluster.hits / made.moduleSize;
+        // A bullseye is crossed by about one row per pixel of its centre module (a row in kRowStep
+        // is scanned): fewer hits than half that is a pattern that only looks even on a line or two.
+        made.score = kRowStep * cluster.hits / made.moduleSize;
         // A compact symbol is at most 27 modules: its window needs no more than 16 on each side.
         const bool full = 2 * cluster.full >= cluster.hits;
         made.halfWidth = made.halfHeight = (full ? kReach : kCompactReach) * made.moduleSize;
-        if (cluster.hits >= 2 && cluster.hits >= made.moduleSize / 2.0) {
+        if (kRowStep * cluster.hits >= std::max(2.0, made.moduleSize / 2.0)) {
             candidates.push_back(made);
         }
     }
