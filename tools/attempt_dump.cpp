@@ -12,6 +12,7 @@
 
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
+#include "console/console_modes.h"
 #include "reader/symbology.h"
 #include "pictures/picture_file.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s %s\n", file.c_str(), flag.c_str());
         const cv::Mat image = loadColourImage((corpus + "/" + file).c_str());
-        const SymbologyRow* symbology = symbologyForSwitch(standardSymbologies(), flag.c_str());
+        const SymbologyRow* symbology = symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), flag.c_str()));
         for (const AttemptRecord& attempt : recognize(image, symbology, plan).attempts) {
             printOutcome(attempt);
         }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "pictures/picture_file.h"
+#include "reader/attempt_picture.h"
 #include "reader/candidate_attempts.h"
-#include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
 #include "reader/symbology.h"
@@ -34,7 +34,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: candidate_probe -a|-d|-p PICTURE...\n");
         return 2;
     }
-    const SymbologyRow* row = symbologyForSwitch(standardSymbologies(), argv[1]);
+    const std::string mode = argv[1];
+    const SymbologyRow* row =
+        symbologyForMode(standardSymbologies(), mode == "-a"   ? SymbologyMode::Aztec
+                                                : mode == "-d" ? SymbologyMode::DataMatrix
+                                                : mode == "-p" ? SymbologyMode::Pdf417
+                                                               : SymbologyMode::None);
     if (row == nullptr) {
         std::fprintf(stderr, "unknown mode %s\n", argv[1]);
         return 2;
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
             plan.extended = std::span<const Attempt>(none, 0);
             plan.candidatesOn = false;
             start = std::chrono::steady_clock::now();
-            const Recognition outcome = recognizeGrey(grey, row, plan);
+            const Recognition outcome = recognize(grey, row, plan);
             std::printf(
                 "    window %d,%d %dx%d resize %.2f:", attempts.empty() ? 0 : attempts[0].windowX,
                 attempts.empty() ? 0 : attempts[0].windowY, attempts.empty() ? 0 : attempts[0].windowWidth,

@@ -21,6 +21,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "pdf417/bar_evidence.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
 #include "window/recognizer.h"
@@ -143,7 +144,7 @@ void probe(const std::string& name, const std::string& mode, const cv::Mat& colo
     }
     const double classicMs = millisecondsSince(start);
     auto lookStart = std::chrono::steady_clock::now();
-    const std::uint32_t bars = mode == "-p" ? barPatternEvidence(grey) : 0;
+    const std::uint32_t bars = mode == "-p" ? pdf417::barPatternEvidence(greyPixels(grey)) : 0;
     const double lookMs = millisecondsSince(lookStart);
     std::printf("C\t%s\t%s\t%d\t%dx%d\t%s\t%.3f\t%s\t%u\t%.3f\n", name.c_str(), mode.c_str(), turn, grey.cols,
                 grey.rows, statuses.c_str(), classicMs, text.c_str(), bars, lookMs);
@@ -159,7 +160,7 @@ void probe(const std::string& name, const std::string& mode, const cv::Mat& colo
         std::string extendedText = "-";
         int index = -1, ran = 0;
         if (text == "-") {
-            const std::uint32_t evidence = classicEvidence(symbology, statusList, grey);
+            const std::uint32_t evidence = classicEvidence(*symbologyForMode(standardSymbologies(), symbology), statusList, grey);
             ExtendedOutcome outcome = runAttempts(
                 grey, symbology, evidence, [&](const cv::Mat& binary) { return decode(mode, binary, true); });
             extendedText = hex(outcome.symbol);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "imaging/principal_axis.h"
+
 namespace plexore::aztec {
 
 namespace {
@@ -77,28 +79,12 @@ bool lightRingMiddle(const ScanImage& image, const PerspectiveMap& map, int side
 // off; false when fewer than `minimum` remain.
 bool fitSideLine(PointD* points, int count, double tolerance, int minimum, Line2D& line) noexcept {
     while (count >= minimum) {
-        double mx = 0;
-        double my = 0;
-        for (int i = 0; i < count; ++i) {
-            mx += points[i].x;
-            my += points[i].y;
-        }
-        mx /= count;
-        my /= count;
-        double sxx = 0;
-        double sxy = 0;
-        double syy = 0;
-        for (int i = 0; i < count; ++i) {
-            const double dx = points[i].x - mx;
-            const double dy = points[i].y - my;
-            sxx += dx * dx;
-            sxy += dx * dy;
-            syy += dy * dy;
-        }
         // Direction of the largest spread.
-        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
-        const double ux = std::cos(angle);
-        const double uy = std::sin(angle);
+        const PrincipalAxis axis = principalAxis(points, count);
+        const double mx = axis.mean.x;
+        const double my = axis.mean.y;
+        const double ux = axis.ux;
+        const double uy = axis.uy;
         int worst = 0;
         double worstDistance = -1;
         for (int i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "console/console.h"
 #include "reader/reader.h"
 #include "reader/opencv_adapter.h"
 #include "pictures/picture_file.h"
@@ -64,9 +65,10 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies) {
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers) {
     const SymbologyRow* row =
-        arguments.empty() ? nullptr : symbologyForSwitch(symbologies, arguments[0].c_str());
+        arguments.empty() ? nullptr
+                          : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);
@@ -80,7 +82,7 @@ int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbo
             ++unreadable;
             writeLine(jsonLine(file, *symbology, nullptr));
         } else {
-            const Result result = readWithRow(greyView(grey), row, *symbology, ReadOptions{});
+            const Result result = readBarcode(greyView(grey), row, *symbology, ReadOptions{});
             writeLine(jsonLine(file, *symbology, &result));
         }
         std::fflush(stdout);

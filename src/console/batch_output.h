@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "reader/symbology.h"
 #include "plexore/plexore.h"
 
 namespace plexore {
 
+struct ConsoleReaders;
+
 // `arguments`: the mode switch, then the picture files. Reads with the library's default options.
 // Returns the exit code: 0 when every file could be read as a picture, 1 when some could not (its
 // line says error), 2 for a missing or unknown switch or no file (a message on standard error).
-int runJsonBatch(const std::vector<std::string>& arguments, SymbologyTable symbologies);
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers);
 
 // One line of the batch output, without its newline. `result` null: the file is no picture.
 std::string jsonLine(const std::string& file, Symbology symbology, const Result* result);

@@ -80,9 +80,9 @@ ReadOptions consoleReadOptions() {
 
 // `textPath` null: the text goes to standard output.
 int runRecognition(const char* modeSwitch, const char* imagePath, const char* textPath,
-                   SymbologyTable symbologies) {
+                   const ConsoleReaders& readers) {
     // An unknown switch still loads and "recognises" the image, with no decoder.
-    const SymbologyRow* symbology = symbologyForSwitch(symbologies, modeSwitch);
+    const SymbologyRow* symbology = symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, modeSwitch));
     Result result;
     {
         const cv::Mat grey = loadGreyPicture(imagePath);
@@ -90,7 +90,7 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readWithRow(greyView(grey), symbology, consoleReadOptions());
+        result = readBarcode(greyView(grey), symbology, consoleReadOptions());
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();
@@ -111,15 +111,15 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
     return 1;
 }
 
-int runRecognition(const Words& words, SymbologyTable symbologies) {
+int runRecognition(const Words& words, const ConsoleReaders& readers) {
     return runRecognition(words.slots[0].data(), words.slots[1].data(),
-                          words.count == 3 ? words.slots[2].data() : nullptr, symbologies);
+                          words.count == 3 ? words.slots[2].data() : nullptr, readers);
 }
 
 }  // namespace
 
 int runConsole(const char* commandLine) {
-    return runConsole(commandLine, standardSymbologies());
+    return runConsole(commandLine, ConsoleReaders{});
 }
 
 AttemptPlan consoleAttemptPlan() {
@@ -129,7 +129,7 @@ AttemptPlan consoleAttemptPlan() {
     return plan;
 }
 
-int runConsole(const char* commandLine, SymbologyTable symbologies) {
+int runConsole(const char* commandLine, const ConsoleReaders& readers) {
     if (commandLine == nullptr) {
         return 0;
     }
@@ -144,26 +144,26 @@ int runConsole(const char* commandLine, SymbologyTable symbologies) {
             handled = 1;
         }
     } else {
-        handled = runRecognition(words, symbologies);
+        handled = runRecognition(words, readers);
     }
     std::fflush(stdout);
     return handled;
 }
 
 int runConsoleArguments(int argc, const char* const* argv) {
-    return runConsoleArguments(argc, argv, standardSymbologies());
+    return runConsoleArguments(argc, argv, ConsoleReaders{});
 }
 
-int runConsoleArguments(int argc, const char* const* argv, SymbologyTable symbologies) {
+int runConsoleArguments(int argc, const char* const* argv, const ConsoleReaders& readers) {
     const ConsoleArguments arguments = readConsoleArguments(argc, argv);
     int exitCode = 0;
     switch (arguments.request) {
         case ConsoleRequest::Line:
-            return runConsole(arguments.line.c_str(), symbologies) > 0 ? 0 : -1;
+            return runConsole(arguments.line.c_str(), readers) > 0 ? 0 : -1;
         case ConsoleRequest::Words: {
             const std::vector<std::string>& words = arguments.words;
             runRecognition(words[0].c_str(), words[1].c_str(), words.size() == 3 ? words[2].c_str() : nullptr,
-                           symbologies);
+                           readers);
             break;
         }
         case ConsoleRequest::Help:
@@ -173,7 +173,7 @@ int runConsoleArguments(int argc, const char* const* argv, SymbologyTable symbol
             printVersion();
             break;
         case ConsoleRequest::Json:
-            exitCode = runJsonBatch(arguments.words, symbologies);
+            exitCode = runJsonBatch(arguments.words, readers);
             break;
     }
     std::fflush(stdout);

@@ -1,26 +1,18 @@
 #include "console/console_help.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "console/banner.h"
+#include "reader/banner.h"
 #include "console/command_line.h"
+#include "console/console_modes.h"
 #include "plexore/version.h"
 
 namespace plexore {
 
 namespace {
-
-// The modes in the help's order (Data Matrix first, as it has always been listed). The help keeps its
-// own list so that the launcher answers it without linking the decoders.
-struct HelpMode {
-    const char* consoleSwitch;
-    const char* name;
-};
-constexpr std::array<HelpMode, 3> kHelpModes{{{"-d", "datamatrix"}, {"-a", "aztec code"}, {"-p", "pdf417"}}};
 
 void writeOut(const char* text) {
     std::fwrite(text, 1, std::strlen(text), stdout);
@@ -35,9 +27,10 @@ void printHelp() {
     writeOut("    [mode] [Graphic file] - recognition, result to console;\n");
     writeOut("    [mode] [Graphic file] [Text file] - recognition, result to file;\n");
     std::string modes = "Modes:";
-    for (std::size_t i = 0; i < kHelpModes.size(); ++i) {
+    const ConsoleModes listed = consoleModes();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
         modes += (i == 0 ? " " : ", ");
-        modes += std::string(kHelpModes[i].consoleSwitch) + " (" + kHelpModes[i].name + ")";
+        modes += std::string(listed[i].consoleSwitch) + " (" + listed[i].name + ")";
     }
     writeOut((modes + ".\n").c_str());
 }

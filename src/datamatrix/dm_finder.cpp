@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datamatrix/region_point_grid.h"
+#include "imaging/principal_axis.h"
 
 namespace plexore::datamatrix {
 
@@ -203,35 +204,13 @@ bool principalAxisCorners(const Region& region, PointI out[4]) noexcept {
     if (region.points.empty() || count < 8) {
         return false;
     }
-    double meanX = 0.0;
-    double meanY = 0.0;
-    for (int i = 0; i < count; ++i) {
-        meanX += region.points[i].x;
-        meanY += region.points[i].y;
-    }
-    meanX /= count;
-    meanY /= count;
-    double sxx = 0.0;
-    double syy = 0.0;
-    double sxy = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double dx = region.points[i].x - meanX;
-        const double dy = region.points[i].y - meanY;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
-    const double half = 0.5 * (sxx + syy);
-    const double root = std::sqrt(0.25 * (sxx - syy) * (sxx - syy) + sxy * sxy);
-    const double major = half + root;
-    const double minor = half - root;
+    const PrincipalAxis axis = principalAxis(region.points.data(), count);
     constexpr double kMinSpreadRatio = 4.0;  // twice as long as wide
-    if (!(minor > 0.0) || major < kMinSpreadRatio * minor) {
+    if (!(axis.minor > 0.0) || axis.major < kMinSpreadRatio * axis.minor) {
         return false;
     }
-    const double angle = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
-    const double ux = std::cos(angle);
-    const double uy = std::sin(angle);
+    const double ux = axis.ux;
+    const double uy = axis.uy;
     constexpr int kSigns[4][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
     for (int k = 0; k < 4; ++k) {
         double best = -1e300;

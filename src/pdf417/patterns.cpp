@@ -4,8 +4,6 @@ namespace plexore::pdf417 {
 
 namespace {
 
-constexpr int kStartModules[8] = {8, 1, 1, 1, 1, 1, 1, 3};
-constexpr int kStopModules[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1};
 constexpr int kTurnedStartModules[8] = {3, 1, 1, 1, 1, 1, 1, 8};
 
 bool matchesModules(const RunList& runs, int i, const int* modules, int count, double tolerance, int leadX,
@@ -31,7 +29,7 @@ bool matchesModules(const RunList& runs, int i, const int* modules, int count, d
 }  // namespace
 
 bool isStartPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {
-    return matchesModules(runs, i, kStartModules, 8, tolerance, leadX, trailX);
+    return matchesModules(runs, i, kStartPatternModules.data(), 8, tolerance, leadX, trailX);
 }
 
 bool isTurnedStartPattern(const RunList& runs, int i, double tolerance) {
@@ -39,7 +37,7 @@ bool isTurnedStartPattern(const RunList& runs, int i, double tolerance) {
 }
 
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX) {
-    return matchesModules(runs, i, kStopModules, 9, tolerance, leadX, trailX);
+    return matchesModules(runs, i, kStopPatternModules.data(), 9, tolerance, leadX, trailX);
 }
 
 bool containsPattern(const RunList& runs, PatternKind kind, double tolerance) {

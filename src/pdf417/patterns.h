@@ -1,9 +1,15 @@
 #pragma once
 // Start and stop pattern tests on a run list.
 
+#include <array>
+
 #include "pdf417/run_list.h"
 
 namespace plexore::pdf417 {
+
+// Run widths in modules, dark first.
+inline constexpr std::array<int, 8> kStartPatternModules{8, 1, 1, 1, 1, 1, 1, 3};
+inline constexpr std::array<int, 9> kStopPatternModules{7, 1, 1, 3, 1, 1, 1, 2, 1};
 
 inline constexpr double kScanTolerance = 0.49;   // horizontal search
 inline constexpr double kFollowTolerance = 0.3;  // following a found pattern along its edges

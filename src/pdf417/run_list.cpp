@@ -153,7 +153,7 @@ class RowStretchWalk {
                (fraction > 1e-6 && fraction < 1.0 - 1e-6 && std::fabs(fraction - 0.5) > 1e-6);
     }
 
-    void walk(double start, double end, double slope, double intercept) {
+    void traceLine(double start, double end, double slope, double intercept) {
         const int d = end < start ? -1 : 1;
         const std::int32_t stop = roundInRange(end + d);
         std::int32_t x = roundInRange(start - d);
@@ -237,8 +237,8 @@ void collectRowRuns(const ScanImage& picture, RunList& runs, int y) {
     if (y < 0 || y >= picture.height || picture.width <= 0) {
         return;
     }
-    RowStretchWalk walk(picture, runs);
-    walk.addRow(picture.data + static_cast<std::size_t>(y) * picture.stride, picture.width);
+    RowStretchWalk stretches(picture, runs);
+    stretches.addRow(picture.data + static_cast<std::size_t>(y) * picture.stride, picture.width);
 }
 
 void scanAlongLine(const ScanImage& picture, RunList& runs, double x1, double y1, double x2, double y2,
@@ -254,7 +254,7 @@ void scanAlongLine(const ScanImage& picture, RunList& runs, double x1, double y1
                          wellInRange(line.slope * (x1 - d) + line.intercept) &&
                          wellInRange(line.slope * farMajor + line.intercept);
     if (inRange && RowStretchWalk::applies(x1)) {
-        RowStretchWalk(picture, runs).walk(x1, x2, line.slope, line.intercept);
+        RowStretchWalk(picture, runs).traceLine(x1, x2, line.slope, line.intercept);
     } else {
         walkLine<true>(picture, runs, x1, x2, line.slope, line.intercept);
     }

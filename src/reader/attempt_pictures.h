@@ -11,7 +11,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "reader/attempt.h"
+#include "symbol/attempt.h"
 
 namespace plexore {
 

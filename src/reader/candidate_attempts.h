@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "imaging/candidate.h"
-#include "reader/attempt.h"
 #include "reader/symbology_mode.h"
+#include "symbol/attempt.h"
 
 namespace plexore {
 

@@ -5,6 +5,13 @@
 
 namespace plexore {
 
+PictureView greyPixels(const cv::Mat& grey) {
+    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
+        return {};
+    }
+    return PictureView(grey.data, grey.cols, static_cast<std::int32_t>(grey.step[0]), grey.rows);
+}
+
 namespace {
 
 constexpr double kBinaryMaximum = 255.0;

@@ -5,11 +5,17 @@
 
 #include <opencv2/core.hpp>
 
+#include "imaging/scan_image.h"
+
 namespace plexore {
 
 // Keeps the image library from writing its own diagnostics: standard output and standard error
 // carry only what the program itself says. Process-wide; call once at start-up.
 void silenceImageLibrary();
+
+// The pixels of a one-channel 8-bit picture as the imaging toolkit reads them (rows top down); an
+// empty view for an empty picture or one of another type.
+PictureView greyPixels(const cv::Mat& grey);
 
 // Blue-green-red colour to one-channel grey; `grey` is (re)allocated to the source's size.
 void convertToGrey(const cv::Mat& colour, cv::Mat& grey);

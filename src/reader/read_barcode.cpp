@@ -1,3 +1,4 @@
+#include <array>
 #include <cstddef>
 #include <new>
 #include <opencv2/core.hpp>
@@ -80,15 +81,12 @@ cv::Mat wrap(const ImageView& image) {
                    static_cast<std::size_t>(image.rowStride()));
 }
 
-Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const AttemptPlan& plan) {
+// The picture the engine reads for a view: grey and blue-green-red views as they are, red-green-blue
+// ones converted.
+cv::Mat pictureOf(const ImageView& image) {
     const cv::Mat wrapped = wrap(image);
-    switch (image.format()) {
-        case PixelFormat::Grey:
-            return recognizeGrey(wrapped, row, plan);
-        case PixelFormat::BGR:
-            return recognize(wrapped, row, plan);
-        case PixelFormat::RGB:
-            break;
+    if (image.format() != PixelFormat::RGB) {
+        return wrapped;
     }
     cv::Mat bgr;
     try {
@@ -96,17 +94,25 @@ Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const
     } catch (const cv::Exception&) {
         throw std::bad_alloc();  // the only way a conversion of a valid view fails
     }
-    return recognize(bgr, row, plan);
+    return bgr;
 }
 
+// The public names of the registry's modes, both ways.
+struct PublicName {
+    Symbology symbology;
+    SymbologyMode mode;
+};
+constexpr std::array<PublicName, 3> kPublicNames{{
+    {Symbology::Aztec, SymbologyMode::Aztec},
+    {Symbology::DataMatrix, SymbologyMode::DataMatrix},
+    {Symbology::Pdf417, SymbologyMode::Pdf417},
+}};
+
 SymbologyMode modeOf(Symbology symbology) {
-    switch (symbology) {
-        case Symbology::Aztec:
-            return SymbologyMode::Aztec;
-        case Symbology::DataMatrix:
-            return SymbologyMode::DataMatrix;
-        case Symbology::Pdf417:
-            return SymbologyMode::Pdf417;
+    for (const PublicName& name : kPublicNames) {
+        if (name.symbology == symbology) {
+            return name.mode;
+        }
     }
     return SymbologyMode::None;
 }
@@ -131,7 +137,7 @@ ImageError checkView(const ImageView& image) {
     return ImageError::None;
 }
 
-Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
                    const ReadOptions& options) {
     const ImageError error = checkView(image);
     if (error != ImageError::None) {
@@ -139,27 +145,23 @@ Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology sy
     }
     AttemptPlan plan;
     plan.extendedOn = options.extended;
-    const Recognition recognition = recognizeView(image, row, plan);
+    const Recognition recognition = recognize(pictureOf(image), row, plan);
     return detail::ResultAccess::from(recognition, symbology, image.height());
 }
 
-Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
+Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
     const Symbology symbology =
         row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
-    return readWithRow(image, row, symbology, options);
+    return readBarcode(image, row, symbology, options);
 }
 
 std::optional<Symbology> publicSymbology(SymbologyMode mode) {
-    switch (mode) {
-        case SymbologyMode::Aztec:
-            return Symbology::Aztec;
-        case SymbologyMode::DataMatrix:
-            return Symbology::DataMatrix;
-        case SymbologyMode::Pdf417:
-            return Symbology::Pdf417;
-        default:
-            return std::nullopt;
+    for (const PublicName& name : kPublicNames) {
+        if (name.mode == mode) {
+            return name.symbology;
+        }
     }
+    return std::nullopt;
 }
 
 ImageView bgrView(const cv::Mat& image) {
@@ -172,7 +174,7 @@ ImageView greyView(const cv::Mat& image) {
 
 Result readBarcode(const ImageView& image, Symbology symbology, const ReadOptions& options) {
     const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
-    return readWithRow(image, row, symbology, options);
+    return readBarcode(image, row, symbology, options);
 }
 
 }  // namespace plexore

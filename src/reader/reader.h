@@ -15,10 +15,10 @@ ImageError checkView(const ImageView& image);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
-Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
                    const ReadOptions& options);
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
-Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
+Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
 // The public name of a decoder table mode; none for a mode outside the three.
 std::optional<Symbology> publicSymbology(SymbologyMode mode);

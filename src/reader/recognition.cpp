@@ -207,7 +207,7 @@ constexpr std::size_t kMostExtendedAttempts = 16;
 // The extended attempts `list` of the symbology picked now, after every classic attempt failed: gated
 // by what the classic attempts saw, until the first success.
 template <typename RunOne>
-void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attempt> list,
+void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const Attempt> list,
                  const Recognition& recognition, RunOne& runOne) {
     std::vector<int> statuses;
     for (const AttemptRecord& record : recognition.attempts) {
@@ -215,7 +215,7 @@ void runExtended(const cv::Mat& grey, SymbologyMode mode, std::span<const Attemp
             statuses.push_back(record.symbol.status);
         }
     }
-    runExtendedAttempts(list, mode, grey.size(), classicEvidence(mode, statuses, grey),
+    runExtendedAttempts(list, row, grey.size(), classicEvidence(row, statuses, grey),
                         [&](const Attempt& attempt) {
                             runOne(attempt);
                             const AttemptRecord& record = recognition.attempts.back();
@@ -250,8 +250,8 @@ const DecodedSymbol* Recognition::result() const {
     return found() ? &attempts[static_cast<std::size_t>(chosen)].symbol : nullptr;
 }
 
-Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts) {
-    return recognize(source, [symbology] { return symbology; }, attempts, {});
+Recognition recognize(const cv::Mat& picture, const SymbologyRow* symbology, const AttemptPlan& attempts) {
+    return recognize(picture, [symbology] { return symbology; }, attempts, {});
 }
 
 namespace {
@@ -277,45 +277,38 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
     }
     if (attempts.extendedOn && !recognition.found()) {
         const SymbologyRow* symbology = pick ? pick() : nullptr;
-        const SymbologyMode mode = symbology != nullptr ? symbology->mode : SymbologyMode::None;
-        const std::span<const Attempt> list = attempts.extended ? *attempts.extended : extendedAttempts(mode);
+        // No symbology: a given list still runs (decoding nothing), and no status shows a symbol.
+        static const SymbologyRow kNoSymbology{};
+        const std::span<const Attempt> list =
+            attempts.extended ? *attempts.extended : extendedAttempts(symbology);
         runner.sharePicturesOf(list);
-        runExtended(grey, mode, list, recognition, runOne);
+        runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne);
         if (attempts.candidatesOn && !recognition.found()) {
             runner.stopSharing();
-            runCandidates(grey, mode, runOne);
+            runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None, runOne);
         }
     }
 }
 
 }  // namespace
 
-Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
+Recognition recognize(const cv::Mat& picture, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt) {
     Recognition recognition;
-    if (source.empty() || source.type() != CV_8UC3 || source.dims != 2) {
+    const bool colour = picture.type() == CV_8UC3;
+    if (picture.empty() || picture.dims != 2 || (!colour && picture.type() != CV_8UC1)) {
         return recognition;
     }
     try {
         cv::Mat grey;
-        convertToGrey(source, grey);
+        if (colour) {
+            convertToGrey(picture, grey);
+        } else {
+            grey = picture;
+        }
         runAttempts(grey, pick, attempts, onAttempt, recognition);
     } catch (const std::exception&) {
         // Only the image library can get here (out of memory): the remaining attempts are dropped.
-    }
-    return recognition;
-}
-
-Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology, const AttemptPlan& attempts) {
-    Recognition recognition;
-    if (grey.empty() || grey.type() != CV_8UC1 || grey.dims != 2) {
-        return recognition;
-    }
-    try {
-        runAttempts(
-            grey, [symbology] { return symbology; }, attempts, {}, recognition);
-    } catch (const std::exception&) {
-        // As above: out of memory drops the remaining attempts.
     }
     return recognition;
 }

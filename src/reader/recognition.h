@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "imaging/scan_image.h"
-#include "reader/attempt.h"
 #include "reader/symbology.h"
+#include "symbol/attempt.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
@@ -19,7 +19,8 @@ namespace plexore {
 // The classic attempts: thresholds 128, 80 and 180 in this order, every one run, the last success
 // stands. Their outcomes are fixed; nothing may be added to this list.
 std::span<const Attempt> classicAttempts();
-// The attempts beyond the classic ones, per symbology, are extendedAttempts(mode) (extended_attempts.h):
+// The attempts beyond the classic ones, per symbology, are its row's extended attempts (listed in its
+// decoder folder, run by extended_attempts.h):
 // tried in order only when no classic attempt succeeded, each whose gate is open, until the first
 // success.
 
@@ -62,22 +63,20 @@ struct Recognition {
     const DecodedSymbol* result() const;
 };
 
-// Recognises `source` (three-channel 8-bit, blue-green-red; left unchanged) with `symbology`'s decoder
-// (null: nothing is decoded, every attempt ends NoDecoder). An unusable source (empty, another type)
-// gives no attempts; an out-of-memory failure of the image library drops the remaining attempts.
-Recognition recognize(const cv::Mat& source, const SymbologyRow* symbology, const AttemptPlan& attempts = {});
-
-// The same for the grey picture that `source`'s grey conversion gives (one 8-bit channel; left
-// unchanged): a caller holding only that (the console frees the colour picture first) gets the same
-// attempts. Any other picture gives no attempts.
-Recognition recognizeGrey(const cv::Mat& grey, const SymbologyRow* symbology,
-                          const AttemptPlan& attempts = {});
+// The engine's one way to read a picture. Recognises `picture` (8-bit, three channels blue-green-red
+// or one grey channel; left unchanged) with `symbology`'s decoder (null: nothing is decoded, every
+// attempt ends NoDecoder). A colour picture is converted to grey first; a caller that holds only the
+// grey picture (the console frees the colour one first) gets the same attempts. An unusable picture
+// (empty, another type) gives no attempts; an out-of-memory failure of the image library drops the
+// remaining attempts.
+Recognition recognize(const cv::Mat& picture, const SymbologyRow* symbology,
+                      const AttemptPlan& attempts = {});
 
 // The same with the symbology asked for before every attempt (the window's menu may change it during
 // a recognition) and `onAttempt` told of each attempt as soon as it ends.
 using SymbologyPick = std::function<const SymbologyRow*()>;
 using AttemptListener = std::function<void(const AttemptRecord&)>;
-Recognition recognize(const cv::Mat& source, const SymbologyPick& pick, const AttemptPlan& attempts,
+Recognition recognize(const cv::Mat& picture, const SymbologyPick& pick, const AttemptPlan& attempts,
                       const AttemptListener& onAttempt);
 
 // Copies a one-channel 8-bit image row by row into a new owned picture whose stride is the width

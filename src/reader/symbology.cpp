@@ -1,43 +1,43 @@
 #include "reader/symbology.h"
 
 #include <array>
-#include <cstring>
 
-#include "window/menu_commands.h"
+#include "aztec/aztec_retries.h"
 #include "aztec/aztec_status.h"
 #include "aztec/decode_aztec.h"
 #include "datamatrix/decode_datamatrix.h"
+#include "datamatrix/dm_retries.h"
 #include "datamatrix/dm_status.h"
+#include "pdf417/bar_evidence.h"
 #include "pdf417/decode_pdf417.h"
+#include "pdf417/pdf417_retries.h"
 #include "pdf417/pdf417_status.h"
 
 namespace plexore {
 
 namespace {
 
-const char* aztecStatusName(int status) {
-    return toString(static_cast<AztecStatus>(status));
+// The rows take decoder statuses as plain numbers; each decoder names and judges its own.
+template <typename Status, const char* (*name)(Status)>
+const char* statusNameOf(int status) {
+    return name(static_cast<Status>(status));
 }
 
-const char* dataMatrixStatusName(int status) {
-    return toString(static_cast<datamatrix::DmStatus>(status));
-}
-
-const char* pdf417StatusName(int status) {
-    return toString(static_cast<Pdf417Status>(status));
+template <typename Status, bool (*shows)(Status)>
+bool showsSymbolOf(int status) {
+    return shows(static_cast<Status>(status));
 }
 
 }  // namespace
 
 SymbologyTable standardSymbologies() {
-    // The help has always listed Data Matrix first.
     static const std::array<SymbologyRow, 3> table{{
-        {SymbologyMode::Aztec, "-a", menu_command::kAztec, "CODE1", decodeAztecSymbol, "aztec code", 1,
-         aztecStatusName},
-        {SymbologyMode::DataMatrix, "-d", menu_command::kDataMatrix, "CODE2", decodeDataMatrixSymbol,
-         "datamatrix", 0, dataMatrixStatusName},
-        {SymbologyMode::Pdf417, "-p", menu_command::kPdf417, "CODE3", decodePdf417Symbol, "pdf417", 2,
-         pdf417StatusName},
+        {SymbologyMode::Aztec, decodeAztecSymbol, statusNameOf<AztecStatus, aztec::toString>,
+         showsSymbolOf<AztecStatus, aztec::showsSymbol>, aztec::extendedAttempts, nullptr},
+        {SymbologyMode::DataMatrix, decodeDataMatrixSymbol, statusNameOf<datamatrix::DmStatus, datamatrix::toString>,
+         showsSymbolOf<datamatrix::DmStatus, datamatrix::showsSymbol>, datamatrix::extendedAttempts, nullptr},
+        {SymbologyMode::Pdf417, decodePdf417Symbol, statusNameOf<Pdf417Status, pdf417::toString>,
+         showsSymbolOf<Pdf417Status, pdf417::showsSymbol>, pdf417::extendedAttempts, pdf417::barPatternEvidence},
     }};
     return table;
 }
@@ -45,24 +45,6 @@ SymbologyTable standardSymbologies() {
 const SymbologyRow* symbologyForMode(SymbologyTable table, SymbologyMode mode) {
     for (const SymbologyRow& row : table) {
         if (row.mode == mode) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-const SymbologyRow* symbologyForSwitch(SymbologyTable table, const char* word) {
-    for (const SymbologyRow& row : table) {
-        if (word != nullptr && std::strcmp(row.consoleSwitch, word) == 0) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-const SymbologyRow* symbologyForMenuCommand(SymbologyTable table, int command) {
-    for (const SymbologyRow& row : table) {
-        if (row.menuCommand == command) {
             return &row;
         }
     }

@@ -1,12 +1,16 @@
 #pragma once
-// The symbologies the reader knows, one row each: how the console, the window and the recognition
-// driver name, select and decode it. A new symbology is its decoder folder and one row here.
+// The symbologies the engine reads, one row each: the reading facts only (mode, decoder, status
+// names, extended attempts and evidence). The front ends keep their own names for them (the console
+// its switches and help names, the window its menu entries). A new symbology is its decoder folder
+// and one row here.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 
 #include "reader/symbology_mode.h"
 #include "imaging/scan_image.h"
+#include "symbol/attempt.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
@@ -18,23 +22,24 @@ using SymbolDecoder =
 
 struct SymbologyRow {
     SymbologyMode mode = SymbologyMode::None;  // also the CODE value of the settings file
-    const char* consoleSwitch = "";            // "-a": case-sensitive, the whole word
-    int menuCommand = 0;                       // the entry of the window's Code menu
-    const char* textKey = "";                  // the entry's caption key in data/text.dat
     SymbolDecoder decode;
-    const char* name = "";                     // as the console help names it
-    int helpPosition = 0;                      // place in the help's list of modes
     const char* (*statusName)(int status) = nullptr;  // the decoder status as diagnostics name it
+    // Whether a decoder status shows a symbol the decoder got some way into: the evidence that opens
+    // the gates of the costly extended attempts. Success counts too. Null: no status does.
+    bool (*showsSymbol)(int status) = nullptr;
+    // The attempts run after the classic ones fail, in order. Null: none.
+    std::span<const Attempt> (*extendedAttempts)() = nullptr;
+    // Orientations (bits as in Attempt::orientation) in which the grey picture shows the symbology's
+    // patterns before any decoding (null: the statuses are the only evidence).
+    std::uint32_t (*patternEvidence)(PictureView grey) = nullptr;
 };
 
 using SymbologyTable = std::span<const SymbologyRow>;
 
-// Aztec Code, Data Matrix and PDF417, in the order of the window's Code menu.
+// Aztec Code, Data Matrix and PDF417, in the order of their modes.
 SymbologyTable standardSymbologies();
 
-// The row of `mode`, of a console switch, or of a menu command; null when no row has it.
+// The row of `mode`; null when no row has it.
 const SymbologyRow* symbologyForMode(SymbologyTable table, SymbologyMode mode);
-const SymbologyRow* symbologyForSwitch(SymbologyTable table, const char* word);
-const SymbologyRow* symbologyForMenuCommand(SymbologyTable table, int command);
 
 }  // namespace plexore

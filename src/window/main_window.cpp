@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "console/banner.h"
+#include "reader/banner.h"
 #include "window/menu_commands.h"
 #include "window/settings_file.h"
-#include "reader/symbology.h"
+#include "window/code_menu.h"
 
 namespace plexore {
 
@@ -22,13 +22,13 @@ struct DropDownLayout {
 };
 
 // The menu bar in order; the mirror entry stands between "open" and "exit" on purpose. The Code menu
-// lists the symbologies of the table.
+// lists its entries (code_menu.h).
 const std::vector<DropDownLayout>& menuLayout() {
     using namespace menu_command;
     static const std::vector<DropDownLayout> layout = [] {
         std::vector<MenuItemKey> codes;
-        for (const SymbologyRow& row : standardSymbologies()) {
-            codes.push_back({row.textKey, row.menuCommand});
+        for (const CodeMenuEntry& entry : codeMenuEntries()) {
+            codes.push_back({entry.textKey, entry.menuCommand});
         }
         return std::vector<DropDownLayout>{
             {{"FILE", kFileMenu}, {{"FILE1", kOpenFile}, {"FILE3", kMirror}, {"FILE2", kExit}}},
@@ -47,10 +47,10 @@ const FileFilter& imageFileFilter() {
     return filter;
 }
 
-// The menu entry of a symbology; 0 for a mode no row has, which has none.
+// The menu entry of a symbology; 0 for a mode no entry has, which has none.
 int symbologyCommand(SymbologyMode mode) {
-    const SymbologyRow* row = symbologyForMode(standardSymbologies(), mode);
-    return row != nullptr ? row->menuCommand : 0;
+    const CodeMenuEntry* entry = codeMenuEntryForMode(mode);
+    return entry != nullptr ? entry->menuCommand : 0;
 }
 
 }  // namespace
@@ -164,8 +164,8 @@ void MainWindow::handleCommand(int command) {
             showAbout();
             break;
         default:
-            if (const SymbologyRow* row = symbologyForMenuCommand(standardSymbologies(), command)) {
-                selectSymbology(row->mode);
+            if (const CodeMenuEntry* entry = codeMenuEntryForCommand(command)) {
+                selectSymbology(entry->mode);
             }
             break;
     }

@@ -23,11 +23,11 @@ void publishText(AppState& state, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void recognizeImage(const cv::Mat* source, AppState& state) {
-    recognizeImage(source, state, standardSymbologies());
+void publishRecognition(const cv::Mat* source, AppState& state) {
+    publishRecognition(source, state, standardSymbologies());
 }
 
-void recognizeImage(const cv::Mat* source, AppState& state, SymbologyTable symbologies) {
+void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable symbologies) {
     if (source == nullptr) {
         return;
     }

@@ -19,7 +19,7 @@ inline constexpr std::int32_t kSuccessFrames = 50;
 // resultText in console mode, through publishText otherwise) and sets successFrames to 50; all
 // attempts always run, so the last success's text stands. Failures publish nothing. A null or
 // unusable source does nothing.
-void recognizeImage(const cv::Mat* source, AppState& state);
-void recognizeImage(const cv::Mat* source, AppState& state, SymbologyTable symbologies);
+void publishRecognition(const cv::Mat* source, AppState& state);
+void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable symbologies);
 
 }  // namespace plexore

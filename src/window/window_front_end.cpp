@@ -32,7 +32,7 @@ std::string currentDirectory() {
 
 WindowServices productServices() {
     WindowServices services;
-    services.recognize = [](const cv::Mat& picture, AppState& state) { recognizeImage(&picture, state); };
+    services.recognize = [](const cv::Mat& picture, AppState& state) { publishRecognition(&picture, state); };
     services.openCamera = [] { return VideoCaptureFrameSource::openCamera(); };
     services.loadImage = [](const std::string& path) { return loadColourImage(path.c_str()); };
     return services;

@@ -14,6 +14,7 @@ namespace plexore::aztec {
 namespace {
 
 using testing::appended;
+using testing::contentDifference;
 using testing::withEci;
 using testing::withGs1;
 using test::byteSym;
@@ -238,11 +239,7 @@ TEST(AztecTextTest, ContentFeaturesAndTheirMisreads) {
             EXPECT_EQ(d.status, c.status);
             EXPECT_EQ(d.text, c.expected);
             EXPECT_TRUE(d.terminated);
-            EXPECT_EQ(d.content.eci, c.content.eci);
-            EXPECT_EQ(d.content.gs1, c.content.gs1);
-            EXPECT_EQ(d.content.appendIndex, c.content.appendIndex);
-            EXPECT_EQ(d.content.appendCount, c.content.appendCount);
-            EXPECT_EQ(d.content.appendId, c.content.appendId);
+            EXPECT_EQ(contentDifference(d.content, c.content), "");
         }
     }
 }

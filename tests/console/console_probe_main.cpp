@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
     };
     plexore::SymbologyRow withNul = table[0];
     withNul.mode = static_cast<plexore::SymbologyMode>(3);
-    withNul.consoleSwitch = "-n";
     withNul.decode = readsFixedText(std::string("a\0b", 3));
     table.push_back(withNul);
-    return plexore::runConsole(argv[1], table) > 0 ? 0 : 3;
+    const plexore::ConsoleModes standardModes = plexore::consoleModes();
+    std::vector<plexore::ConsoleMode> modes(standardModes.begin(), standardModes.end());
+    modes.push_back({"-n", withNul.mode, "with a NUL byte"});
+    return plexore::runConsole(argv[1], plexore::ConsoleReaders{table, modes}) > 0 ? 0 : 3;
 }

@@ -17,6 +17,7 @@
 
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
+#include "console/console_modes.h"
 #include "reader/symbology.h"
 #include "corpus_tally.h"
 #include "manifest.h"
@@ -77,7 +78,7 @@ ItemResult runItem(const ManifestItem& item, const Options& options) {
     const std::string path = options.corpusDir + "/" + item.file;
     const cv::Mat image = loadColourImage(path.c_str());
     if (!image.empty()) {
-        result.recognition = recognize(image, symbologyForSwitch(standardSymbologies(), options.mode.c_str()));
+        result.recognition = recognize(image, symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), options.mode.c_str())));
         if (const DecodedSymbol* symbol = result.recognition.result()) {
             result.output.assign(symbol->bytes.begin(), symbol->bytes.end());
         }

@@ -12,6 +12,7 @@ namespace plexore {
 namespace {
 
 using testing::appended;
+using testing::contentDifference;
 using testing::withEci;
 using testing::withGs1;
 using testing::withReaderInit;
@@ -215,12 +216,7 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
         const DataMatrixMessage message = decode(c.codewords);
         EXPECT_EQ(message.status, c.status);
         EXPECT_EQ(message.bytes, c.expected);
-        EXPECT_EQ(message.content.eci, c.content.eci);
-        EXPECT_EQ(message.content.gs1, c.content.gs1);
-        EXPECT_EQ(message.content.readerInit, c.content.readerInit);
-        EXPECT_EQ(message.content.appendIndex, c.content.appendIndex);
-        EXPECT_EQ(message.content.appendCount, c.content.appendCount);
-        EXPECT_EQ(message.content.appendId, c.content.appendId);
+        EXPECT_EQ(contentDifference(message.content, c.content), "");
     }
 }
 

@@ -11,6 +11,7 @@ namespace plexore {
 namespace {
 
 using testing::appended;
+using testing::contentDifference;
 using testing::withEci;
 using testing::withGs1;
 using testing::withReaderInit;
@@ -154,12 +155,7 @@ TEST(HighLevelDecoder, ContentFeatures) {
         EXPECT_EQ(decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size())),
                   c.status);
         EXPECT_EQ(std::string(decoder.text(), decoder.textLength()), c.text);
-        EXPECT_EQ(decoder.content().eci, c.content.eci);
-        EXPECT_EQ(decoder.content().gs1, c.content.gs1);
-        EXPECT_EQ(decoder.content().readerInit, c.content.readerInit);
-        EXPECT_EQ(decoder.content().appendIndex, c.content.appendIndex);
-        EXPECT_EQ(decoder.content().appendCount, c.content.appendCount);
-        EXPECT_EQ(decoder.content().appendId, c.content.appendId);
+        EXPECT_EQ(contentDifference(decoder.content(), c.content), "");
     }
 }
 

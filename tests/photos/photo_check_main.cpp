@@ -82,7 +82,7 @@ cv::Mat turnedPicture(const cv::Mat& picture, int degrees) {
 // What the console would deliver for the picture (PLEXORE_CLASSIC=1 checks the classic attempts).
 std::string recognise(const cv::Mat& picture, const std::string& mode) {
     const Recognition recognition =
-        recognize(picture, symbologyForSwitch(standardSymbologies(), mode.c_str()), consoleAttemptPlan());
+        recognize(picture, symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), mode.c_str())), consoleAttemptPlan());
     const DecodedSymbol* symbol = recognition.result();
     return symbol == nullptr ? std::string() : std::string(symbol->bytes.begin(), symbol->bytes.end());
 }

@@ -63,7 +63,7 @@ std::vector<cv::Mat> pictures() {
 TEST(AttemptPictures, EveryAttemptGetsThePictureItWouldMakeAloneWhicheverAttemptsRun) {
     const std::vector<cv::Mat> greys = pictures();
     for (const SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
-        const std::span<const Attempt> list = extendedAttempts(mode);
+        const std::span<const Attempt> list = extendedAttempts(symbologyForMode(standardSymbologies(), mode));
         ASSERT_FALSE(list.empty());
         for (std::size_t p = 0; p < greys.size(); ++p) {
             const cv::Mat& grey = greys[p];

@@ -11,10 +11,23 @@
 
 #include "aztec/aztec_status.h"
 #include "datamatrix/dm_status.h"
+#include "pdf417/bar_evidence.h"
 #include "pdf417/pdf417_status.h"
+#include "reader/opencv_adapter.h"
 
 namespace plexore::testing {
 namespace {
+
+// The standard row of a mode; a row without decoder, attempts or evidence for a mode none has.
+const SymbologyRow& rowOf(SymbologyMode mode) {
+    static const SymbologyRow kNone{};
+    const SymbologyRow* row = symbologyForMode(standardSymbologies(), mode);
+    return row != nullptr ? *row : kNone;
+}
+
+std::uint32_t barPatternEvidence(const cv::Mat& grey) {
+    return pdf417::barPatternEvidence(greyPixels(grey));
+}
 
 // 3 x 2 grey picture with a dark top-left pixel, everything else light.
 cv::Mat cornerPicture() {
@@ -188,7 +201,7 @@ TEST(ExtendedPicture, APlainGlobalAttemptIsTheClassicPicture) {
 
 TEST(ExtendedLists, EveryAttemptReachesFurtherAndDiffersFromTheClassicOnes) {
     for (SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
-        const auto attempts = extendedAttempts(mode);
+        const auto attempts = extendedAttempts(&rowOf(mode));
         EXPECT_FALSE(attempts.empty());
         for (const Attempt& attempt : attempts) {
             EXPECT_TRUE(attempt.decoder.extendedReach);
@@ -198,7 +211,7 @@ TEST(ExtendedLists, EveryAttemptReachesFurtherAndDiffersFromTheClassicOnes) {
             EXPECT_LE(attempt.scale, 4);
         }
     }
-    EXPECT_TRUE(extendedAttempts(SymbologyMode::None).empty());
+    EXPECT_TRUE(extendedAttempts(&rowOf(SymbologyMode::None)).empty());
 }
 
 TEST(ExtendedGates, StatusesThatShowASymbol) {
@@ -228,7 +241,7 @@ TEST(ExtendedGates, StatusesThatShowASymbol) {
         {SymbologyMode::None, 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(showsSymbol(c.mode, c.status), c.shows)
+        EXPECT_EQ(showsSymbol(rowOf(c.mode), c.status), c.shows)
             << static_cast<int>(c.mode) << " status " << c.status;
     }
 }
@@ -329,7 +342,7 @@ struct ScriptedExtendedDecoder {
 
     // Runs the symbology's list on `grey` with this decoder.
     ExtendedOutcome run(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence) {
-        return runExtendedAttempts(extendedAttempts(mode), mode, grey.size(), evidence, [this, &grey](const Attempt& a) {
+        return runExtendedAttempts(extendedAttempts(&rowOf(mode)), rowOf(mode), grey.size(), evidence, [this, &grey](const Attempt& a) {
             seen.push_back(prepareAttemptPicture(grey, a).size());
             DecodedSymbol symbol;
             symbol.status = seen.size() <= script.size() ? script[seen.size() - 1] : otherwise;
@@ -378,7 +391,7 @@ TEST(ExtendedRun, AnAttemptThatShowsASymbolOpensTheGatedAttemptsOfItsOrientation
 TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     // Without the edge evidence: every attempt but the no-quiet-zone ones.
     const cv::Mat small(200, 100, CV_8UC1, cv::Scalar(200));
-    const auto attempts = extendedAttempts(SymbologyMode::DataMatrix);
+    const auto attempts = extendedAttempts(&rowOf(SymbologyMode::DataMatrix));
     std::vector<Attempt> expectedRun;
     for (const Attempt& a : attempts) {
         if (a.gate != Gate::NoQuietZone) {
@@ -433,22 +446,22 @@ TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
     const cv::Mat blank(100, 200, CV_8UC1, cv::Scalar(235));
     const int noBullseye = static_cast<int>(AztecStatus::NoBullseye);
     const int noCorners = static_cast<int>(AztecStatus::NoCorners);
-    EXPECT_EQ(classicEvidence(SymbologyMode::Aztec, std::vector<int>{noBullseye, noBullseye, noBullseye}, blank), 0U);
-    EXPECT_EQ(classicEvidence(SymbologyMode::Aztec, std::vector<int>{noBullseye, noCorners, noBullseye}, blank), 1U);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec), std::vector<int>{noBullseye, noBullseye, noBullseye}, blank), 0U);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec), std::vector<int>{noBullseye, noCorners, noBullseye}, blank), 1U);
     const int noHits = static_cast<int>(Pdf417Status::TooFewPatternHits);
     cv::Mat bars;
     cv::rotate(barPicture({8, 1, 1, 1, 1, 1, 1, 3, 1}, 3), bars, cv::ROTATE_180);
-    EXPECT_EQ(classicEvidence(SymbologyMode::Pdf417, std::vector<int>{noHits, noHits, noHits}, bars),
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Pdf417), std::vector<int>{noHits, noHits, noHits}, bars),
               (1U << 2) | (1U << 4));
     // The bar look is for PDF417 only.
-    EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, bars), 0U);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::DataMatrix), std::vector<int>{1, 1, 1}, bars), 0U);
     // An edge through a symbol counts for every symbology, on pictures the no-quiet-zone attempts may
     // upscale.
     const cv::Mat cut = checkered({200, 100}, {0, 0, 200, 100}, 2);
-    EXPECT_EQ(classicEvidence(SymbologyMode::DataMatrix, std::vector<int>{1, 1, 1}, cut), kEdgeEvidence);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::DataMatrix), std::vector<int>{1, 1, 1}, cut), kEdgeEvidence);
     const int wide = kNoQuietZoneUpscaledSide / 2 + 1;
     const cv::Mat large = checkered({wide, 100}, {0, 0, wide, 100}, 2);
-    EXPECT_EQ(classicEvidence(SymbologyMode::Aztec, std::vector<int>{noBullseye}, large), 0U);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec), std::vector<int>{noBullseye}, large), 0U);
 }
 
 TEST(ExtendedGates, AnEdgeCutsThroughASymbolWhereItChangesColourOncePerEightPixels) {

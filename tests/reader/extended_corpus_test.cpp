@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_modes.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
 #include "pictures/picture_file.h"
@@ -67,7 +68,7 @@ TEST(ExtendedCorpus, NoDecodeItemsGiveNothingOrTheirContent) {
     for (const NoDecodeItem& item : items) {
         const cv::Mat picture = loadColourImage((std::string(kCorpus) + "/" + item.file).c_str());
         ASSERT_FALSE(picture.empty()) << item.file;
-        const SymbologyRow* symbology = symbologyForSwitch(standardSymbologies(), item.mode.c_str());
+        const SymbologyRow* symbology = symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), item.mode.c_str()));
         AttemptPlan plan;
         EXPECT_FALSE(recognize(picture, symbology, plan).found()) << "classic " << item.file;
         plan.extendedOn = true;

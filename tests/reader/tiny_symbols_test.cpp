@@ -27,7 +27,7 @@ bool haveZint() {
 
 struct TinySymbol {
     const char* label;
-    const char* modeSwitch;
+    SymbologyMode mode;
     std::string zintArguments;  // without the data
     std::string data;
     std::string text;  // expected
@@ -43,18 +43,18 @@ std::string words(std::size_t length) {
 
 std::vector<TinySymbol> tinySymbols() {
     return {
-        {"Aztec compact 1 layer", "-a", "-b AZTEC --vers=1", words(12), words(12)},
-        {"Aztec compact 4 layers", "-a", "-b AZTEC --vers=4", words(80), words(80)},
-        {"Aztec full range 3 layers", "-a", "-b AZTEC --vers=7", words(40), words(40)},
-        {"Aztec full range 14 layers", "-a", "-b AZTEC --vers=18", words(300), words(300)},
-        {"Aztec rune", "-a", "-b AZRUNE", "137", "137"},
-        {"Data Matrix 10x10", "-d", "-b DATAMATRIX --square", "PLE", "PLE"},
-        {"Data Matrix 24x24", "-d", "-b DATAMATRIX --square", words(40), words(40)},
-        {"Data Matrix 8x18", "-d", "-b DATAMATRIX --vers=25", "PLEX", "PLEX"},
-        {"Data Matrix 8x48 (DMRE)", "-d", "-b DATAMATRIX --dmre --vers=31", "PLEXORE", "PLEXORE"},
-        {"Data Matrix 26x64 (DMRE)", "-d", "-b DATAMATRIX --dmre --vers=48", words(60), words(60)},
-        {"PDF417 3 columns", "-p", "-b PDF417 --cols=3", words(50), words(50)},
-        {"compact PDF417 3 columns", "-p", "-b PDF417COMP --cols=3", words(50), words(50)},
+        {"Aztec compact 1 layer", SymbologyMode::Aztec, "-b AZTEC --vers=1", words(12), words(12)},
+        {"Aztec compact 4 layers", SymbologyMode::Aztec, "-b AZTEC --vers=4", words(80), words(80)},
+        {"Aztec full range 3 layers", SymbologyMode::Aztec, "-b AZTEC --vers=7", words(40), words(40)},
+        {"Aztec full range 14 layers", SymbologyMode::Aztec, "-b AZTEC --vers=18", words(300), words(300)},
+        {"Aztec rune", SymbologyMode::Aztec, "-b AZRUNE", "137", "137"},
+        {"Data Matrix 10x10", SymbologyMode::DataMatrix, "-b DATAMATRIX --square", "PLE", "PLE"},
+        {"Data Matrix 24x24", SymbologyMode::DataMatrix, "-b DATAMATRIX --square", words(40), words(40)},
+        {"Data Matrix 8x18", SymbologyMode::DataMatrix, "-b DATAMATRIX --vers=25", "PLEX", "PLEX"},
+        {"Data Matrix 8x48 (DMRE)", SymbologyMode::DataMatrix, "-b DATAMATRIX --dmre --vers=31", "PLEXORE", "PLEXORE"},
+        {"Data Matrix 26x64 (DMRE)", SymbologyMode::DataMatrix, "-b DATAMATRIX --dmre --vers=48", words(60), words(60)},
+        {"PDF417 3 columns", SymbologyMode::Pdf417, "-b PDF417 --cols=3", words(50), words(50)},
+        {"compact PDF417 3 columns", SymbologyMode::Pdf417, "-b PDF417COMP --cols=3", words(50), words(50)},
     };
 }
 
@@ -109,7 +109,7 @@ TEST(TinySymbols, ReadWithoutQuietZoneAtOneAndTwoPixelsPerModuleInEveryQuarterTu
     }
     TempFolder folder;
     for (const TinySymbol& symbol : tinySymbols()) {
-        const SymbologyRow* symbology = symbologyForSwitch(standardSymbologies(), symbol.modeSwitch);
+        const SymbologyRow* symbology = symbologyForMode(standardSymbologies(), symbol.mode);
         ASSERT_NE(symbology, nullptr);
         for (int modulePixels : {1, 2}) {
             const cv::Mat upright = drawWithZint(symbol, modulePixels, folder);
@@ -159,17 +159,18 @@ TEST(TinySymbols, PicturesCutAtTheEdgeWithoutASymbolGiveNoText) {
         }
     }
     for (const cv::Mat& picture : {noise, blocks, stripes, checks}) {
-        for (const char* modeSwitch : {"-a", "-d", "-p"}) {
-            SCOPED_TRACE(std::string(modeSwitch) + " " + std::to_string(picture.cols) + "x" + std::to_string(picture.rows));
+        for (const SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(picture.cols) + "x" +
+                         std::to_string(picture.rows));
             AttemptPlan plan;
             plan.extendedOn = true;
             const Recognition recognition =
-                recognize(picture, symbologyForSwitch(standardSymbologies(), modeSwitch), plan);
+                recognize(picture, symbologyForMode(standardSymbologies(), mode), plan);
             EXPECT_FALSE(recognition.found()) << textOf(recognition);
             const bool noQuietZoneRan =
                 std::any_of(recognition.attempts.begin(), recognition.attempts.end(),
                             [](const AttemptRecord& record) { return record.attempt.gate == Gate::NoQuietZone; });
-            EXPECT_EQ(noQuietZoneRan, std::string(modeSwitch) != "-p");  // PDF417 reads tiny symbols without them
+            EXPECT_EQ(noQuietZoneRan, mode != SymbologyMode::Pdf417);  // PDF417 reads tiny symbols without them
         }
     }
 }

@@ -134,7 +134,7 @@ cv::Mat withDistinctAttempts(cv::Mat image) {
     return image;
 }
 
-TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
+TEST(PublishRecognition, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
     // A dark square of the given grey on a light background of 230: dark at threshold t when grey <= t.
     struct Case {
         int grey;
@@ -156,7 +156,7 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "before", 0);
-        recognizeImage(&image, state, aztecOnly(decoder));
+        publishRecognition(&image, state, aztecOnly(decoder));
         ASSERT_EQ(decoder.seen().size(), 3u) << c.grey;
         for (std::size_t i = 0; i < 3; ++i) {
             // Image row 4 is the decoder's row 5 (rows reversed).
@@ -168,7 +168,7 @@ TEST(RecognizeImage, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
     }
 }
 
-TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
+TEST(PublishRecognition, LastSuccessfulAttemptsTextStands) {
     struct Case {
         std::vector<Answer> script;
         std::string text;
@@ -190,14 +190,14 @@ TEST(RecognizeImage, LastSuccessfulAttemptsTextStands) {
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "previous", 9);
         const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 200));
-        recognizeImage(&image, state, aztecOnly(decoder));
+        publishRecognition(&image, state, aztecOnly(decoder));
         EXPECT_EQ(decoder.seen().size(), 3u) << c.text;
         EXPECT_STREQ(state.resultText.data(), c.text.c_str());
         EXPECT_EQ(state.successFrames.load(), c.frames) << c.text;
     }
 }
 
-TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
+TEST(PublishRecognition, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     // Width 13 (not a multiple of 4); only the top row of the image is dark.
     cv::Mat image = uniformColourImage(13, 5, 255);
     image.row(0).setTo(cv::Scalar(0, 0, 0));
@@ -207,7 +207,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
-    recognizeImage(&image, state, aztecOnly(decoder));
+    publishRecognition(&image, state, aztecOnly(decoder));
     ASSERT_EQ(decoder.seen().size(), 3u);
     const SeenPicture& seen = decoder.seen()[0];
     EXPECT_EQ(seen.width, 13);
@@ -224,7 +224,7 @@ TEST(RecognizeImage, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded) {
     EXPECT_EQ(seen.at(11, 3), 255);
 }
 
-TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
+TEST(PublishRecognition, ModeSelectsTheDecoderAndUnknownModesCallNone) {
     struct Case {
         std::int32_t mode;
         std::vector<std::size_t> calls;  // aztec, data matrix, pdf417
@@ -242,7 +242,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         prepareConsoleState(state, "kept", 4);
         state.mode = static_cast<SymbologyMode>(c.mode);
         const cv::Mat image = withDistinctAttempts(imageWithDarkSquare(9, 9, 2, 2, 3));
-        recognizeImage(&image, state, decoders);
+        publishRecognition(&image, state, decoders);
         EXPECT_EQ(aztec.seen().size(), c.calls[0]) << c.mode;
         EXPECT_EQ(dataMatrix.seen().size(), c.calls[1]) << c.mode;
         EXPECT_EQ(pdf417.seen().size(), c.calls[2]) << c.mode;
@@ -252,7 +252,7 @@ TEST(RecognizeImage, ModeSelectsTheDecoderAndUnknownModesCallNone) {
     }
 }
 
-TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
+TEST(PublishRecognition, ModeIsReadAfreshAtEveryAttempt) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
@@ -264,12 +264,12 @@ TEST(RecognizeImage, ModeIsReadAfreshAtEveryAttempt) {
                                                       }),
                                                       dataMatrix.entry());
     const cv::Mat image = withDistinctAttempts(uniformColourImage(6, 6, 255));
-    recognizeImage(&image, state, decoders);
+    publishRecognition(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
     EXPECT_EQ(dataMatrix.seen().size(), 2u);
 }
 
-TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
+TEST(PublishRecognition, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
     for (const bool console : {true, false}) {
         ScriptedDecoder decoder({{0, "one", false}, {1, "", false}, {0, "three", false}});
         AppState state;
@@ -279,7 +279,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
         std::vector<std::string> published;
         state.publishText = [&](const char* text) { published.emplace_back(text); };
         const cv::Mat image = withDistinctAttempts(uniformColourImage(7, 3, 255));
-        recognizeImage(&image, state, aztecOnly(decoder));
+        publishRecognition(&image, state, aztecOnly(decoder));
         EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
         if (console) {
             EXPECT_STREQ(state.resultText.data(), "three");
@@ -291,7 +291,7 @@ TEST(RecognizeImage, ConsoleModeFillsResultTextAndWindowModeOnlyPublishes) {
     }
 }
 
-TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeatTheOutcome) {
+TEST(PublishRecognition, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeatTheOutcome) {
     struct Case {
         const char* name;
         cv::Mat image;
@@ -317,13 +317,13 @@ TEST(RecognizeImage, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRepeat
         state.consoleMode = false;
         std::vector<std::string> published;
         state.publishText = [&](const char* text) { published.emplace_back(text); };
-        recognizeImage(&c.image, state, aztecOnly(decoder));
+        publishRecognition(&c.image, state, aztecOnly(decoder));
         EXPECT_EQ(decoder.seen().size(), c.calls) << c.name;
         EXPECT_EQ(published, c.published) << c.name;
     }
 }
 
-TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
+TEST(PublishRecognition, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
@@ -335,13 +335,13 @@ TEST(RecognizeImage, TheSamePictureForAnotherDecoderIsDecodedAgain) {
                                                       }),
                                                       dataMatrix.entry());
     const cv::Mat image = uniformColourImage(6, 6, 255);
-    recognizeImage(&image, state, decoders);
+    publishRecognition(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
     EXPECT_EQ(dataMatrix.seen().size(), 1u);
     EXPECT_STREQ(state.resultText.data(), "matrix");
 }
 
-TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
+TEST(PublishRecognition, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
     struct Case {
         std::string bytes;
         std::size_t published;
@@ -363,29 +363,29 @@ TEST(RecognizeImage, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
             return symbol;
         });
         const cv::Mat image = uniformColourImage(5, 5, 255);
-        recognizeImage(&image, state, decoders);
+        publishRecognition(&image, state, decoders);
         EXPECT_EQ(std::strlen(state.resultText.data()), c.published) << c.bytes.size();
         EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
     }
 }
 
-TEST(RecognizeImage, UnusableSourcesDoNothing) {
+TEST(PublishRecognition, UnusableSourcesDoNothing) {
     const cv::Mat empty;
-    const cv::Mat grey(6, 6, CV_8UC1, cv::Scalar(0));
+    const cv::Mat wideGrey(6, 6, CV_16UC1, cv::Scalar(0));
     const cv::Mat fourChannels(6, 6, CV_8UC4, cv::Scalar(0, 0, 0, 0));
-    for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &grey, &fourChannels}) {
+    for (const cv::Mat* source : {static_cast<const cv::Mat*>(nullptr), &empty, &wideGrey, &fourChannels}) {
         ScriptedDecoder decoder({{0, "x", false}, {0, "x", false}, {0, "x", false}});
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 0);
-        recognizeImage(source, state, aztecOnly(decoder));
+        publishRecognition(source, state, aztecOnly(decoder));
         EXPECT_TRUE(decoder.seen().empty());
         EXPECT_STREQ(state.resultText.data(), "kept");
         EXPECT_EQ(state.successFrames.load(), 0);
     }
 }
 
-TEST(RecognizeImage, SourceIsLeftUnchanged) {
+TEST(PublishRecognition, SourceIsLeftUnchanged) {
     cv::Mat image = imageWithDarkSquare(10, 10, 1, 1, 4);
     image.at<cv::Vec3b>(8, 8) = cv::Vec3b(10, 100, 200);
     const cv::Mat copy = image.clone();
@@ -393,7 +393,7 @@ TEST(RecognizeImage, SourceIsLeftUnchanged) {
     AppState state;
     state.extendedRecognition = false;  // the classic attempts are what these tests are about
     prepareConsoleState(state, "", 0);
-    recognizeImage(&image, state, aztecOnly(decoder));
+    publishRecognition(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
 }
 
@@ -502,8 +502,8 @@ TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
     EXPECT_FALSE(failing.found());
 
     EXPECT_TRUE(recognize(cv::Mat(), &table[0]).attempts.empty());
-    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0)), &table[0]).attempts.empty());
-    EXPECT_TRUE(recognizeGrey(image, &table[0]).attempts.empty());
+    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_16UC1, cv::Scalar(0)), &table[0]).attempts.empty());
+    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC4, cv::Scalar(0)), &table[0]).attempts.empty());
 }
 
 TEST(PackGreyImage, StrideIsWidthRoundedUpToFourAndRowsAreCopied) {

@@ -4,18 +4,17 @@
 
 #include <string>
 
+#include "launch/module_launch.h"
+
 namespace plexore {
 
 // The module's one exported function: runs the window front end and returns the process exit code.
 // The name carries a version, so a module from another build is refused instead of misused.
-using WindowModuleEntry = int (*)(int argc, char** argv);
+using WindowModuleEntry = ModuleEntry;
 inline constexpr const char* kWindowModuleEntryName = "plexore_window_front_end_v1";
 
 // Writes why the window could not open, with a pointer to the console help, to standard error.
 void reportWindowUnavailable(const std::string& reason);
-
-// The module's path: beside the running executable (in the build tree and once installed).
-std::string windowModulePath();
 
 // Opens the module and runs the window front end. Returns its exit code; 0 after reporting a
 // window that cannot open (no window in this build, a module that cannot be loaded, no display).

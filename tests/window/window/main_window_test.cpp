@@ -4,7 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "console/banner.h"
+#include "reader/banner.h"
 #include "window/menu_commands.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <opencv2/imgcodecs.hpp>
 
-#include "console/banner.h"
+#include "reader/banner.h"
 #include "window/menu_commands.h"
 #include "window/window_start_up.h"
 #include "support/window_test_support.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The program's banner: the head of the console help and the text of the About box.
+// The program's banner, the same in both front ends: the head of the console help and the text of the
+// window's About box.
 
 namespace plexore {
 

@@ -1,6 +1,7 @@
 #pragma once
 // One recognition attempt as a value: how the grey picture becomes the binary picture a decoder
 // reads, how far the decoder may reach on it, and (for the extended attempts) when it is worth running.
+// Each decoder folder lists its own extended attempts with the builders below; the engine runs them.
 
 #include <cstdint>
 
@@ -75,5 +76,49 @@ struct Attempt {
         return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1 && windowWidth == 0 && resize == 1.0;
     }
 };
+
+// Builders of the extended attempt lists: every extended attempt decodes with the extended reach.
+namespace attempt_builder {
+
+constexpr Attempt extended(Binarisation binarisation, int scale, Gate gate) {
+    Attempt made;
+    made.binarisation = binarisation;
+    made.scale = scale;
+    made.gate = gate;
+    made.decoder.extendedReach = true;
+    return made;
+}
+
+constexpr Attempt turned(Attempt made, int quarterTurns, bool mirrored = false) {
+    made.quarterTurns = quarterTurns;
+    made.mirrored = mirrored;
+    return made;
+}
+
+constexpr Attempt inverted(Attempt made) {
+    made.inverted = true;
+    return made;
+}
+
+constexpr Attempt padded(Attempt made, int pad) {
+    made.pad = pad;
+    return made;
+}
+
+// A symbol drawn without a quiet zone a module to a pixel or two: a light border gives the finders
+// the quiet zone they look for, and upscaling each pixel to a block gives the samplers modules of 4 to
+// 8 pixels with sharp edges (a cubic upscaling blurs single-pixel modules together). Four times for
+// pictures of up to 160 pixels (one pixel per module), two times up to 320 (two). They come first:
+// on such a picture the cubic upscalings sample modules that bleed into each other, and a wrong
+// sampling of a small symbol, with few check codewords, can be corrected into a wrong text.
+inline constexpr int kNoQuietZonePad = 8;
+
+constexpr Attempt noQuietZone(int scale) {
+    Attempt made = padded(extended(Binarisation::Otsu, scale, Gate::NoQuietZone), kNoQuietZonePad);
+    made.upscaling = Upscaling::Nearest;
+    return made;
+}
+
+}  // namespace attempt_builder
 
 }  // namespace plexore

@@ -1,0 +1,197 @@
+#include "reader/attempt_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+
+#include "reader/opencv_adapter.h"
+
+namespace plexore {
+
+namespace {
+
+constexpr double kBinaryMaximum = 255.0;
+constexpr double kLight = 255.0;
+// Subtracted from the block mean: a pixel must be clearly darker than its surroundings to turn dark,
+// so flat areas (paper, sky) stay light instead of turning into noise.
+constexpr double kAdaptiveOffset = 5.0;
+
+int quarterTurnsOf(const Attempt& attempt) {
+    return ((attempt.quarterTurns % 4) + 4) % 4;
+}
+
+cv::Size resizedSize(cv::Size size, double resize) {
+    if (resize == 1.0) {
+        return size;
+    }
+    return {std::max(1, static_cast<int>(std::lround(size.width * resize))),
+            std::max(1, static_cast<int>(std::lround(size.height * resize)))};
+}
+
+cv::Size windowOf(const Attempt& attempt, cv::Size greySize) {
+    return attempt.windowWidth > 0 ? cv::Size(attempt.windowWidth, attempt.windowHeight) : greySize;
+}
+
+// The window (which lies inside the picture) resized: the picture the turns apply to.
+cv::Size windowedSize(const Attempt& attempt, cv::Size greySize) {
+    return resizedSize(windowOf(attempt, greySize), attempt.resize);
+}
+
+// The attempt's window of the grey picture, resized; empty when the window lies outside it.
+cv::Mat windowedPicture(const cv::Mat& grey, const Attempt& attempt) {
+    cv::Mat picture = grey;
+    if (attempt.windowWidth > 0) {
+        const cv::Rect window =
+            cv::Rect(attempt.windowX, attempt.windowY, attempt.windowWidth, attempt.windowHeight) &
+            cv::Rect(0, 0, grey.cols, grey.rows);
+        if (window.area() == 0) {
+            return {};
+        }
+        picture = grey(window);
+    }
+    if (attempt.resize != 1.0) {
+        cv::Mat resized;
+        cv::resize(picture, resized, resizedSize(picture.size(), attempt.resize), 0.0, 0.0,
+                   attempt.resize < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
+        picture = resized;
+    }
+    return picture;
+}
+
+cv::Mat otsuBinary(const cv::Mat& picture) {
+    // A picture of one grey level has no two classes to separate: the histogram's only value becomes
+    // the threshold and everything would turn dark. It stays light instead.
+    double darkest = 0.0;
+    double lightest = 0.0;
+    cv::minMaxLoc(picture, &darkest, &lightest);
+    if (darkest == lightest) {
+        return cv::Mat(picture.size(), CV_8UC1, cv::Scalar(kBinaryMaximum));
+    }
+    cv::Mat binary;
+    cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    return binary;
+}
+
+}  // namespace
+
+cv::Mat invertedGrey(const cv::Mat& grey) {
+    cv::Mat reversed;
+    cv::bitwise_not(grey, reversed);
+    return reversed;
+}
+
+cv::Mat orientedPicture(const cv::Mat& picture, const Attempt& attempt) {
+    cv::Mat oriented = picture;
+    if (attempt.mirrored) {
+        cv::Mat flipped;
+        cv::flip(oriented, flipped, 1);
+        oriented = flipped;
+    }
+    const int quarterTurns = quarterTurnsOf(attempt);
+    if (quarterTurns != 0) {
+        constexpr cv::RotateFlags kTurns[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                              cv::ROTATE_90_COUNTERCLOCKWISE};
+        cv::Mat turned;
+        cv::rotate(oriented, turned, kTurns[quarterTurns - 1]);
+        oriented = turned;
+    }
+    return oriented;
+}
+
+cv::Mat paddedPicture(const cv::Mat& picture, int pad) {
+    if (pad <= 0) {
+        return picture;
+    }
+    cv::Mat padded;
+    cv::copyMakeBorder(picture, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(kLight));
+    return padded;
+}
+
+cv::Mat upscaledPicture(const cv::Mat& picture, int scale, Upscaling upscaling) {
+    if (scale <= 1) {
+        return picture;
+    }
+    cv::Mat scaled;
+    cv::resize(picture, scaled, cv::Size(), scale, scale,
+               upscaling == Upscaling::Nearest ? cv::INTER_NEAREST : cv::INTER_CUBIC);
+    return scaled;
+}
+
+cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt) {
+    cv::Mat binary;
+    switch (attempt.binarisation) {
+        case Binarisation::GlobalThreshold:
+            thresholdBinary(picture, binary, attempt.threshold);
+            break;
+        case Binarisation::Otsu:
+            binary = otsuBinary(picture);
+            break;
+        case Binarisation::AdaptiveMean:
+            cv::adaptiveThreshold(
+                picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
+                attempt.block > 0 ? std::max(3, attempt.block | 1) : adaptiveBlockSize(picture.size()),
+                kAdaptiveOffset);
+            break;
+    }
+    return binary;
+}
+
+cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
+    const cv::Mat windowed = windowedPicture(grey, attempt);
+    if (windowed.empty()) {
+        return {};
+    }
+    const cv::Mat polarised = attempt.inverted ? invertedGrey(windowed) : windowed;
+    const cv::Mat oriented = orientedPicture(polarised, attempt);
+    const cv::Mat upscaled =
+        upscaledPicture(paddedPicture(oriented, attempt.pad), attempt.scale, attempt.upscaling);
+    return binarisedPicture(upscaled, attempt);
+}
+
+int adaptiveBlockSize(cv::Size size) {
+    const int block = std::max(size.width, size.height) / 8;
+    return std::max(3, block | 1);
+}
+
+cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize) {
+    // Pixel centres scale about their own centre: a pixel at x of the scaled picture came from
+    // (x + 0.5) / scale - 0.5.
+    const double scale = std::max(1, attempt.scale);
+    const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
+    const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
+    const cv::Size turnedFrom = windowedSize(attempt, greySize);
+    const double lastX = turnedFrom.width - 1;
+    const double lastY = turnedFrom.height - 1;
+    double sx = x;
+    double sy = y;
+    switch (quarterTurnsOf(attempt)) {
+        case 1:  // clockwise: the left column became the top row
+            sx = y;
+            sy = lastY - x;
+            break;
+        case 2:
+            sx = lastX - x;
+            sy = lastY - y;
+            break;
+        case 3:
+            sx = lastX - y;
+            sy = x;
+            break;
+        default:
+            break;
+    }
+    if (attempt.mirrored) {
+        sx = lastX - sx;
+    }
+    const cv::Size window = windowOf(attempt, greySize);
+    sx = (sx + 0.5) * window.width / turnedFrom.width - 0.5 + attempt.windowX;
+    sy = (sy + 0.5) * window.height / turnedFrom.height - 0.5 + attempt.windowY;
+    return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
+}
+
+PointI sourceCorner(PointI corner, const Attempt& attempt, cv::Size binarySize, cv::Size greySize) {
+    const cv::Point source = sourcePoint({corner.x, binarySize.height - 1 - corner.y}, attempt, greySize);
+    return PointI{source.x, greySize.height - 1 - source.y};
+}
+
+}  // namespace plexore
