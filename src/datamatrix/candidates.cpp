@@ -14,7 +14,7 @@ constexpr int kSmallestSide = 10;
 // The longest rectangular symbols are 144 modules by 8.
 constexpr double kLongestAspect = 18.5;
 constexpr double kLeastLook = 0.75;
-constexpr double kMiddleSymbol = 24.0;
+constexpr double kMiddleSymbol = 12.0;
 // A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
 constexpr std::size_t kLeastTimingRuns = 6;
 constexpr double kLeastEvenShare = 0.8;
@@ -273,7 +273,8 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
             continue;
         }
         const double module = barWidth(picture, box, look.solidSide);
-        if (std::min(width, height) < 7.5 * module) {
+        // Eight modules at least; blur widens the bar by up to a quarter.
+        if (std::min(width, height) < 6.5 * module) {
             continue;
         }
         Candidate made;

@@ -165,6 +165,16 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
         attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate.moduleSize));
         attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate.moduleSize));
     }
+    if (base.resize < 1.0) {
+        // A downscaled symbol once more at smaller modules: a blurred photo's module size is
+        // measured on its blur, and a smaller copy sharpens it.
+        Attempt smaller = base;
+        smaller.resize = base.resize * kUpscaledModule / kDownscaledModule;
+        smaller.pad =
+            std::max(4, static_cast<int>(std::lround(base.pad * kUpscaledModule / kDownscaledModule)));
+        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
+        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
+    }
     if (!candidate.orientationKnown) {
         // A symbol seen from behind (through glass, printed on film): the first attempt of each
         // resize mirrored, last, as a mirrored picture of a damaged symbol is the likelier misread.
