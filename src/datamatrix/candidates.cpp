@@ -41,11 +41,19 @@ class Components {
         }
         return i;
     }
-    void join(int a, int b) {
+    void extend(int i, int x0, int x1, int y, int length) {
+        Component& box = boxes_[i];
+        box.xMin = std::min(box.xMin, x0);
+        box.xMax = std::max(box.xMax, x1);
+        box.yMax = std::max(box.yMax, y);
+        box.pixels += length;
+    }
+    // Joins the components of a and b; the root of the joined component.
+    int join(int a, int b) {
         a = root(a);
         b = root(b);
         if (a == b) {
-            return;
+            return a;
         }
         parent_[b] = a;
         Component& into = boxes_[a];
@@ -55,6 +63,7 @@ class Components {
         into.xMax = std::max(into.xMax, from.xMax);
         into.yMax = std::max(into.yMax, from.yMax);
         into.pixels += from.pixels;
+        return a;
     }
     std::vector<Component> roots() {
         std::vector<Component> out;
@@ -88,13 +97,21 @@ std::vector<Component> darkComponents(PictureView picture) {
         current.clear();
         std::size_t p = 0;
         for (std::size_t i = runs.firstDark ? 0 : 1; i < runs.lengths.size(); i += 2) {
-            Run run{runs.starts[i], runs.starts[i] + runs.lengths[i] - 1, 0};
-            run.id = components.add(run.x0, run.x1, y, runs.lengths[i]);
+            Run run{runs.starts[i], runs.starts[i] + runs.lengths[i] - 1, -1};
             while (p < previous.size() && previous[p].x1 < run.x0 - 1) {
                 ++p;
             }
+            // Most runs touch one run above: they join its component instead of starting one.
             for (std::size_t q = p; q < previous.size() && previous[q].x0 <= run.x1 + 1; ++q) {
-                components.join(previous[q].id, run.id);
+                if (run.id < 0) {
+                    run.id = components.root(previous[q].id);
+                    components.extend(run.id, run.x0, run.x1, y, runs.lengths[i]);
+                } else {
+                    run.id = components.join(run.id, previous[q].id);
+                }
+            }
+            if (run.id < 0) {
+                run.id = components.add(run.x0, run.x1, y, runs.lengths[i]);
             }
             current.push_back(run);
         }
