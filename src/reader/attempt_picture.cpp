@@ -1,6 +1,7 @@
 #include "reader/attempt_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
@@ -98,13 +99,32 @@ cv::Mat orientedPicture(const cv::Mat& picture, const Attempt& attempt) {
     return oriented;
 }
 
-cv::Mat paddedPicture(const cv::Mat& picture, int pad) {
+cv::Mat paddedPicture(const cv::Mat& picture, int pad, double level) {
     if (pad <= 0) {
         return picture;
     }
     cv::Mat padded;
-    cv::copyMakeBorder(picture, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(kLight));
+    cv::copyMakeBorder(picture, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(level));
     return padded;
+}
+
+double lightLevel(const cv::Mat& grey) {
+    std::array<std::size_t, 256> counts{};
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            ++counts[row[x]];
+        }
+    }
+    const std::size_t wanted = grey.total() * 9 / 10;
+    std::size_t seen = 0;
+    for (std::size_t level = 0; level < counts.size(); ++level) {
+        seen += counts[level];
+        if (seen > wanted) {
+            return static_cast<double>(level);
+        }
+    }
+    return kLight;
 }
 
 cv::Mat upscaledPicture(const cv::Mat& picture, int scale, Upscaling upscaling) {
@@ -143,8 +163,9 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     }
     const cv::Mat polarised = attempt.inverted ? invertedGrey(windowed) : windowed;
     const cv::Mat oriented = orientedPicture(polarised, attempt);
-    const cv::Mat upscaled =
-        upscaledPicture(paddedPicture(oriented, attempt.pad), attempt.scale, attempt.upscaling);
+    const cv::Mat upscaled = upscaledPicture(
+        paddedPicture(oriented, attempt.pad, attempt.groundPad ? lightLevel(oriented) : kLight),
+        attempt.scale, attempt.upscaling);
     return binarisedPicture(upscaled, attempt);
 }
 

@@ -31,7 +31,9 @@ cv::Mat invertedGrey(const cv::Mat& grey);
 // Mirrored left to right, then turned clockwise by the attempt's quarter turns.
 cv::Mat orientedPicture(const cv::Mat& picture, const Attempt& attempt);
 // A light border of `pad` pixels on every side.
-cv::Mat paddedPicture(const cv::Mat& picture, int pad);
+cv::Mat paddedPicture(const cv::Mat& picture, int pad, double level = 255.0);
+// The grey level nine pixels in ten of the picture are darker than or equal to: its light ground.
+double lightLevel(const cv::Mat& grey);
 cv::Mat upscaledPicture(const cv::Mat& picture, int scale, Upscaling upscaling);
 // The attempt's binarisation alone, of a picture already transformed.
 cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt);

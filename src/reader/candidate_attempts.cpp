@@ -149,6 +149,7 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
         // neighbour close by).
         base.pad =
             std::max(4, static_cast<int>(std::lround(kPadModules * candidate.moduleSize * base.resize)));
+        base.groundPad = true;
     }
     // The block threshold first: a window often holds a darker ground that one threshold for the
     // whole window joins to the symbol.

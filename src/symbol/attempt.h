@@ -68,6 +68,9 @@ struct Attempt {
     int windowHeight = 0;
     double resize = 1.0;
     int block = 0;  // AdaptiveMean: the block's side in pixels of the prepared picture; 0 from its size
+    // The border takes the picture's light level (the grey nine pixels in ten are darker than or
+    // equal to) instead of white: a block threshold then sees no edge where a grey ground ends.
+    bool groundPad = false;
 
     // Turn and mirror together (0..7): attempts of one orientation share their evidence.
     int orientation() const { return quarterTurns + (mirrored ? 4 : 0); }
