@@ -13,7 +13,9 @@ void blockThreshold(PictureView grey, MutablePictureView binary, int block, int 
     }
     const int width = grey.width;
     const int height = grey.height;
-    const int radius = std::max(1, block / 2);
+    // Sums of blocks up to 4095 pixels on a side stay within 32 bits.
+    constexpr int kLargestRadius = 2047;
+    const int radius = std::clamp(block / 2, 1, kLargestRadius);
     const auto row = [&](int y) { return grey.data + static_cast<std::ptrdiff_t>(y) * grey.stride; };
     // Column sums over the rows of the current block, slid down a row at a time; then a sum along
     // the row, slid across: two additions and two subtractions per pixel whatever the block.
@@ -42,9 +44,10 @@ void blockThreshold(PictureView grey, MutablePictureView binary, int block, int 
         const std::uint8_t* pixels = row(y);
         std::uint8_t* out = binary.data + static_cast<std::ptrdiff_t>(y) * binary.stride;
         // pixel < mean - offset, in integers: (pixel + offset) * area < sum
+        // (in 64 bits: a block of a whole large picture would overflow 32)
         const auto decide = [&](int x, std::uint32_t sum, std::uint32_t columnsIn) {
-            const std::uint32_t area = rowsIn * columnsIn;
-            out[x] = static_cast<std::uint32_t>(pixels[x] + offset) * area < sum ? 0 : 255;
+            const std::uint64_t area = static_cast<std::uint64_t>(rowsIn) * columnsIn;
+            out[x] = static_cast<std::uint64_t>(pixels[x] + offset) * area < sum ? 0 : 255;
         };
         std::uint32_t sum = 0;
         for (int x = 0; x < std::min(radius, width); ++x) {

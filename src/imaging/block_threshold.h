@@ -8,7 +8,7 @@
 namespace plexore {
 
 // Writes 0 (dark) where a pixel of `grey` is darker than its block's mean by more than `offset`,
-// else 255, into `binary` (same size). `block` is the block's side in pixels (made odd, at least 3);
+// else 255, into `binary` (same size). `block` is the block's side in pixels (made odd, 3 to 4095);
 // blocks are cut at the picture's edges. Nothing is written when the sizes differ or a view is
 // empty. Running sums: the cost does not depend on the block.
 void blockThreshold(PictureView grey, MutablePictureView binary, int block, int offset);
