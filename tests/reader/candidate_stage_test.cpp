@@ -198,6 +198,21 @@ TEST(CandidateStage, DetectorsListEverySymbolNotOnlyTheLargest) {
     }
 }
 
+TEST(CandidateStage, DegeneratePicturesGiveNoCandidate) {
+    const cv::Size sizes[] = {{1, 1}, {1, 500}, {500, 1}, {3, 2}, {40, 40}};
+    for (const cv::Size size : sizes) {
+        for (int level : {0, 255}) {
+            const cv::Mat grey(size, CV_8UC1, cv::Scalar(level));
+            for (SymbologyMode mode :
+                 {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+                EXPECT_TRUE(findCandidates(mode, grey).empty()) << size << " level " << level;
+                EXPECT_EQ(textOf(recognize(grey, rowOf(mode), candidatesOnly())), "")
+                    << size << " level " << level;
+            }
+        }
+    }
+}
+
 TEST(CandidateStage, PicturesWithoutASymbolGiveNothing) {
     const std::filesystem::path folder = "../shared/frames";
     if (!std::filesystem::is_directory(folder)) {
