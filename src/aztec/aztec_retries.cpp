@@ -7,7 +7,10 @@ namespace plexore::aztec {
 namespace {
 
 using B = Binarisation;
-using namespace attempt_builder;
+using attempt_builder::extended;
+using attempt_builder::turned;
+using attempt_builder::inverted;
+using attempt_builder::noQuietZone;
 
 // Measured on the real photos: Otsu first, then upscaling (the largest lever), then polarity and
 // mirror. Everything is gated: a camera frame without a symbol shows no evidence and is too large

@@ -7,7 +7,8 @@ namespace plexore::pdf417 {
 namespace {
 
 using B = Binarisation;
-using namespace attempt_builder;
+using attempt_builder::extended;
+using attempt_builder::turned;
 
 constexpr Attempt global128(Gate gate) {
     return extended(B::GlobalThreshold, 1, gate);  // the threshold's default, 128
@@ -41,7 +42,7 @@ std::span<const Attempt> extendedAttempts() {
 bool showsSymbol(Pdf417Status status) {
     const int value = static_cast<int>(status);
     return status == Pdf417Status::Ok || status == Pdf417Status::Uncorrectable ||
-           status == Pdf417Status::HighLevelFailed ||
+           status == Pdf417Status::HighLevelFailed || status == Pdf417Status::LengthMismatch ||
            (value > static_cast<int>(Pdf417Status::NoStopEdges) &&
             value <= static_cast<int>(Pdf417Status::StopLineUnsolvable));
 }

@@ -48,7 +48,7 @@ cv::Mat AttemptPictures::transformGrey(const cv::Mat& grey, const GreyKey& key) 
 cv::Mat AttemptPictures::transformedGrey(const GreyKey& key) {
     const auto shared = greys_.find(key);
     const bool made = shared != greys_.end() && !shared->second.picture.empty();
-    const cv::Mat picture = made ? shared->second.picture : transformGrey(grey_, key);
+    cv::Mat picture = made ? shared->second.picture : transformGrey(grey_, key);
     handOutUse(greys_, shared, picture);
     return picture;
 }

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
-#include "aztec/candidates.h"
-#include "datamatrix/candidates.h"
+#include "aztec/bullseye_candidates.h"
+#include "datamatrix/finder_candidates.h"
 #include "imaging/block_threshold.h"
-#include "pdf417/candidates.h"
+#include "pdf417/pattern_candidates.h"
 
 namespace plexore {
 

@@ -84,7 +84,7 @@ cv::Mat wrap(const ImageView& image) {
 // The picture the engine reads for a view: grey and blue-green-red views as they are, red-green-blue
 // ones converted.
 cv::Mat pictureOf(const ImageView& image) {
-    const cv::Mat wrapped = wrap(image);
+    cv::Mat wrapped = wrap(image);
     if (image.format() != PixelFormat::RGB) {
         return wrapped;
     }
@@ -119,7 +119,7 @@ SymbologyMode modeOf(Symbology symbology) {
 
 }  // namespace
 
-ImageError checkView(const ImageView& image) {
+ImageError checkView(const ImageView& image, std::uint64_t maxPixels) {
     if (image.data() == nullptr) {
         return ImageError::NullData;
     }
@@ -134,12 +134,15 @@ ImageError checkView(const ImageView& image) {
     if (image.rowStride() < rowBytes) {
         return ImageError::StrideTooSmall;
     }
+    if (static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height()) > maxPixels) {
+        return ImageError::TooLarge;
+    }
     return ImageError::None;
 }
 
 Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
                    const ReadOptions& options) {
-    const ImageError error = checkView(image);
+    const ImageError error = checkView(image, options.maxPixels);
     if (error != ImageError::None) {
         return detail::ResultAccess::invalid(symbology, error);
     }

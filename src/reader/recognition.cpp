@@ -10,6 +10,7 @@
 #include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "reader/reading_margin.h"
 
 namespace plexore {
 
@@ -217,7 +218,7 @@ void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const A
     }
     runExtendedAttempts(list, row, grey.size(), classicEvidence(row, statuses, grey),
                         [&](const Attempt& attempt) {
-                            runOne(attempt);
+                            runOne(attempt, true);
                             const AttemptRecord& record = recognition.attempts.back();
                             if (record.end != AttemptEnd::Decoded) {
                                 DecodedSymbol none;
@@ -233,7 +234,7 @@ template <typename RunOne>
 void runCandidates(const cv::Mat& grey, SymbologyMode mode, RunOne& runOne) {
     for (const Candidate& candidate : findCandidates(mode, grey)) {
         for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
-            if (runOne(attempt)) {
+            if (runOne(attempt, true)) {
                 return;
             }
         }
@@ -261,8 +262,17 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
     AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
-    const auto runOne = [&](const Attempt& attempt) {
-        const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
+    ReadingMargin margin;
+    const auto runOne = [&](const Attempt& attempt, bool extended) {
+        const SymbologyRow* row = pick ? pick() : nullptr;
+        runner.run(attempt, row);
+        AttemptRecord& record = recognition.attempts.back();
+        // A weakly protected symbol read near its budget needs a second opinion (see ReadingMargin).
+        if (extended && record.ok() && row != nullptr && !margin.stands(row->mode, record.symbol)) {
+            record.symbol.status = unconfirmedStatus(row->mode);
+            record.symbol.bytes.clear();
+            record.statusName = "Unconfirmed";
+        }
         const bool ok = record.ok();
         if (ok) {
             recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
@@ -273,7 +283,7 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         return ok;
     };
     for (const Attempt& attempt : attempts.classic) {
-        runOne(attempt);  // every classic attempt runs; the last success stands
+        runOne(attempt, false);  // every classic attempt runs; the last success stands
     }
     if (attempts.extendedOn && !recognition.found()) {
         const SymbologyRow* symbology = pick ? pick() : nullptr;

@@ -1,5 +1,5 @@
-// The recognition driver with scripted stand-in decoders: threshold attempts, row order, strides,
-// symbology selection, exception handling and where the text is published.
+// What the window publishes of a recognition, with scripted stand-in decoders: threshold attempts, row
+// order, strides, symbology selection at each attempt, exception handling and where the text goes.
 
 #include "window/recognizer.h"
 
@@ -12,126 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_decoder.h"
 #include "support/test_images.h"
 
 namespace plexore::testing {
 namespace {
-
-// What a stand-in decoder saw in one call.
-struct SeenPicture {
-    std::int32_t width = 0;
-    std::int32_t stride = 0;
-    std::int32_t height = 0;
-    std::uint8_t ownsData = 0;
-    std::uint8_t format = 0;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::vector<std::uint8_t> rows;  // the first `width` bytes of each row, row 0 first
-    bool holdsDark() const { return std::find(rows.begin(), rows.end(), 0) != rows.end(); }
-    std::uint8_t at(int x, int y) const { return rows[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// One scripted answer: a status and a text, or an exception.
-struct Answer {
-    int status = 1;
-    std::string text;
-    bool raise = false;
-};
-
-// A decoder that records every picture and answers from a script (or by a rule when the script is
-// empty: success with "dark" when the picture holds a dark pixel). It releases each picture it gets.
-class ScriptedDecoder {
-  public:
-    explicit ScriptedDecoder(std::vector<Answer> script = {}) : script_(std::move(script)) {}
-
-    SymbolDecoder entry() {
-        return [this](ScanImage picture, SearchRect rect, const DecoderOptions& options) {
-            options_.push_back(options);
-            return decode(picture, rect.x0, rect.y0, rect.x1, rect.y1);
-        };
-    }
-    const std::vector<DecoderOptions>& options() const { return options_; }
-    const std::vector<SeenPicture>& seen() const { return seen_; }
-
-  private:
-    DecodedSymbol decode(ScanImage picture, int x0, int y0, int x1, int y1) {
-        ScanImageGuard guard(picture);
-        seen_.push_back(record(picture, x0, y0, x1, y1));
-        Answer answer{1, "", false};
-        if (script_.empty()) {
-            answer = seen_.back().holdsDark() ? Answer{0, "dark", false} : Answer{1, "", false};
-        } else if (seen_.size() <= script_.size()) {
-            answer = script_[seen_.size() - 1];
-        }
-        if (answer.raise) {
-            throw std::runtime_error("stand-in failure");
-        }
-        DecodedSymbol symbol;
-        symbol.status = answer.status;
-        symbol.corners[0] = PointI{x0 + 1, y0 + 2};
-        symbol.bytes.assign(answer.text.begin(), answer.text.end());
-        return symbol;
-    }
-
-    static SeenPicture record(const ScanImage& picture, int x0, int y0, int x1, int y1) {
-        SeenPicture seen{picture.width,
-                         picture.stride,
-                         picture.height,
-                         picture.ownsData,
-                         picture.format,
-                         x0,
-                         y0,
-                         x1,
-                         y1,
-                         {}};
-        for (int y = 0; y < picture.height; ++y) {
-            const std::uint8_t* row = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride;
-            seen.rows.insert(seen.rows.end(), row, row + picture.width);
-        }
-        return seen;
-    }
-
-    std::vector<Answer> script_;
-    std::vector<SeenPicture> seen_;
-    std::vector<DecoderOptions> options_;
-};
 
 void prepareConsoleState(AppState& state, const char* previousText, std::int32_t previousFrames) {
     state.mode = SymbologyMode::Aztec;
     state.consoleMode = true;
     std::strcpy(state.resultText.data(), previousText);
     state.successFrames = previousFrames;
-}
-
-// The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
-std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
-    const SymbologyTable standard = standardSymbologies();
-    std::vector<SymbologyRow> table(standard.begin(), standard.end());
-    table[0].decode = std::move(aztec);
-    table[1].decode = std::move(dataMatrix);
-    table[2].decode = std::move(pdf417);
-    return table;
-}
-
-std::vector<SymbologyRow> aztecOnly(ScriptedDecoder& decoder) {
-    return tableWith(decoder.entry());
-}
-
-SymbolDecoder failingDecoder(std::function<void()> sideEffect) {
-    return [sideEffect](ScanImage picture, SearchRect, const DecoderOptions&) {
-        releaseScanImage(picture);
-        sideEffect();
-        DecodedSymbol symbol;
-        symbol.status = 1;
-        return symbol;
-    };
-}
-
-// Greys the two bottom-right pixels to 100 and 150, so that the attempts at 128, 80 and 180 see
-// three different binary pictures and each of them reaches the decoder.
-cv::Mat withDistinctAttempts(cv::Mat image) {
-    image.at<cv::Vec3b>(image.rows - 1, image.cols - 1) = cv::Vec3b(100, 100, 100);
-    image.at<cv::Vec3b>(image.rows - 1, image.cols - 2) = cv::Vec3b(150, 150, 150);
-    return image;
 }
 
 TEST(PublishRecognition, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
@@ -395,150 +286,6 @@ TEST(PublishRecognition, SourceIsLeftUnchanged) {
     prepareConsoleState(state, "", 0);
     publishRecognition(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
-}
-
-std::vector<double> thresholdsOf(const Recognition& recognition) {
-    std::vector<double> thresholds;
-    for (const AttemptRecord& attempt : recognition.attempts) {
-        thresholds.push_back(attempt.attempt.threshold);
-    }
-    return thresholds;
-}
-
-TEST(Recognize, RecordsEveryClassicAttemptAndChoosesTheLastSuccess) {
-    ScriptedDecoder decoder({{3, "junk", false}, {0, "second", false}, {9, "", false}});
-    const std::vector<SymbologyRow> table = aztecOnly(decoder);
-    const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 6, 200));
-    const Recognition recognition = recognize(image, &table[0]);
-    ASSERT_EQ(recognition.attempts.size(), 3u);
-    EXPECT_EQ(thresholdsOf(recognition), (std::vector<double>{128.0, 80.0, 180.0}));
-    const std::vector<int> statuses{3, 0, 9};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const AttemptRecord& attempt = recognition.attempts[i];
-        EXPECT_EQ(attempt.end, AttemptEnd::Decoded) << i;
-        EXPECT_FALSE(attempt.repeated) << i;
-        EXPECT_EQ(attempt.symbol.status, statuses[i]) << i;
-        EXPECT_EQ(attempt.ok(), i == 1) << i;
-        EXPECT_FALSE(decoder.options()[i].extendedReach) << i;
-    }
-    EXPECT_STREQ(recognition.attempts[0].statusName, "AztecNoCorners");
-    EXPECT_STREQ(recognition.attempts[1].statusName, "AztecOk");
-    EXPECT_EQ(recognition.chosen, 1);
-    ASSERT_NE(recognition.result(), nullptr);
-    EXPECT_EQ(std::string(recognition.result()->bytes.begin(), recognition.result()->bytes.end()), "second");
-    EXPECT_EQ(recognition.result()->corners[0].x, 1);  // the decoder's corners, as given
-    EXPECT_EQ(recognition.result()->corners[0].y, 2);
-}
-
-TEST(Recognize, IdenticalPicturesRepeatTheEarlierOutcomeUnlessReuseIsOff) {
-    for (const bool reuse : {true, false}) {
-        ScriptedDecoder decoder({{0, "one", false}, {0, "two", false}, {0, "three", false}});
-        const std::vector<SymbologyRow> table = aztecOnly(decoder);
-        AttemptPlan plan;
-        plan.reuseSamePicture = reuse;
-        const Recognition recognition = recognize(imageWithDarkSquare(8, 8, 1, 1, 3), &table[0], plan);
-        ASSERT_EQ(recognition.attempts.size(), 3u) << reuse;
-        EXPECT_EQ(decoder.seen().size(), reuse ? 1u : 3u);
-        EXPECT_EQ(recognition.chosen, 2) << reuse;
-        const std::vector<std::uint8_t>& text = recognition.result()->bytes;
-        EXPECT_EQ(std::string(text.begin(), text.end()), reuse ? "one" : "three");
-        EXPECT_EQ(recognition.attempts[1].repeated, reuse);
-        EXPECT_EQ(recognition.attempts[2].repeated, reuse);
-    }
-}
-
-TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceeded) {
-    const std::vector<Attempt> extended = {{Binarisation::GlobalThreshold, 100.0, DecoderOptions{true}},
-                                           {Binarisation::GlobalThreshold, 150.0, DecoderOptions{true}},
-                                           {Binarisation::GlobalThreshold, 200.0, DecoderOptions{true}}};
-    const Answer fail{1, "", false};
-    const Answer read{0, "read", false};
-    struct Case {
-        const char* name;
-        bool on;
-        std::vector<Answer> script;
-        std::vector<double> thresholds;
-        int chosen;
-    };
-    const std::vector<Case> cases = {
-        {"off", false, {fail, fail, fail, read}, {128, 80, 180}, -1},
-        {"classic success", true, {fail, read, fail, read}, {128, 80, 180}, 1},
-        {"stops at the first success", true, {fail, fail, fail, fail, read, read}, {128, 80, 180, 100, 150}, 4},
-        {"none succeeds", true, {fail, fail, fail, fail, fail, fail}, {128, 80, 180, 100, 150, 200}, -1},
-    };
-    for (const Case& c : cases) {
-        ScriptedDecoder decoder(c.script);
-        const std::vector<SymbologyRow> table = aztecOnly(decoder);
-        AttemptPlan plan;
-        plan.extended = extended;
-        plan.extendedOn = c.on;
-        plan.reuseSamePicture = false;
-        const Recognition recognition = recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
-        EXPECT_EQ(thresholdsOf(recognition), c.thresholds) << c.name;
-        EXPECT_EQ(recognition.chosen, c.chosen) << c.name;
-        for (std::size_t i = 0; i < decoder.options().size(); ++i) {
-            EXPECT_EQ(decoder.options()[i].extendedReach, i >= 3) << c.name << " " << i;
-        }
-    }
-}
-
-TEST(Recognize, AttemptsWithoutADecoderOrWithAFailingOneEndSoAndFindNothing) {
-    const cv::Mat image = withDistinctAttempts(uniformColourImage(8, 8, 230));
-    const Recognition none = recognize(image, nullptr);
-    ASSERT_EQ(none.attempts.size(), 3u);
-    for (const AttemptRecord& attempt : none.attempts) {
-        EXPECT_EQ(attempt.end, AttemptEnd::NoDecoder);
-        EXPECT_STREQ(attempt.statusName, "NoDecoder");
-    }
-    EXPECT_FALSE(none.found());
-    EXPECT_EQ(none.result(), nullptr);
-
-    ScriptedDecoder decoder({{0, "x", true}, {0, "x", true}, {0, "x", true}});
-    const std::vector<SymbologyRow> table = aztecOnly(decoder);
-    const Recognition failing = recognize(image, &table[0]);
-    ASSERT_EQ(failing.attempts.size(), 3u);
-    EXPECT_EQ(failing.attempts[0].end, AttemptEnd::Failed);
-    EXPECT_STREQ(failing.attempts[0].statusName, "DecoderFailed");
-    EXPECT_FALSE(failing.found());
-
-    EXPECT_TRUE(recognize(cv::Mat(), &table[0]).attempts.empty());
-    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_16UC1, cv::Scalar(0)), &table[0]).attempts.empty());
-    EXPECT_TRUE(recognize(cv::Mat(4, 4, CV_8UC4, cv::Scalar(0)), &table[0]).attempts.empty());
-}
-
-TEST(PackGreyImage, StrideIsWidthRoundedUpToFourAndRowsAreCopied) {
-    for (int width = 1; width <= 9; ++width) {
-        // A view into a wider image, so the source's row step differs from its width.
-        cv::Mat wide(3, 20, CV_8UC1);
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 20; ++x) {
-                wide.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(y * 20 + x);
-            }
-        }
-        const cv::Mat grey = wide(cv::Rect(1, 0, width, 3));
-        ScanImage picture = packGreyImage(grey);
-        ScanImageGuard guard(picture);
-        ASSERT_NE(picture.data, nullptr);
-        EXPECT_EQ(picture.width, width);
-        EXPECT_EQ(picture.stride, (width + 3) / 4 * 4) << width;
-        EXPECT_EQ(picture.height, 3);
-        EXPECT_EQ(picture.ownsData, 1);
-        EXPECT_EQ(picture.format, 1);
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < width; ++x) {
-                EXPECT_EQ(picture.data[y * picture.stride + x], y * 20 + x + 1)
-                    << width << " " << x << "," << y;
-            }
-        }
-    }
-}
-
-TEST(PackGreyImage, RefusesImagesThatAreNotOneChannelBytes) {
-    for (const cv::Mat& image : {cv::Mat(), cv::Mat(4, 4, CV_8UC3), cv::Mat(4, 4, CV_16UC1)}) {
-        const ScanImage picture = packGreyImage(image);
-        EXPECT_EQ(picture.data, nullptr);
-        EXPECT_EQ(picture.ownsData, 0);
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "pdf417/candidates.h"
+#include "pdf417/pattern_candidates.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "aztec/candidates.h"
+#include "aztec/bullseye_candidates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "datamatrix/candidates.h"
+#include "datamatrix/finder_candidates.h"
 
 #include <algorithm>
 #include <array>
