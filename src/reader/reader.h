@@ -4,11 +4,18 @@
 
 #include <opencv2/core.hpp>
 #include <optional>
+#include <vector>
 
 #include "plexore/plexore.h"
+#include "reader/recognition.h"
 #include "reader/symbology.h"
 
 namespace plexore {
+
+// The attempts `options` ask for with `row`'s decoder: the symbology's extended list less the kinds
+// switched off (kept in `storage`, which must outlive the plan).
+AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
+                           std::vector<Attempt>& storage);
 
 // Why `image` cannot be read, ImageError::None when it can.
 ImageError checkView(const ImageView& image, std::uint64_t maxPixels);
@@ -20,6 +27,8 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology sy
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
+// The decoder table mode of a public symbology.
+SymbologyMode modeOf(Symbology symbology);
 // The public name of a registry mode; none for a mode outside the three.
 std::optional<Symbology> publicSymbology(SymbologyMode mode);
 

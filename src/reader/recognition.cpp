@@ -231,9 +231,12 @@ void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const A
 
 // Each candidate of the symbology's detector, best first, until one of its attempts decodes.
 template <typename RunOne>
-void runCandidates(const cv::Mat& grey, SymbologyMode mode, RunOne& runOne) {
+void runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, RunOne& runOne) {
     for (const Candidate& candidate : findCandidates(mode, grey)) {
         for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
+            if (!turning && (attempt.quarterTurns != 0 || attempt.mirrored)) {
+                continue;
+            }
             if (runOne(attempt, true)) {
                 return;
             }
@@ -295,7 +298,8 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne);
         if (attempts.candidatesOn && !recognition.found()) {
             runner.stopSharing();
-            runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None, runOne);
+            runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
+                          attempts.turnCandidates, runOne);
         }
     }
 }

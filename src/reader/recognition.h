@@ -34,6 +34,8 @@ struct AttemptPlan {
     bool reuseSamePicture = true;
     // After the extended list: the symbology's detector's candidates, each tried in its own window.
     bool candidatesOn = true;
+    // Whether candidate attempts may turn or mirror the picture (off: only those that keep it as it is).
+    bool turnCandidates = true;
 };
 
 // Where an attempt ended.
