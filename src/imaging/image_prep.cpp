@@ -164,8 +164,8 @@ class DarkNeighbourMarker {
     void markColumns(int y, int fromX, int toX) const {
         std::uint8_t* row = rowAt(y);
         for (int x = fromX; x <= toX; ++x) {
-            if (row[x] == kLight && (isDarkSource(x - 1, y) || isDarkSource(x + 1, y) || isDarkSource(x, y - 1) ||
-                                     isDarkSource(x, y + 1))) {
+            if (row[x] == kLight && (isDarkSource(x - 1, y) || isDarkSource(x + 1, y) ||
+                                     isDarkSource(x, y - 1) || isDarkSource(x, y + 1))) {
                 row[x] = kEdge;
             }
         }
@@ -183,8 +183,8 @@ class DarkNeighbourMarker {
             const std::uint8_t* below = hasBelow ? rowAt(y + 1) + start : kLightRow.data();
             std::uint8_t marked[kPiece];
             for (int k = 0; k < count; ++k) {
-                const bool nearDark = (centre[k - 1] == kDark) | (centre[k + 1] == kDark) | (above[k] == kDark) |
-                                      (below[k] == kDark);
+                const bool nearDark = (centre[k - 1] == kDark) | (centre[k + 1] == kDark) |
+                                      (above[k] == kDark) | (below[k] == kDark);
                 marked[k] = centre[k] == kLight && nearDark ? kEdge : centre[k];
             }
             std::memcpy(row + start, marked, static_cast<std::size_t>(count));

@@ -1,8 +1,8 @@
 #include "reader/attempt_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-
 #include <opencv2/imgproc.hpp>
 
 #include "reader/opencv_adapter.h"
@@ -19,6 +19,44 @@ constexpr double kAdaptiveOffset = 5.0;
 
 int quarterTurnsOf(const Attempt& attempt) {
     return ((attempt.quarterTurns % 4) + 4) % 4;
+}
+
+cv::Size resizedSize(cv::Size size, double resize) {
+    if (resize == 1.0) {
+        return size;
+    }
+    return {std::max(1, static_cast<int>(std::lround(size.width * resize))),
+            std::max(1, static_cast<int>(std::lround(size.height * resize)))};
+}
+
+cv::Size windowOf(const Attempt& attempt, cv::Size greySize) {
+    return attempt.windowWidth > 0 ? cv::Size(attempt.windowWidth, attempt.windowHeight) : greySize;
+}
+
+// The window (which lies inside the picture) resized: the picture the turns apply to.
+cv::Size windowedSize(const Attempt& attempt, cv::Size greySize) {
+    return resizedSize(windowOf(attempt, greySize), attempt.resize);
+}
+
+// The attempt's window of the grey picture, resized; empty when the window lies outside it.
+cv::Mat windowedPicture(const cv::Mat& grey, const Attempt& attempt) {
+    cv::Mat picture = grey;
+    if (attempt.windowWidth > 0) {
+        const cv::Rect window =
+            cv::Rect(attempt.windowX, attempt.windowY, attempt.windowWidth, attempt.windowHeight) &
+            cv::Rect(0, 0, grey.cols, grey.rows);
+        if (window.area() == 0) {
+            return {};
+        }
+        picture = grey(window);
+    }
+    if (attempt.resize != 1.0) {
+        cv::Mat resized;
+        cv::resize(picture, resized, resizedSize(picture.size(), attempt.resize), 0.0, 0.0,
+                   attempt.resize < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
+        picture = resized;
+    }
+    return picture;
 }
 
 cv::Mat otsuBinary(const cv::Mat& picture) {
@@ -52,7 +90,8 @@ cv::Mat orientedPicture(const cv::Mat& picture, const Attempt& attempt) {
     }
     const int quarterTurns = quarterTurnsOf(attempt);
     if (quarterTurns != 0) {
-        constexpr cv::RotateFlags kTurns[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_COUNTERCLOCKWISE};
+        constexpr cv::RotateFlags kTurns[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                              cv::ROTATE_90_COUNTERCLOCKWISE};
         cv::Mat turned;
         cv::rotate(oriented, turned, kTurns[quarterTurns - 1]);
         oriented = turned;
@@ -60,13 +99,32 @@ cv::Mat orientedPicture(const cv::Mat& picture, const Attempt& attempt) {
     return oriented;
 }
 
-cv::Mat paddedPicture(const cv::Mat& picture, int pad) {
+cv::Mat paddedPicture(const cv::Mat& picture, int pad, double level) {
     if (pad <= 0) {
         return picture;
     }
     cv::Mat padded;
-    cv::copyMakeBorder(picture, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(kLight));
+    cv::copyMakeBorder(picture, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(level));
     return padded;
+}
+
+double lightLevel(const cv::Mat& grey) {
+    std::array<std::size_t, 256> counts{};
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            ++counts[row[x]];
+        }
+    }
+    const std::size_t wanted = grey.total() * 9 / 10;
+    std::size_t seen = 0;
+    for (std::size_t level = 0; level < counts.size(); ++level) {
+        seen += counts[level];
+        if (seen > wanted) {
+            return static_cast<double>(level);
+        }
+    }
+    return kLight;
 }
 
 cv::Mat upscaledPicture(const cv::Mat& picture, int scale, Upscaling upscaling) {
@@ -89,17 +147,25 @@ cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt) {
             binary = otsuBinary(picture);
             break;
         case Binarisation::AdaptiveMean:
-            cv::adaptiveThreshold(picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
-                                  adaptiveBlockSize(picture.size()), kAdaptiveOffset);
+            cv::adaptiveThreshold(
+                picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
+                attempt.block > 0 ? std::max(3, attempt.block | 1) : adaptiveBlockSize(picture.size()),
+                kAdaptiveOffset);
             break;
     }
     return binary;
 }
 
 cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
-    const cv::Mat polarised = attempt.inverted ? invertedGrey(grey) : grey;
+    const cv::Mat windowed = windowedPicture(grey, attempt);
+    if (windowed.empty()) {
+        return {};
+    }
+    const cv::Mat polarised = attempt.inverted ? invertedGrey(windowed) : windowed;
     const cv::Mat oriented = orientedPicture(polarised, attempt);
-    const cv::Mat upscaled = upscaledPicture(paddedPicture(oriented, attempt.pad), attempt.scale, attempt.upscaling);
+    const cv::Mat upscaled = upscaledPicture(
+        paddedPicture(oriented, attempt.pad, attempt.groundPad ? lightLevel(oriented) : kLight),
+        attempt.scale, attempt.upscaling);
     return binarisedPicture(upscaled, attempt);
 }
 
@@ -114,8 +180,9 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     const double scale = std::max(1, attempt.scale);
     const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
     const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
-    const double lastX = greySize.width - 1;
-    const double lastY = greySize.height - 1;
+    const cv::Size turnedFrom = windowedSize(attempt, greySize);
+    const double lastX = turnedFrom.width - 1;
+    const double lastY = turnedFrom.height - 1;
     double sx = x;
     double sy = y;
     switch (quarterTurnsOf(attempt)) {
@@ -137,6 +204,9 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     if (attempt.mirrored) {
         sx = lastX - sx;
     }
+    const cv::Size window = windowOf(attempt, greySize);
+    sx = (sx + 0.5) * window.width / turnedFrom.width - 0.5 + attempt.windowX;
+    sy = (sy + 0.5) * window.height / turnedFrom.height - 0.5 + attempt.windowY;
     return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// How one attempt's binary picture is made from the grey picture, stage by stage (polarity, mirror,
-// quarter turn, quiet-zone pad, cubic or nearest-neighbour upscaling, then a global, Otsu or adaptive
-// threshold), and where a point of that picture lies in the grey picture.
+// How one attempt's binary picture is made from the grey picture, stage by stage (a candidate's
+// window and its resize, polarity, mirror, quarter turn, quiet-zone pad, cubic or nearest-neighbour
+// upscaling, then a global, Otsu or adaptive threshold), and where a point of that picture lies in the grey
+// picture.
 
 #include <opencv2/core.hpp>
 
@@ -15,7 +16,8 @@ namespace plexore {
 cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt);
 
 // Where a point of the attempt's binary picture (x right, y down) lies in the grey picture of
-// `greySize` it was made from: scaling, pad, turn and mirror undone, rounded to the nearest pixel.
+// `greySize` it was made from: scaling, pad, turn, mirror, resize and window undone, rounded to the
+// nearest pixel.
 cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size greySize);
 
 // Block size of the adaptive threshold for a picture: about 1/8 of its long side, odd, at least 3.
@@ -29,7 +31,9 @@ cv::Mat invertedGrey(const cv::Mat& grey);
 // Mirrored left to right, then turned clockwise by the attempt's quarter turns.
 cv::Mat orientedPicture(const cv::Mat& picture, const Attempt& attempt);
 // A light border of `pad` pixels on every side.
-cv::Mat paddedPicture(const cv::Mat& picture, int pad);
+cv::Mat paddedPicture(const cv::Mat& picture, int pad, double level = 255.0);
+// The grey level nine pixels in ten of the picture are darker than or equal to: its light ground.
+double lightLevel(const cv::Mat& grey);
 cv::Mat upscaledPicture(const cv::Mat& picture, int scale, Upscaling upscaling);
 // The attempt's binarisation alone, of a picture already transformed.
 cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt);

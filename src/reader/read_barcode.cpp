@@ -67,6 +67,7 @@ AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
                            std::vector<Attempt>& storage) {
     AttemptPlan plan;
     plan.extendedOn = options.extended;
+    plan.turnCandidates = options.tryRotate;
     if (options.tryRotate && options.tryInvert) {
         return plan;  // the symbology's own list, exactly
     }

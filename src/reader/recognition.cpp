@@ -7,6 +7,7 @@
 
 #include "imaging/region_finder.h"
 #include "reader/attempt_pictures.h"
+#include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
 #include "reader/reading_margin.h"
@@ -173,6 +174,8 @@ class AttemptRunner {
 
     // From here on the attempts of `attempts` share their intermediate pictures.
     void sharePicturesOf(std::span<const Attempt> attempts) { pictures_.emplace(grey_, attempts); }
+    // From here on every attempt makes its own picture.
+    void stopSharing() { pictures_.reset(); }
 
   private:
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
@@ -236,6 +239,21 @@ void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const A
                         });
 }
 
+// Each candidate of the symbology's detector, best first, until one of its attempts decodes.
+template <typename RunOne>
+void runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, RunOne& runOne) {
+    for (const Candidate& candidate : findCandidates(mode, grey)) {
+        for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
+            if (!turning && (attempt.quarterTurns != 0 || attempt.mirrored)) {
+                continue;
+            }
+            if (runOne(attempt, true)) {
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::span<const Attempt> classicAttempts() {
@@ -288,6 +306,11 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
             attempts.extended ? *attempts.extended : extendedAttempts(symbology);
         runner.sharePicturesOf(list);
         runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne);
+        if (attempts.candidatesOn && !recognition.found()) {
+            runner.stopSharing();
+            runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
+                          attempts.turnCandidates, runOne);
+        }
     }
 }
 

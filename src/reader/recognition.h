@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "imaging/scan_image.h"
 #include "reader/symbology.h"
 #include "symbol/attempt.h"
 #include "symbol/decoded_symbol.h"
@@ -36,6 +37,10 @@ struct AttemptPlan {
     // The region scan's working storage, kept by a caller that recognises picture after picture on
     // one thread (one recognition at a time); null: the recognition's own. It changes no outcome.
     RegionFinder* regionFinder = nullptr;
+    // After the extended list: the symbology's detector's candidates, each tried in its own window.
+    bool candidatesOn = true;
+    // Whether candidate attempts may turn or mirror the picture (off: only those that keep it as it is).
+    bool turnCandidates = true;
 };
 
 // Where an attempt ended.

@@ -46,7 +46,8 @@ inline constexpr int kTinyPictureSide = 300;
 inline constexpr int kNoQuietZoneUpscaledSide = 640;
 
 // The driver hands the decoder the whole binary picture, rows reversed (row 0 is its bottom row).
-// The transforms apply in this order: polarity, mirror, turn, pad, scale, then the binarisation.
+// The transforms apply in this order: window, resize, polarity, mirror, turn, pad, scale, then the
+// binarisation.
 struct Attempt {
     Binarisation binarisation = Binarisation::GlobalThreshold;
     double threshold = 128.0;  // GlobalThreshold only
@@ -58,11 +59,25 @@ struct Attempt {
     int scale = 1;          // 1..4: upscaling before binarising
     Upscaling upscaling = Upscaling::Cubic;
     Gate gate = Gate::Always;
+    // A window of the grey picture around a candidate (width 0: the whole picture), and a resize of
+    // it that brings the candidate's modules to a size the decoders read well (below 1: a
+    // downscaled copy of a large picture).
+    int windowX = 0;
+    int windowY = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    double resize = 1.0;
+    int block = 0;  // AdaptiveMean: the block's side in pixels of the prepared picture; 0 from its size
+    // The border takes the picture's light level (the grey nine pixels in ten are darker than or
+    // equal to) instead of white: a block threshold then sees no edge where a grey ground ends.
+    bool groundPad = false;
 
     // Turn and mirror together (0..7): attempts of one orientation share their evidence.
     int orientation() const { return quarterTurns + (mirrored ? 4 : 0); }
     // Whether the binary picture's pixels stand where the grey picture's do.
-    bool keepsGeometry() const { return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1; }
+    bool keepsGeometry() const {
+        return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1 && windowWidth == 0 && resize == 1.0;
+    }
 };
 
 // Builders of the extended attempt lists: every extended attempt decodes with the extended reach.

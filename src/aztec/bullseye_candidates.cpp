@@ -1,0 +1,215 @@
+#include "aztec/bullseye_candidates.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plexore::aztec {
+
+namespace {
+
+// Runs across the bullseye's centre that every Aztec symbol has: the dark centre module and two
+// light and two dark rings on each side, each one module wide.
+constexpr int kBullseyeRuns = 9;
+// A run may differ from the mean by this share of a module: blur and thresholds widen dark rings.
+constexpr double kRunTolerance = 0.6;
+constexpr double kSmallestModule = 1.2;
+// Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
+constexpr double kReach = 80.0;
+constexpr double kCompactReach = 16.0;
+constexpr int kRowStep = 2;
+constexpr double kLeastRingShare = 0.8;
+// Runs across a full-range symbol's bullseye: two more rings on each side.
+constexpr int kFullRuns = 13;
+
+// The module size when the `count` runs starting at `first` are one module each, else 0. The two
+// outermost runs only need to be a module long at least: data modules next to the outer ring
+// lengthen them.
+double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
+    // Most windows end here: the centre run and its neighbours differ by more than twice.
+    const int centre = lengths[first + count / 2];
+    const int before = lengths[first + count / 2 - 1];
+    const int after = lengths[first + count / 2 + 1];
+    if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
+        after > 2 * centre + 1) {
+        return 0.0;
+    }
+    int total = 0;
+    for (int k = 1; k + 1 < count; ++k) {
+        total += lengths[first + k];
+    }
+    const double module = static_cast<double>(total) / (count - 2);
+    if (module < kSmallestModule) {
+        return 0.0;
+    }
+    for (int k = 0; k < count; ++k) {
+        const double off = lengths[first + k] - module;
+        const bool outer = k == 0 || k + 1 == count;
+        if ((outer && off < -kRunTolerance * module - 0.5) ||
+            (!outer && std::abs(off) > kRunTolerance * module + 0.5)) {
+            return 0.0;
+        }
+    }
+    return module;
+}
+
+// The run lengths met walking from (x, y) by (dx, dy) until `runs` colour changes, the run holding
+// (x, y) counted half; false when the picture's edge comes first.
+bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* lengths) {
+    bool dark = isDarkPixel(picture, x, y);
+    int length = 0;
+    for (int found = 0; found < runs;) {
+        x += dx;
+        y += dy;
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return false;
+        }
+        ++length;
+        if (isDarkPixel(picture, x, y) != dark) {
+            lengths[found++] = length;
+            length = 0;
+            dark = !dark;
+        }
+    }
+    return true;
+}
+
+// The module size (in steps of (dx, dy)) when the line through the dark pixel (x, y) crosses
+// `count` even runs centred on it, else 0.
+double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count) {
+    const int side = count / 2 + 1;  // the centre run's far part and the rings beyond it
+    int ahead[8] = {};
+    int behind[8] = {};
+    if (!walkRuns(picture, x, y, dx, dy, side, ahead) || !walkRuns(picture, x, y, -dx, -dy, side, behind)) {
+        return 0.0;
+    }
+    std::vector<int> lengths;
+    for (int k = side - 1; k >= 1; --k) {
+        lengths.push_back(behind[k]);
+    }
+    lengths.push_back(ahead[0] + behind[0] - 1);
+    for (int k = 1; k < side; ++k) {
+        lengths.push_back(ahead[k]);
+    }
+    return evenRuns(lengths, 0, count);
+}
+
+// Whether the sides of the first rings around (x, y) have the bullseye's colours (light, dark,
+// light), the rings' module steps along `u` and `v`: periodic texture (dots, grids) crosses evenly
+// along lines through a centre too, but its off-centre lines do not follow one ring.
+bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
+    int matching = 0;
+    int total = 0;
+    for (int ring = 1; ring <= 3; ++ring) {
+        const bool dark = ring % 2 == 0;
+        // Along the middle of each side only: a slight turn moves the side's ends off the ring.
+        const double reach = ring - 1.0;
+        for (double t = -reach; t <= reach; t += 0.5) {
+            for (int sign : {-1, 1}) {
+                const PointD onU{x + sign * ring * u.x + t * v.x, y + sign * ring * u.y + t * v.y};
+                const PointD onV{x + t * u.x + sign * ring * v.x, y + t * u.y + sign * ring * v.y};
+                for (const PointD& point : {onU, onV}) {
+                    const int px = static_cast<int>(std::floor(point.x));
+                    const int py = static_cast<int>(std::floor(point.y));
+                    if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
+                        return false;
+                    }
+                    matching += isDarkPixel(picture, px, py) == dark ? 1 : 0;
+                    ++total;
+                }
+            }
+        }
+    }
+    return matching >= kLeastRingShare * total;
+}
+
+// The rings' test upright and turned by 45 degrees: one of the two frames is within 22.5 degrees
+// of the symbol's.
+bool concentric(PictureView picture, double x, double y, double module) {
+    return ringsHold(picture, x, y, {module, 0.0}, {0.0, module}) ||
+           ringsHold(picture, x, y, {module / 2.0, module / 2.0}, {module / 2.0, -module / 2.0});
+}
+
+struct Cluster {
+    double x = 0.0;
+    double y = 0.0;
+    double module = 0.0;
+    int hits = 0;
+    int full = 0;  // hits whose row also crosses the third and fourth rings of a full symbol
+};
+
+void addHit(std::vector<Cluster>& clusters, double x, double y, double module, bool full) {
+    for (Cluster& cluster : clusters) {
+        const double mean = cluster.module / cluster.hits;
+        if (std::hypot(cluster.x / cluster.hits - x, cluster.y / cluster.hits - y) < 2.0 * mean) {
+            cluster.x += x;
+            cluster.y += y;
+            cluster.module += module;
+            ++cluster.hits;
+            cluster.full += full ? 1 : 0;
+            return;
+        }
+    }
+    clusters.push_back(Cluster{x, y, module, 1, full ? 1 : 0});
+}
+
+}  // namespace
+
+std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
+    std::vector<Cluster> clusters;
+    if (picture.data == nullptr || picture.format != 1) {
+        return {};
+    }
+    LineRuns row;
+    // Every second row: a centre module of two pixels or more is crossed by one, and the halved
+    // copies of the pyramid see larger bullseyes at this spacing too.
+    for (int y = 0; y < picture.height; y += kRowStep) {
+        rowRuns(picture, y, row);
+        const std::size_t count = row.lengths.size();
+        for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
+            const double module = evenRuns(row.lengths, first);
+            if (module == 0.0) {
+                continue;
+            }
+            const std::size_t centreRun = first + kBullseyeRuns / 2;
+            const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
+            // The column and both diagonals through the centre cross the same rings (the diagonal's runs
+            // are longer by the square root of two): texture that is even along a row rarely is so.
+            const double across = lineConfirms(picture, x, y, 0, 1, kBullseyeRuns);
+            if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
+                continue;
+            }
+            const double diagonal = lineConfirms(picture, x, y, 1, 1, kBullseyeRuns) * std::sqrt(2.0);
+            if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
+                continue;
+            }
+            const double other = lineConfirms(picture, x, y, 1, -1, kBullseyeRuns) * std::sqrt(2.0);
+            if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
+                continue;
+            }
+            if (!concentric(picture, x + 0.5, y + 0.5, module)) {
+                continue;
+            }
+            const bool full = first >= 2 && first + kBullseyeRuns + 2 <= count &&
+                              evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
+            addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
+        }
+    }
+    std::vector<Candidate> candidates;
+    for (const Cluster& cluster : clusters) {
+        Candidate made;
+        made.centre = {cluster.x / cluster.hits, cluster.y / cluster.hits};
+        made.moduleSize = cluster.module / cluster.hits;
+        // A bullseye is crossed by about one row per pixel of its centre module (a row in kRowStep
+        // is scanned): fewer hits than half that is a pattern that only looks even on a line or two.
+        made.score = kRowStep * cluster.hits / made.moduleSize;
+        // A compact symbol is at most 27 modules: its window needs no more than 16 on each side.
+        const bool full = 2 * cluster.full >= cluster.hits;
+        made.halfWidth = made.halfHeight = (full ? kReach : kCompactReach) * made.moduleSize;
+        if (kRowStep * cluster.hits >= std::max(2.0, made.moduleSize / 2.0)) {
+            candidates.push_back(made);
+        }
+    }
+    return bestDistinct(std::move(candidates), 4.0);
+}
+
+}  // namespace plexore::aztec

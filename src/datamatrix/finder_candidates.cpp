@@ -1,0 +1,320 @@
+#include "datamatrix/finder_candidates.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace plexore::datamatrix {
+
+namespace {
+
+// A finder side covers at least 8 modules (the smallest rectangular symbol) of at least a pixel.
+constexpr int kSmallestSide = 10;
+// The longest rectangular symbols are 144 modules by 8.
+constexpr double kLongestAspect = 18.5;
+constexpr double kLeastLook = 0.75;
+constexpr double kMiddleSymbol = 12.0;
+// A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
+constexpr std::size_t kLeastTimingRuns = 6;
+constexpr double kLeastEvenShare = 0.8;
+
+struct Component {
+    int xMin = 0;
+    int yMin = 0;
+    int xMax = 0;
+    int yMax = 0;
+    long long pixels = 0;
+};
+
+class Components {
+  public:
+    int add(int x0, int x1, int y, int length) {
+        parent_.push_back(static_cast<int>(parent_.size()));
+        boxes_.push_back(Component{x0, y, x1, y, length});
+        return static_cast<int>(parent_.size()) - 1;
+    }
+    int root(int i) {
+        while (parent_[i] != i) {
+            parent_[i] = parent_[parent_[i]];
+            i = parent_[i];
+        }
+        return i;
+    }
+    void extend(int i, int x0, int x1, int y, int length) {
+        Component& box = boxes_[i];
+        box.xMin = std::min(box.xMin, x0);
+        box.xMax = std::max(box.xMax, x1);
+        box.yMax = std::max(box.yMax, y);
+        box.pixels += length;
+    }
+    // Joins the components of a and b; the root of the joined component.
+    int join(int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a == b) {
+            return a;
+        }
+        parent_[b] = a;
+        Component& into = boxes_[a];
+        const Component& from = boxes_[b];
+        into.xMin = std::min(into.xMin, from.xMin);
+        into.yMin = std::min(into.yMin, from.yMin);
+        into.xMax = std::max(into.xMax, from.xMax);
+        into.yMax = std::max(into.yMax, from.yMax);
+        into.pixels += from.pixels;
+        return a;
+    }
+    std::vector<Component> roots() {
+        std::vector<Component> out;
+        for (int i = 0; i < static_cast<int>(parent_.size()); ++i) {
+            if (root(i) == i) {
+                out.push_back(boxes_[i]);
+            }
+        }
+        return out;
+    }
+
+  private:
+    std::vector<int> parent_;
+    std::vector<Component> boxes_;
+};
+
+struct Run {
+    int x0 = 0;
+    int x1 = 0;  // inclusive
+    int id = 0;
+};
+
+// The 8-connected dark components, from the dark runs of consecutive rows.
+std::vector<Component> darkComponents(PictureView picture) {
+    Components components;
+    std::vector<Run> previous;
+    std::vector<Run> current;
+    LineRuns runs;
+    for (int y = 0; y < picture.height; ++y) {
+        rowRuns(picture, y, runs);
+        current.clear();
+        std::size_t p = 0;
+        for (std::size_t i = runs.firstDark ? 0 : 1; i < runs.lengths.size(); i += 2) {
+            Run run{runs.starts[i], runs.starts[i] + runs.lengths[i] - 1, -1};
+            while (p < previous.size() && previous[p].x1 < run.x0 - 1) {
+                ++p;
+            }
+            // Most runs touch one run above: they join its component instead of starting one.
+            for (std::size_t q = p; q < previous.size() && previous[q].x0 <= run.x1 + 1; ++q) {
+                if (run.id < 0) {
+                    run.id = components.root(previous[q].id);
+                    components.extend(run.id, run.x0, run.x1, y, runs.lengths[i]);
+                } else {
+                    run.id = components.join(run.id, previous[q].id);
+                }
+            }
+            if (run.id < 0) {
+                run.id = components.add(run.x0, run.x1, y, runs.lengths[i]);
+            }
+            current.push_back(run);
+        }
+        std::swap(previous, current);
+    }
+    return components.roots();
+}
+
+// Share of dark pixels along the line from (x0, y0) to (x1, y1).
+double darkShare(PictureView picture, int x0, int y0, int x1, int y1) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    if (steps == 0) {
+        return 0.0;
+    }
+    int dark = 0;
+    for (int s = 0; s <= steps; ++s) {
+        const int x = x0 + (x1 - x0) * s / steps;
+        const int y = y0 + (y1 - y0) * s / steps;
+        dark += isDarkPixel(picture, x, y) ? 1 : 0;
+    }
+    return static_cast<double>(dark) / (steps + 1);
+}
+
+struct FinderLook {
+    double look = 0.0;  // how much the box looks like an upright finder
+    int solidSide = 0;  // the first of the two solid sides: 0 left, 1 bottom, 2 right, 3 top
+};
+
+// Two adjacent sides solid, the two others broken (the timing pattern: half dark).
+FinderLook finderLook(PictureView picture, const Component& box, double module) {
+    // Each side at the inset (up to two modules in) that shows it darkest: a slight tilt moves the
+    // bar off the box's edge along its length.
+    std::array<double, 4> sides{};
+    const int deepest = std::max(1, static_cast<int>(2.0 * module));
+    const int stepIn = std::max(1, deepest / 4);
+    for (int inset = 0; inset <= deepest; inset += stepIn) {
+        const int left = box.xMin + inset;
+        const int right = box.xMax - inset;
+        const int top = box.yMin + inset;
+        const int bottom = box.yMax - inset;
+        if (right <= left || bottom <= top) {
+            break;
+        }
+        sides[0] = std::max(sides[0], darkShare(picture, left, box.yMin, left, box.yMax));
+        sides[1] = std::max(sides[1], darkShare(picture, box.xMin, bottom, box.xMax, bottom));
+        sides[2] = std::max(sides[2], darkShare(picture, right, box.yMin, right, box.yMax));
+        sides[3] = std::max(sides[3], darkShare(picture, box.xMin, top, box.xMax, top));
+    }
+    FinderLook best;
+    for (int k = 0; k < 4; ++k) {
+        const double solid = std::min(sides[k], sides[(k + 1) % 4]);
+        const double broken = std::max(sides[(k + 2) % 4], sides[(k + 3) % 4]);
+        const double look = solid - 0.5 * std::abs(broken - 0.5);
+        if (look > best.look) {
+            best = {look, k};
+        }
+    }
+    return best;
+}
+
+// The finder bar's width: dark runs walked inward from the solid sides, the narrower ones (data
+// modules beside the bar widen some).
+double barWidth(PictureView picture, const Component& box, int solidSide) {
+    constexpr int kSamples = 7;
+    std::vector<int> widths;
+    for (int side : {solidSide, (solidSide + 1) % 4}) {
+        for (int k = 1; k <= kSamples; ++k) {
+            const double share = 0.15 + 0.7 * k / (kSamples + 1);
+            int x = 0;
+            int y = 0;
+            int dx = 0;
+            int dy = 0;
+            if (side == 0 || side == 2) {
+                y = box.yMin + static_cast<int>(share * (box.yMax - box.yMin));
+                x = side == 0 ? box.xMin : box.xMax;
+                dx = side == 0 ? 1 : -1;
+            } else {
+                x = box.xMin + static_cast<int>(share * (box.xMax - box.xMin));
+                y = side == 3 ? box.yMin : box.yMax;
+                dy = side == 3 ? 1 : -1;
+            }
+            // Into the bar from the box's edge, then across it.
+            int width = 0;
+            while (x >= box.xMin && x <= box.xMax && y >= box.yMin && y <= box.yMax &&
+                   !isDarkPixel(picture, x, y)) {
+                x += dx;
+                y += dy;
+            }
+            while (x >= box.xMin && x <= box.xMax && y >= box.yMin && y <= box.yMax &&
+                   isDarkPixel(picture, x, y)) {
+                x += dx;
+                y += dy;
+                ++width;
+            }
+            if (width > 0) {
+                widths.push_back(width);
+            }
+        }
+    }
+    if (widths.empty()) {
+        return 1.0;
+    }
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 4, widths.end());
+    return std::max(1.0, static_cast<double>(widths[widths.size() / 4]));
+}
+
+// The timing pattern along one broken side (1 left, 2 bottom... as FinderLook's sides): the
+// module size it shows, 0 where no inset line up to two modules in alternates evenly often enough.
+double timingModule(PictureView picture, const Component& box, int side, double module) {
+    const int deepest = std::max(1, static_cast<int>(2.0 * module));
+    double best = 0.0;
+    int bestRuns = 0;
+    std::vector<int> lengths;
+    for (int inset = 0; inset <= deepest; ++inset) {
+        const bool vertical = side == 0 || side == 2;
+        const int fixed = side == 0   ? box.xMin + inset
+                          : side == 2 ? box.xMax - inset
+                          : side == 3 ? box.yMin + inset
+                                      : box.yMax - inset;
+        const int from = vertical ? box.yMin : box.xMin;
+        const int to = vertical ? box.yMax : box.xMax;
+        lengths.clear();
+        bool dark = vertical ? isDarkPixel(picture, fixed, from) : isDarkPixel(picture, from, fixed);
+        int start = from;
+        for (int i = from + 1; i <= to; ++i) {
+            const bool now = vertical ? isDarkPixel(picture, fixed, i) : isDarkPixel(picture, i, fixed);
+            if (now != dark) {
+                lengths.push_back(i - start);
+                start = i;
+                dark = now;
+            }
+        }
+        if (lengths.size() < kLeastTimingRuns + 1) {
+            continue;
+        }
+        lengths.erase(lengths.begin());  // the first run may be a corner's bar
+        std::vector<int> sorted = lengths;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
+            return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
+        });
+        if (static_cast<double>(even) >= kLeastEvenShare * lengths.size() &&
+            static_cast<int>(lengths.size()) > bestRuns) {
+            bestRuns = static_cast<int>(lengths.size());
+            best = static_cast<double>(to - from + 1) / (lengths.size() + 1);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit) {
+    std::vector<Candidate> candidates;
+    if (picture.data == nullptr || picture.format != 1 || limit == 0) {
+        return candidates;
+    }
+    for (const Component& box : darkComponents(picture)) {
+        const int width = box.xMax - box.xMin + 1;
+        const int height = box.yMax - box.yMin + 1;
+        const double aspect = static_cast<double>(std::max(width, height)) / std::min(width, height);
+        const double fill = static_cast<double>(box.pixels) / (static_cast<double>(width) * height);
+        // A finder is a thin L with the data modules that touch it: neither a speck, nor a line, nor a
+        // solid blot, nor the picture's whole ground.
+        if (std::min(width, height) < kSmallestSide || aspect > kLongestAspect || fill < 0.1 || fill > 0.85 ||
+            (width >= picture.width - 2 && height >= picture.height - 2)) {
+            continue;
+        }
+        // Texture and print make many regions; a finder standing nearly upright shows its two solid
+        // sides along the box (a region at a steep angle is left to the whole-picture attempts). The
+        // look searches a few modules in; before the module is known, those of a middle-sized symbol.
+        const FinderLook look =
+            finderLook(picture, box, std::max(1.0, std::min(width, height) / kMiddleSymbol));
+        if (look.look < kLeastLook) {
+            continue;
+        }
+        const double module = barWidth(picture, box, look.solidSide);
+        // Eight modules at least; blur widens the bar by up to a quarter.
+        if (std::min(width, height) < 6.5 * module) {
+            continue;
+        }
+        Candidate made;
+        made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
+        // The two sides opposite the solid ones hold the timing pattern: print and texture rarely
+        // alternate evenly along both.
+        const double along = timingModule(picture, box, (look.solidSide + 2) % 4, module);
+        const double across = timingModule(picture, box, (look.solidSide + 3) % 4, module);
+        if (along == 0.0 || across == 0.0) {
+            continue;
+        }
+        made.moduleSize = std::min(module, 0.5 * (along + across));
+        made.halfWidth = 0.5 * width;
+        made.halfHeight = 0.5 * height;
+        // Larger regions first among equally good looks: the picture's main symbol is likelier large.
+        made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
+        candidates.push_back(made);
+    }
+    candidates = bestDistinct(std::move(candidates), 2.0);
+    if (candidates.size() > limit) {
+        candidates.resize(limit);
+    }
+    return candidates;
+}
+
+}  // namespace plexore::datamatrix

@@ -1,0 +1,48 @@
+#pragma once
+// Where a symbol may be, as a detector sees it in a binary picture: a value the recognition turns
+// into an attempt on the picture around it. Detectors hand back every candidate they find, best
+// first; a false candidate costs one attempt, a missed one a symbol.
+
+#include <cstdint>
+#include <vector>
+
+#include "imaging/geometry.h"
+#include "imaging/scan_image.h"
+
+namespace plexore {
+
+struct Candidate {
+    PointD centre;            // picture coordinates, x right, y down from the top row
+    double moduleSize = 0.0;  // pixels per module, as the detector measured it
+    double halfWidth = 0.0;   // how far the symbol may reach from the centre, pixels; 0: the whole picture
+    double halfHeight = 0.0;
+    int quarterTurns = 0;   // clockwise quarter turns (0..3) that stand the symbol upright
+    bool mirrored = false;  // mirrored left to right before the turn
+    // Whether the detector saw which way the symbol reads (PDF417 patterns do); otherwise the
+    // decoder finds the turn and a mirrored reading is tried too.
+    bool orientationKnown = false;
+    double score = 0.0;  // higher is likelier a symbol
+};
+
+// Dark is a byte below 128 in the detectors' pictures (one byte per pixel, row 0 the top row).
+inline bool isDarkPixel(PictureView picture, int x, int y) {
+    return picture.data[static_cast<std::ptrdiff_t>(y) * picture.stride + x] < 128;
+}
+
+// The runs of one line of `length` pixels, dark first or light first as `firstDark` says.
+struct LineRuns {
+    std::vector<int> lengths;
+    std::vector<int> starts;  // pixel index where each run begins
+    bool firstDark = false;
+    std::vector<int> ends;  // work space, as long as the longest line so far
+};
+
+// The runs of row `y` (step (1, 0)) or column `x` (step (0, 1)) of the picture.
+void rowRuns(PictureView picture, int y, LineRuns& runs);
+void columnRuns(PictureView picture, int x, LineRuns& runs);
+
+// Candidates sorted best first, each closer than `minimumDistance` (in its own modules) to a
+// better one dropped.
+std::vector<Candidate> bestDistinct(std::vector<Candidate> candidates, double minimumDistance);
+
+}  // namespace plexore

@@ -1,0 +1,29 @@
+#pragma once
+// The candidate stage of the extended recognition: the symbology's detector runs on a pyramid of
+// locally thresholded copies of the grey picture (full size, then halved until small), and each
+// candidate becomes attempts on the picture around it, turned upright and resized so that its
+// modules have a size the decoders read well. Which copy and which resize is chosen from the
+// candidate's module size, never from the picture's size.
+
+#include <opencv2/core.hpp>
+#include <span>
+#include <vector>
+
+#include "imaging/candidate.h"
+#include "reader/symbology_mode.h"
+#include "symbol/attempt.h"
+
+namespace plexore {
+
+// The binary picture the detectors see at one level of the pyramid: each pixel against the mean of
+// the block around it (a fixed block, so that the coarser levels see larger modules at its scale).
+cv::Mat detectionPicture(const cv::Mat& grey);
+
+// Every candidate of `mode` in the grey picture, in the grey picture's pixels, best first; at most
+// a few per symbology (each costs attempts).
+std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey);
+
+// The attempts that read one candidate, in the order they run.
+std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize);
+
+}  // namespace plexore
