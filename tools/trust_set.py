@@ -72,14 +72,14 @@ def outcome(symbology, got, truth):
 
 
 def score(task):
-    seed, index = task
+    seed, index, extended = task
     import plexore
 
     kind, damage, image, truth, described = picture(seed, index)
     row = {"index": index, "symbology": kind.symbology, "size": kind.label, "damage": damage,
            "turned": "turned" in described, "described": described, "truth": truth, "cross": []}
     for symbology in SYMBOLOGIES:
-        result = plexore.read_barcode(image, symbology)
+        result = plexore.read_barcode(image, symbology, extended=extended)
         got = None if result is None else bytes(result.bytes)
         if symbology == kind.symbology:
             row["outcome"], row["got"] = outcome(symbology, got, truth), got
@@ -159,16 +159,18 @@ def main():
     parser.add_argument("--peer", action="store_true", help="also read with Debian's zxing-cpp, beside ours")
     parser.add_argument("--only", type=int, nargs="*", help="just these picture numbers")
     parser.add_argument("--save", help="write the pictures that gave a wrong text (or --only's) to this folder")
+    parser.add_argument("--classic", action="store_true", help="read with the classic attempts only (extended off)")
     parser.add_argument("--report-only", action="store_true", help="exit 0 even when there are wrong texts")
     args = parser.parse_args()
 
-    tasks = [(args.seed, i) for i in (args.only if args.only else range(args.count))]
+    tasks = [(args.seed, i, not args.classic) for i in (args.only if args.only else range(args.count))]
     started = time.monotonic()
     with multiprocessing.Pool(max(1, args.jobs), initializer=_init, initargs=(args.python, args.peer)) as pool:
         rows = sorted(pool.imap_unordered(score, tasks, chunksize=4), key=lambda r: r["index"])
     elapsed = time.monotonic() - started
 
-    print(f"trust set: {len(rows)} pictures, seed {args.seed}, {elapsed:.0f} s on {args.jobs} processes\n")
+    print(f"trust set: {len(rows)} pictures, seed {args.seed}, {'classic attempts only, ' if args.classic else ''}"
+          f"{elapsed:.0f} s on {args.jobs} processes\n")
     print_table(rows, args.peer)
     print_summary(rows)
     bad = [row for row in rows if failed(row)]
