@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
+#include "reader/opencv_adapter.h"
 #include "bench_support.h"
+#include "pictures/picture_file.h"
 
 namespace plexore::bench {
 namespace {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "pictures/picture_file.h"
 
 namespace plexore::bench {
 namespace {

@@ -7,7 +7,8 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "app/opencv_adapter.h"
+#include "reader/opencv_adapter.h"
+#include "pictures/picture_file.h"
 
 namespace plexore::bench {
 namespace {

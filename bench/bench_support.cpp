@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "app/memory_settings.h"
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
+#include "reader/memory_settings.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "pictures/picture_file.h"
 
 namespace plexore::bench {
 

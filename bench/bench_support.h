@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <string>
 
-#include "app/symbology_mode.h"
+#include "reader/symbology_mode.h"
 
 namespace plexore::bench {
 

@@ -2,7 +2,7 @@
 # Whole-process timing of the console: start-up, a small photo, a 1136x615 photo, and the peak resident
 # memory for a 2-megapixel picture.
 #   bench/process_bench.sh [PLEXORE [OTHER_PLEXORE]]
-# PLEXORE defaults to build/src/app/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside,
+# PLEXORE defaults to build/src/main/plexore; OTHER_PLEXORE (e.g. an older build) is measured alongside,
 # case by case.
 # Wall time from hyperfine (minimum and median); CPU time (user+sys) from the kernel's accounting of
 # each child (wait4), minimum over the runs: on a shared, loaded machine the minima are the figures
@@ -14,7 +14,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PHOTOS="${PLEXORE_PHOTOS:-$ROOT/../shared/photos}"
 RUNS="${PLEXORE_BENCH_RUNS:-40}"
 PYTHON=/usr/bin/python3
-BINARIES=("${1:-$ROOT/build/src/app/plexore}")
+BINARIES=("${1:-$ROOT/build/src/main/plexore}")
 if [ $# -ge 2 ]; then
     BINARIES+=("$2")
 fi

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings_file.h"
+#include "window/settings_file.h"
 
 namespace {
 std::string scratchPath() { return "/tmp/plexore-fuzz-kv-" + std::to_string(::getpid()) + ".dat"; }

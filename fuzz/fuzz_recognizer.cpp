@@ -14,7 +14,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "app/recognition.h"
+#include "reader/recognition.h"
 #include "fuzz_bytes.h"
 
 namespace {

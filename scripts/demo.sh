@@ -6,7 +6,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PLEXORE_BUILD_TARGETS="plexore plexore_window_module" bash "$ROOT/scripts/setup.sh"
-PLEXORE="${PLEXORE_BUILD_DIR:-$ROOT/build}/src/app/plexore"
+PLEXORE="${PLEXORE_BUILD_DIR:-$ROOT/build}/src/main/plexore"
 
 echo "== plexore /?"
 "$PLEXORE" "/?"

@@ -30,7 +30,7 @@ names=()
 for entry in "${TARGETS[@]}"; do
     names+=("fuzz_${entry%% *}")
 done
-cmake --build "$BUILD_DIR" --target "${names[@]}" -j2
+cmake --build "$BUILD_DIR" --target "${names[@]}" -j"${PLEXORE_JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

@@ -17,7 +17,7 @@ fi
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXORE_SANITIZE="$KIND" \
     -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF -DPLEXORE_WERROR="${PLEXORE_WERROR:-OFF}"
-cmake --build "$BUILD_DIR" -j2
+cmake --build "$BUILD_DIR" -j"${PLEXORE_JOBS:-$(nproc)}"
 
 # OpenCV probes every video back end when a source is opened; its gphoto2 back end leaks libusb
 # device lists (third-party code, from unloaded modules that no suppression can name). The tests never
@@ -32,4 +32,4 @@ printf '%s\n' deadlock:libgdal.so race:libgdal.so race:libavutil.so race:libavco
     >"$SUPPRESSIONS"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS:${TSAN_OPTIONS:-}"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j2
+ctest --output-on-failure -j"${PLEXORE_JOBS:-$(nproc)}"

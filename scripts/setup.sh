@@ -3,6 +3,7 @@
 # project in build/ (or $PLEXORE_BUILD_DIR). Sourced by demo.sh and test.sh; safe to run on its own.
 # Arguments go to cmake; PLEXORE_WERROR=ON (set by continuous integration) makes warnings errors.
 # $PLEXORE_BUILD_TARGETS (space-separated) builds only those targets, e.g. the executable for the demo.
+# The scripts build and test with every core ($(nproc)); $PLEXORE_JOBS sets another number.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,7 +38,7 @@ build_project() {
         read -r -a names <<<"$PLEXORE_BUILD_TARGETS"
         targets=(--target "${names[@]}")
     fi
-    cmake --build "$BUILD_DIR" -j2 "${targets[@]}"
+    cmake --build "$BUILD_DIR" -j"${PLEXORE_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 install_missing_packages

@@ -7,4 +7,4 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$ROOT/scripts/setup.sh" "$@"
 bash "$ROOT/scripts/tsan.sh"
 cd "${PLEXORE_BUILD_DIR:-$ROOT/build}"
-ctest --output-on-failure -j2
+ctest --output-on-failure -j"${PLEXORE_JOBS:-$(nproc)}"

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
-#include "app/symbology.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
+#include "pictures/picture_file.h"
 
 using namespace plexore;
 

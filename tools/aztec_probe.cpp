@@ -14,7 +14,7 @@
 #include "aztec/decode_aztec.h"
 #include "aztec/finder.h"
 #include "aztec/orientation.h"
-#include "app/recognition.h"
+#include "reader/recognition.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "datamatrix/finder.h"
+#include "datamatrix/dm_finder.h"
 #include "datamatrix/sampling.h"
 #include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"

@@ -4,8 +4,10 @@
 // nothing (or with --all), every candidate's status, text and time, so that an order and gates can be
 // chosen offline (tools/extended_choose.py). Build after building the libraries:
 //   g++ -std=c++20 -O2 -Wno-deprecated-enum-enum-conversion -Isrc tools/extended_probe.cpp \
-//       -Lbuild/src/app -Lbuild/src -lplexore_app -lplexore_aztec -lplexore_datamatrix -lplexore_pdf417 \
-//       -lplexore_ecc -lplexore_imaging $(pkg-config --cflags --libs opencv4) -o /tmp/extended_probe
+//       -Lbuild/src/window -Lbuild/src/pictures -Lbuild/src/reader -Lbuild/src/imageio -Lbuild/src \
+//       -lplexore_window_state -lplexore_pictures -lplexore_reader -lplexore_imageio -lplexore_aztec \
+//       -lplexore_datamatrix -lplexore_pdf417 -lplexore_content -lplexore_ecc -lplexore_imaging \
+//       $(pkg-config --cflags --libs opencv4) -o /tmp/extended_probe
 // Usage: extended_probe PHOTOS_DIR|FRAMES_DIR MODE [--frames] [--all] [--run]
 // --run: the product's extended attempts in order (first success) instead of each candidate.
 
@@ -19,13 +21,14 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "app/extended_attempts.h"
-#include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "reader/extended_attempts.h"
+#include "reader/opencv_adapter.h"
+#include "window/recognizer.h"
 #include "aztec/decode_aztec.h"
 #include "datamatrix/decode_datamatrix.h"
 #include "imaging/image_prep.h"
 #include "pdf417/decode_pdf417.h"
+#include "pictures/picture_file.h"
 
 using namespace plexore;
 

@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "pictures/picture_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ BUILD_DIR="${PLEXORE_WORST_CASE_BUILD_DIR:-$ROOT/build-worst-case}"
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DPLEXORE_BUILD_GUI=OFF -DPLEXORE_BUILD_BENCH=OFF \
     -DPLEXORE_BUILD_TESTS=OFF -DPLEXORE_BUILD_TOOLS=ON >/dev/null
-cmake --build "$BUILD_DIR" --target worst_case_timing -j2
+cmake --build "$BUILD_DIR" --target worst_case_timing -j"${PLEXORE_JOBS:-$(nproc)}"
 
 if [ "$#" -eq 0 ]; then
     set -- --patterns --corpus "$ROOT/../shared/corpus"

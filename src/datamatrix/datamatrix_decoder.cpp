@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "datamatrix/finder.h"
+#include "datamatrix/dm_finder.h"
 #include "datamatrix/sampling.h"
 #include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"

@@ -7,7 +7,7 @@
 
 #include "datamatrix/detection.h"
 #include "datamatrix/dm_status.h"
-#include "datamatrix/finder.h"
+#include "datamatrix/dm_finder.h"
 #include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"

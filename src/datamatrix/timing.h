@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "datamatrix/dm_status.h"
-#include "datamatrix/finder.h"
+#include "datamatrix/dm_finder.h"
 #include "imaging/geometry.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"

@@ -1,6 +1,6 @@
 #include "window/camera_loop.h"
 
-#include "app/opencv_adapter.h"
+#include "reader/opencv_adapter.h"
 
 namespace plexore {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/app_state.h"
+#include "window/app_state.h"
 #include "window/frame_source.h"
 #include "window/preview.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/banner.h"
-#include "app/menu_commands.h"
-#include "app/settings_file.h"
-#include "app/symbology.h"
+#include "console/banner.h"
+#include "window/menu_commands.h"
+#include "window/settings_file.h"
+#include "reader/symbology.h"
 
 namespace plexore {
 

@@ -7,11 +7,11 @@
 #include <opencv2/core.hpp>
 #include <string>
 
-#include "app/app_state.h"
+#include "window/app_state.h"
 #include "window/camera_loop.h"
 #include "window/frame_source.h"
 #include "window/preview.h"
-#include "app/text_table.h"
+#include "window/text_table.h"
 #include "winsys/window_system.h"
 
 namespace plexore {

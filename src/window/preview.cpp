@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/opencv_adapter.h"
+#include "reader/opencv_adapter.h"
 
 namespace plexore {
 

@@ -7,11 +7,12 @@
 
 #include "window/frame_source.h"
 #include "window/launch/window_launch.h"
-#include "app/app_state.h"
-#include "app/opencv_adapter.h"
-#include "app/recognizer.h"
+#include "window/app_state.h"
+#include "reader/opencv_adapter.h"
+#include "window/recognizer.h"
 #include "window/window_start_up.h"
 #include "winsys/open_window_system.h"
+#include "pictures/picture_file.h"
 
 namespace plexore {
 

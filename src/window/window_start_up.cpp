@@ -1,7 +1,7 @@
 #include "window/window_start_up.h"
 
-#include "app/settings_file.h"
-#include "app/text_table.h"
+#include "window/settings_file.h"
+#include "window/text_table.h"
 
 namespace plexore {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "window/app_state.h"
 #include "window/main_window.h"
 #include "winsys/window_system.h"
 

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
-#include "app/symbology.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
 #include "corpus_tally.h"
 #include "manifest.h"
+#include "pictures/picture_file.h"
 
 namespace plexore::corpus {
 namespace {

@@ -1,4 +1,4 @@
-#include "datamatrix/finder.h"
+#include "datamatrix/dm_finder.h"
 
 #include <gtest/gtest.h>
 

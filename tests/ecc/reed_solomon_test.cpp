@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <random>
@@ -210,10 +209,9 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
         }
         const double wrongRate = static_cast<double>(wrong) / trials;
         const double estimate = miscorrectionEstimate(config);
-        std::printf("%-34s %3d errors: refused %5.1f%%, wrong codeword %5.1f%% (estimate %5.2f%%) of %d\n",
-                    config.name, errors, 100.0 * refused / trials, 100.0 * wrongRate, 100.0 * estimate,
-                    trials);
-        EXPECT_LE(wrongRate, 1.5 * estimate + 0.02) << config.name;
+        EXPECT_LE(wrongRate, 1.5 * estimate + 0.02)
+            << config.name << ", " << errors << " errors: refused " << 100.0 * refused / trials << " %, wrong codeword "
+            << 100.0 * wrongRate << " % (estimate " << 100.0 * estimate << " %) of " << trials;
     }
 }
 

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
+#include "reader/opencv_adapter.h"
 #include "imageio/image_file.h"
 #include "picture_writers.h"
 #include "reference.h"
+#include "pictures/picture_file.h"
 
 namespace plexore {
 namespace {

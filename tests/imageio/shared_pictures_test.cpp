@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/opencv_adapter.h"
+#include "reader/opencv_adapter.h"
 #include "reference.h"
+#include "pictures/picture_file.h"
 
 namespace plexore {
 namespace {

@@ -17,10 +17,11 @@
 
 #include <opencv2/core.hpp>
 
-#include "app/console.h"
-#include "app/opencv_adapter.h"
-#include "app/recognition.h"
+#include "console/console.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
 #include "photo_rules.h"
+#include "pictures/picture_file.h"
 
 namespace plexore::photos {
 namespace {

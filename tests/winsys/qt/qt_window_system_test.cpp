@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/banner.h"
-#include "app/menu_commands.h"
+#include "console/banner.h"
+#include "window/menu_commands.h"
 #include "window/window_start_up.h"
 #include "support/window_test_support.h"
 

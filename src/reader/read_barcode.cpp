@@ -1,0 +1,178 @@
+#include <cstddef>
+#include <new>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "reader/reader.h"
+#include "reader/recognition.h"
+
+namespace plexore {
+
+struct detail::ResultAccess {
+    static Result invalid(Symbology symbology, ImageError error) {
+        Result result;
+        result.symbology_ = symbology;
+        result.error_ = error;
+        return result;
+    }
+
+    static Result from(const Recognition& recognition, Symbology symbology, int height) {
+        Result result;
+        result.symbology_ = symbology;
+        for (const AttemptRecord& record : recognition.attempts) {
+            AttemptReport report;
+            report.threshold = record.attempt.threshold;
+            report.extended = record.attempt.decoder.extendedReach;
+            report.success = record.ok();
+            report.repeated = record.repeated;
+            report.status = record.end == AttemptEnd::Decoded ? record.symbol.status : -1;
+            report.stage = record.statusName != nullptr ? record.statusName : "";
+            result.attempts_.push_back(std::move(report));
+        }
+        result.chosen_ = recognition.chosen;
+        if (const DecodedSymbol* symbol = recognition.result()) {
+            result.valid_ = true;
+            result.bytes_ = symbol->bytes;
+            setPosition(result, *symbol, height);
+            result.rows_ = symbol->symbol.rows;
+            result.columns_ = symbol->symbol.columns;
+            result.layers_ = symbol->symbol.layers;
+            result.compact_ = symbol->symbol.compact;
+            result.ecLevel_ = symbol->symbol.ecLevel;
+            result.eci_ = symbol->content.eci;
+            result.gs1_ = symbol->content.gs1;
+            result.readerInit_ = symbol->content.readerInit;
+            result.appendIndex_ = symbol->content.appendIndex;
+            result.appendCount_ = symbol->content.appendCount;
+            result.appendId_ = symbol->content.appendId;
+        }
+        return result;
+    }
+
+  private:
+    // The decoders count rows from the bottom of the picture; callers count them from the top. A
+    // decoder that reports no corners leaves all four at the origin.
+    static void setPosition(Result& result, const DecodedSymbol& symbol, int height) {
+        bool reported = false;
+        for (const PointI& corner : symbol.corners) {
+            reported = reported || corner.x != 0 || corner.y != 0;
+        }
+        if (!reported) {
+            return;
+        }
+        result.hasPosition_ = true;
+        for (std::size_t i = 0; i < symbol.corners.size(); ++i) {
+            result.position_[i] = Point{symbol.corners[i].x, height - 1 - symbol.corners[i].y};
+        }
+    }
+};
+
+namespace {
+
+// The recognition reads blue-green-red pictures or their grey conversion. A blue-green-red view is
+// wrapped without a copy, a grey one too: its three equal channels would give back exactly its own
+// values in the grey conversion (the weights sum to one in its fixed-point arithmetic), so a grey
+// view reads as the same picture stored in a colour file. Red-green-blue views are converted.
+cv::Mat wrap(const ImageView& image) {
+    const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
+    // The recognition leaves its source unchanged, so the caller's const pixels stay untouched.
+    return cv::Mat(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                   static_cast<std::size_t>(image.rowStride()));
+}
+
+Recognition recognizeView(const ImageView& image, const SymbologyRow* row, const AttemptPlan& plan) {
+    const cv::Mat wrapped = wrap(image);
+    switch (image.format()) {
+        case PixelFormat::Grey:
+            return recognizeGrey(wrapped, row, plan);
+        case PixelFormat::BGR:
+            return recognize(wrapped, row, plan);
+        case PixelFormat::RGB:
+            break;
+    }
+    cv::Mat bgr;
+    try {
+        cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();  // the only way a conversion of a valid view fails
+    }
+    return recognize(bgr, row, plan);
+}
+
+SymbologyMode modeOf(Symbology symbology) {
+    switch (symbology) {
+        case Symbology::Aztec:
+            return SymbologyMode::Aztec;
+        case Symbology::DataMatrix:
+            return SymbologyMode::DataMatrix;
+        case Symbology::Pdf417:
+            return SymbologyMode::Pdf417;
+    }
+    return SymbologyMode::None;
+}
+
+}  // namespace
+
+ImageError checkView(const ImageView& image) {
+    if (image.data() == nullptr) {
+        return ImageError::NullData;
+    }
+    if (image.width() <= 0 || image.height() <= 0) {
+        return ImageError::BadSize;
+    }
+    const PixelFormat format = image.format();
+    if (format != PixelFormat::Grey && format != PixelFormat::BGR && format != PixelFormat::RGB) {
+        return ImageError::UnknownFormat;
+    }
+    const long long rowBytes = static_cast<long long>(image.width()) * channelsOf(format);
+    if (image.rowStride() < rowBytes) {
+        return ImageError::StrideTooSmall;
+    }
+    return ImageError::None;
+}
+
+Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+                   const ReadOptions& options) {
+    const ImageError error = checkView(image);
+    if (error != ImageError::None) {
+        return detail::ResultAccess::invalid(symbology, error);
+    }
+    AttemptPlan plan;
+    plan.extendedOn = options.extended;
+    const Recognition recognition = recognizeView(image, row, plan);
+    return detail::ResultAccess::from(recognition, symbology, image.height());
+}
+
+Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {
+    const Symbology symbology =
+        row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
+    return readWithRow(image, row, symbology, options);
+}
+
+std::optional<Symbology> publicSymbology(SymbologyMode mode) {
+    switch (mode) {
+        case SymbologyMode::Aztec:
+            return Symbology::Aztec;
+        case SymbologyMode::DataMatrix:
+            return Symbology::DataMatrix;
+        case SymbologyMode::Pdf417:
+            return Symbology::Pdf417;
+        default:
+            return std::nullopt;
+    }
+}
+
+ImageView bgrView(const cv::Mat& image) {
+    return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::BGR);
+}
+
+ImageView greyView(const cv::Mat& image) {
+    return ImageView(image.data, image.cols, image.rows, static_cast<int>(image.step[0]), PixelFormat::Grey);
+}
+
+Result readBarcode(const ImageView& image, Symbology symbology, const ReadOptions& options) {
+    const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+    return readWithRow(image, row, symbology, options);
+}
+
+}  // namespace plexore

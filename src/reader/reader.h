@@ -1,0 +1,31 @@
+#pragma once
+// The library's reading with the decoder table row given, for front ends that bring their own table
+// (the console's tests run it with stand-in decoders). readBarcode is this with the standard row.
+
+#include <opencv2/core.hpp>
+#include <optional>
+
+#include "reader/symbology.h"
+#include "plexore/plexore.h"
+
+namespace plexore {
+
+// Why `image` cannot be read, ImageError::None when it can.
+ImageError checkView(const ImageView& image);
+
+// Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
+// symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.
+Result readWithRow(const ImageView& image, const SymbologyRow* row, Symbology symbology,
+                   const ReadOptions& options);
+// The same, the result's symbology that of `row` (Aztec when the row is none of the three).
+Result readWithRow(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
+
+// The public name of a decoder table mode; none for a mode outside the three.
+std::optional<Symbology> publicSymbology(SymbologyMode mode);
+
+// A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.
+ImageView bgrView(const cv::Mat& image);
+// A view of a one-channel 8-bit grey picture.
+ImageView greyView(const cv::Mat& image);
+
+}  // namespace plexore

@@ -1,0 +1,1 @@
+#include "window/app_state.h"

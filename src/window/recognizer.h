@@ -1,0 +1,25 @@
+#pragma once
+// The recognition published into the shared state, as the window and the camera loop consume it.
+
+#include <opencv2/core.hpp>
+
+#include "window/app_state.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
+
+namespace plexore {
+
+// Raised into AppState::successFrames by every successful attempt.
+inline constexpr std::int32_t kSuccessFrames = 50;
+
+// Runs the recognition of `source` (see recognize; the extended attempts when
+// state.extendedRecognition is on) with the decoder that `state.mode` selects
+// at each attempt, so a symbology change from the window takes effect at once. Every successful
+// attempt publishes its text, cut at its first NUL byte and at kTextCapacity - 1 bytes (into
+// resultText in console mode, through publishText otherwise) and sets successFrames to 50; all
+// attempts always run, so the last success's text stands. Failures publish nothing. A null or
+// unusable source does nothing.
+void recognizeImage(const cv::Mat* source, AppState& state);
+void recognizeImage(const cv::Mat* source, AppState& state, SymbologyTable symbologies);
+
+}  // namespace plexore
