@@ -161,6 +161,31 @@ def print_table(rows, with_peer):
           + (f"{totals['peer wrong']:>17}" if with_peer else ""))
 
 
+def print_markdown(rows):
+    """The table as the README shows it: a row per degradation, per symbology reads of ours / of
+    zxing-cpp of the pictures, and wrong texts (ours / zxing-cpp) where there are any."""
+    cells = collections.defaultdict(collections.Counter)
+    for row in rows:
+        cell = cells[(row["effect"], row["symbology"])]
+        cell["pictures"] += 1
+        for key in ("ours read", "ours wrong", "peer read", "peer wrong"):
+            cell[key] += bool(row.get(key))
+    print("| degradation | Aztec | Data Matrix | PDF417 |")
+    print("|---|---|---|---|")
+    for effect in EFFECTS:
+        texts = []
+        for symbology in SYMBOLOGIES:
+            cell = cells.get((effect, symbology))
+            if not cell:
+                texts.append("-")
+                continue
+            text = f"{cell['ours read']} / {cell['peer read']} of {cell['pictures']}"
+            if cell["ours wrong"] or cell["peer wrong"]:
+                text += f" (wrong {cell['ours wrong']} / {cell['peer wrong']})"
+            texts.append(text)
+        print(f"| {effect} | " + " | ".join(texts) + " |")
+
+
 def timing(args):
     """Median read time per degradation of ours and of zxing-cpp on the same pictures, the two read in
     alternating order, each time the least of three reads."""
@@ -197,6 +222,7 @@ def main():
     parser.add_argument("--save", help="write the pictures where ours gave a wrong text to this folder")
     parser.add_argument("--show-misses", action="store_true", help="list the pictures ours did not read")
     parser.add_argument("--report-only", action="store_true", help="exit 0 even when ours gave a wrong text")
+    parser.add_argument("--markdown", action="store_true", help="also print the table as the README shows it")
     parser.add_argument("--timing", action="store_true", help="time the reads instead of scoring them")
     args = parser.parse_args()
     if args.timing:
@@ -214,6 +240,9 @@ def main():
     print(f"camera simulation: {len(rows)} pictures, seed {args.seed}, {time.monotonic() - started:.0f} s "
           f"on {args.jobs} processes\n")
     print_table(rows, with_peer)
+    if args.markdown and with_peer:
+        print()
+        print_markdown(rows)
     wrong = [r for r in rows if r["ours wrong"]]
     for row in wrong:
         print(f"wrong: #{row['index']} {row['effect']} {row['symbology']} {row['described']}: "
