@@ -78,8 +78,8 @@ def random_interior(kind, rng):
 
 
 def chimera(kind, rng):
-    """The left half of one symbol and the right half of another of the same size, kept only when
-    it is beyond correction towards either of them (symbols with the same pad codewords can differ
+    """The left half of one symbol and the right half of another of the same size, kept only when a
+    block is beyond correction towards both of them (symbols with the same pad codewords can differ
     in so few codewords that the foreign half is within the capacity)."""
     for attempt in range(60):
         data_a, left = make_symbol(kind, rng)
@@ -93,7 +93,7 @@ def chimera(kind, rng):
         grid = left.copy()
         half = _middle(kind, grid)
         grid[:, half:] = right[:, half:]
-        if beyond_capacity(kind, grid, left) and beyond_capacity(kind, grid, right):
+        if beyond_capacity(kind, grid, left, right):
             return grid, None
     raise RuntimeError(f"no chimera of {kind.label} beyond correction")
 
@@ -107,14 +107,21 @@ def _middle(kind, grid):
     return 34 + (17 * (columns // 2) if columns > 1 else 8)
 
 
-def beyond_capacity(kind, grid, symbol):
-    """True when some block of `symbol` has more codewords changed in `grid` than it corrects."""
-    layout = layout_of(kind, symbol)
-    for block, (members, _) in enumerate(layout.blocks):
-        changed = sum(any(grid[r, c] != symbol[r, c] for r, c in layout.cells[k]) for k in members)
-        if changed > layout.capacity(block):
+def beyond_capacity(kind, grid, *symbols):
+    """True when one block has more codewords changed in `grid` than it corrects, against every one of
+    `symbols`. One block for all of them: with interleaved blocks, a picture whose every block lies
+    within reach of one symbol or the other reads as a message that holds in every block."""
+    layouts = [layout_of(kind, symbol) for symbol in symbols]
+    for block, (members, _) in enumerate(layouts[0].blocks):
+        if all(_changed(grid, symbol, layout, block) > layout.capacity(block)
+               for symbol, layout in zip(symbols, layouts)):
             return True
     return False
+
+
+def _changed(grid, symbol, layout, block):
+    members, _ = layout.blocks[block]
+    return sum(any(grid[r, c] != symbol[r, c] for r, c in layout.cells[k]) for k in members)
 
 
 _PATTERN_POOL = None

@@ -106,3 +106,25 @@ def test_pdf417_output_conventions(output, data, same):
 def test_matrix_symbologies_compare_bytes_exactly():
     assert same_data(DATAMATRIX, b"\xc3\xa9", b"\xc3\xa9")
     assert not same_data(AZTEC, b"C3A9", b"\xc3\xa9")
+
+
+def test_chimera_guard_wants_one_block_beyond_both_symbols():
+    """With interleaved blocks, block 0 taken whole from the second symbol leaves every block within
+    reach of one of the two: a reader may read that mixture, so it is no chimera."""
+    kind = next(k for k in KINDS if k.label == "64x64")
+    rng = np.random.default_rng(5)
+    a = make_symbol(kind, rng, data=bytes(rng.integers(65, 91, 250, dtype=np.uint8)))[1]
+    b = make_symbol(kind, rng, data=bytes(rng.integers(65, 91, 250, dtype=np.uint8)))[1]
+    layout = layout_of(kind, a)
+    members, _ = layout.blocks[0]
+
+    def taking(codewords):
+        grid = a.copy()
+        for k in codewords:
+            for r, c in layout.cells[k]:
+                grid[r, c] = b[r, c]
+        return grid
+
+    whole = taking(members)
+    assert beyond_capacity(kind, whole, a) and not beyond_capacity(kind, whole, a, b)
+    assert beyond_capacity(kind, taking(members[: len(members) // 2]), a, b)
