@@ -81,7 +81,7 @@ def read(image, symbology):
     return None if result is None else result
 
 
-def module_size(image, symbology, result, given):
+def module_size(image, result, given):
     """Pixels per module: the manifest's, else from the symbol's corners and size, else (PDF417
     without corners) the lower quartile of the run lengths along the middle rows."""
     if given:
@@ -190,7 +190,7 @@ def upright(task):
     result = read(image, symbology)
     if result is None:
         return index, None, None
-    return index, bytes(result.bytes), module_size(image, symbology, result, given)
+    return index, bytes(result.bytes), module_size(image, result, given)
 
 
 def check(task):
