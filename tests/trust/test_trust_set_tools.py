@@ -128,3 +128,19 @@ def test_chimera_guard_wants_one_block_beyond_both_symbols():
     whole = taking(members)
     assert beyond_capacity(kind, whole, a) and not beyond_capacity(kind, whole, a, b)
     assert beyond_capacity(kind, taking(members[: len(members) // 2]), a, b)
+
+
+def test_pictures_are_the_same_for_the_same_seed_and_number():
+    """A wrong text is reported by its seed and number; redrawing them must give the same picture."""
+    import camera_sim
+    import trust_set
+
+    for index in range(0, 16):  # every damage of the first two sizes
+        first, second = trust_set.picture(3, index), trust_set.picture(3, index)
+        assert np.array_equal(first[2], second[2]) and first[3] == second[3]
+    for index, (effect, symbology) in enumerate(camera_sim.plan(1)):
+        if effect == "clutter":
+            continue
+        first = camera_sim.picture(3, index, effect, symbology, [])
+        second = camera_sim.picture(3, index, effect, symbology, [])
+        assert np.array_equal(first[0], second[0]) and first[1] == second[1]
