@@ -1,7 +1,8 @@
 """The trust set's own parts: codeword layouts, aimed damage and the comparison of outputs with the truth.
 
-A layout that put a module in the wrong codeword would make "1x the capacity" mean more, and the
-table would blame the decoders for the generator's fault; so the layouts are checked against an
+A layout that put a module in the wrong codeword or block would make "1x the capacity" mean more,
+and the table would blame the decoders for the generator's fault; so the layouts are checked exactly
+(each block read from a zint symbol through them is a Reed-Solomon codeword) and against an
 independent reader (Debian's zxing-cpp) as a measuring stick.
 """
 
@@ -14,7 +15,8 @@ import pytest
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 
 from trust_set_damage import beyond_capacity, flips, layout_of  # noqa: E402
-from trust_set_layout import DATA_MATRIX_SIZES, data_matrix_layout  # noqa: E402
+from trust_set_layout import (DATA_MATRIX_SIZES, aztec_codeword_bits, aztec_geometry, aztec_is_compact,  # noqa: E402
+                              data_matrix_layout)
 from trust_set_render import draw  # noqa: E402
 from trust_set_symbols import AZTEC, DATAMATRIX, KINDS, PDF417, make_symbol  # noqa: E402
 from trust_set_truth import same_data  # noqa: E402
@@ -69,6 +71,51 @@ def test_capacity_codewords_turned_over_whole_stay_readable(kind):
             chosen = rng.choice(members, layout.capacity(block), replace=False)
             grid = _flip(grid, layout, chosen, len(layout.cells[members[0]]), rng)
         assert stick_reads(grid, data)
+
+
+def _field(bits, polynomial):
+    """exp and log tables of GF(2^bits)."""
+    size = 1 << bits
+    exp, log, x = [0] * (2 * size), [0] * size, 1
+    for i in range(size - 1):
+        exp[i], log[x] = x, i
+        x <<= 1
+        if x & size:
+            x ^= polynomial
+    for i in range(size - 1, 2 * size):
+        exp[i] = exp[i - (size - 1)]
+    return exp, log, size - 1
+
+
+FIELDS = {6: _field(6, 0x43), 8: _field(8, 0x12D), 10: _field(10, 0x409), 12: _field(12, 0x1069)}
+
+
+def _is_codeword(values, check, field):
+    """All syndromes (the block's value at alpha^1 .. alpha^check) are zero."""
+    exp, log, order = field
+    for j in range(1, check + 1):
+        s = 0
+        for v in values:
+            s = (exp[(log[s] + j) % order] if s else 0) ^ v
+        if s:
+            return False
+    return True
+
+
+@pytest.mark.parametrize("kind", MATRIX_KINDS, ids=lambda k: f"{k.symbology} {k.label}")
+def test_layout_blocks_of_zint_symbols_are_reed_solomon_codewords(kind):
+    """Exact: every bit in its codeword, every codeword in its block, the block sizes right."""
+    rng = np.random.default_rng(11)
+    for _ in range(3):
+        _, grid = make_symbol(kind, rng)
+        layout = layout_of(kind, grid)
+        if kind.symbology == DATAMATRIX:
+            bits = 8
+        else:
+            bits = aztec_codeword_bits(aztec_geometry(grid.shape[0], aztec_is_compact(grid))[1])
+        values = [int("".join("1" if grid[r, c] else "0" for r, c in cells), 2) for cells in layout.cells]
+        for members, check in layout.blocks:
+            assert _is_codeword([values[k] for k in members], check, FIELDS[bits])
 
 
 @pytest.mark.parametrize("label", ["10x10", "8x18", "compact L1", "full L2", "L1 c2", "rune"])
