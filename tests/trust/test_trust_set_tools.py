@@ -118,6 +118,34 @@ def test_layout_blocks_of_zint_symbols_are_reed_solomon_codewords(kind):
             assert _is_codeword([values[k] for k in members], check, FIELDS[bits])
 
 
+PATTERNS = pathlib.Path(__file__).resolve().parents[3] / "shared" / "pdf417-codeword-patterns.txt"
+
+
+@pytest.mark.parametrize("kind", [k for k in KINDS if k.symbology == PDF417], ids=lambda k: k.label)
+def test_pdf417_layout_reads_reed_solomon_codewords(kind):
+    """Every data column's 17 modules are one codeword of the row's cluster, and all of them together
+    a codeword of the level's code (over the integers modulo 929, roots 3^1 .. 3^check)."""
+    if not PATTERNS.exists():
+        pytest.skip(f"{PATTERNS} not found")
+    patterns = {}
+    for line in PATTERNS.read_text().splitlines():
+        if line.startswith("#"):
+            continue
+        cluster, value, *widths = (int(v) for v in line.split())
+        modules = tuple(m for i, w in enumerate(widths) for m in [i % 2 == 0] * w)
+        patterns[(cluster, modules)] = value
+    rng = np.random.default_rng(2)
+    for _ in range(3):
+        _, grid = make_symbol(kind, rng)
+        layout = layout_of(kind, grid)
+        values = [patterns.get((cells[0][0] % 3 * 3, tuple(bool(grid[r, c]) for r, c in cells)))
+                  for cells in layout.cells]
+        assert None not in values
+        n, check = len(values), layout.blocks[0][1]
+        for i in range(1, check + 1):
+            assert sum(v * pow(3, i * (n - 1 - j), 929) for j, v in enumerate(values)) % 929 == 0
+
+
 @pytest.mark.parametrize("label", ["10x10", "8x18", "compact L1", "full L2", "L1 c2", "rune"])
 def test_capacity_guard_and_flips_count_codewords(label):
     kind = next(k for k in KINDS if k.label == label)
