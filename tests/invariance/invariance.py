@@ -274,7 +274,8 @@ def main():
             rate = 100.0 * counts["read"] / applicable
             measured.append((prop, symbology, math.floor(rate * 10) / 10))
             want = args.target if args.target is not None else floors.get((prop, symbology), 0.0)
-            ok = rate >= want
+            # A wrong text fails the property whatever its rate: a misread is worse than a miss.
+            ok = rate >= want and counts["wrong text"] == 0
             passed += ok
             failed += not ok
             print(f"{prop:<19}{symbology:<12}{counts['read']:>6}{applicable:>5}{rate:>7.1f}%{counts['wrong text']:>7}"
