@@ -1,0 +1,146 @@
+"""The trust set's own parts: codeword layouts, aimed damage and the comparison of outputs with the truth.
+
+A layout that put a module in the wrong codeword would make "1x the capacity" mean more, and the
+table would blame the decoders for the generator's fault; so the layouts are checked against an
+independent reader (Debian's zxing-cpp) as a measuring stick.
+"""
+
+import pathlib
+import sys
+
+import numpy as np
+import pytest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+
+from trust_set_damage import beyond_capacity, flips, layout_of  # noqa: E402
+from trust_set_layout import DATA_MATRIX_SIZES, data_matrix_layout  # noqa: E402
+from trust_set_render import draw  # noqa: E402
+from trust_set_symbols import AZTEC, DATAMATRIX, KINDS, PDF417, make_symbol  # noqa: E402
+from trust_set_truth import same_data  # noqa: E402
+
+MATRIX_KINDS = [k for k in KINDS if k.symbology in (AZTEC, DATAMATRIX) and not k.rune]
+
+
+@pytest.mark.parametrize("size", sorted(DATA_MATRIX_SIZES))
+def test_data_matrix_layout_covers_the_data_regions_once(size):
+    rows, cols = size
+    region_rows, region_cols, data, check, _ = DATA_MATRIX_SIZES[size]
+    layout = data_matrix_layout(rows, cols)
+    assert len(layout.cells) == data + check
+    modules = [p for cells in layout.cells for p in cells]
+    assert all(len(cells) == 8 for cells in layout.cells)
+    assert len(set(modules)) == len(modules)
+    for r, c in modules:
+        # Never on a finder or timing line: those are the first and last row and column of each region.
+        assert r % (region_rows + 2) not in (0, region_rows + 1)
+        assert c % (region_cols + 2) not in (0, region_cols + 1)
+    assert not layout.fixed[tuple(np.array(modules).T)].any()
+
+
+def _flip(grid, layout, codewords, per_codeword, rng):
+    grid = grid.copy()
+    for k in codewords:
+        cells = layout.cells[k]
+        for j in rng.choice(len(cells), per_codeword, replace=False):
+            r, c = cells[j]
+            grid[r, c] = not grid[r, c]
+    return grid
+
+
+@pytest.mark.parametrize("kind", MATRIX_KINDS, ids=lambda k: f"{k.symbology} {k.label}")
+def test_capacity_codewords_turned_over_whole_stay_readable(kind):
+    """Every module of capacity codewords per block flipped: a grouping off by even one module
+    damages more codewords than the block corrects, and the measuring stick could not read it."""
+    zxingcpp = pytest.importorskip("zxingcpp")
+    formats = zxingcpp.BarcodeFormat.Aztec if kind.symbology == AZTEC else zxingcpp.BarcodeFormat.DataMatrix
+    rng = np.random.default_rng(7)
+
+    def stick_reads(grid, data):
+        image, _ = draw(grid, np.random.default_rng(1), kind.symbology, turn_share=0)
+        found = zxingcpp.read_barcodes(image, formats=formats)
+        return bool(found) and found[0].bytes == data
+
+    for _ in range(2):
+        # Only symbols the stick reads undamaged (it misreads some long Aztec messages).
+        data, grid = next(s for s in (make_symbol(kind, rng) for _ in range(10)) if stick_reads(s[1], s[0]))
+        layout = layout_of(kind, grid)
+        for block, (members, _) in enumerate(layout.blocks):
+            chosen = rng.choice(members, layout.capacity(block), replace=False)
+            grid = _flip(grid, layout, chosen, len(layout.cells[members[0]]), rng)
+        assert stick_reads(grid, data)
+
+
+@pytest.mark.parametrize("label", ["10x10", "8x18", "compact L1", "full L2", "L1 c2", "rune"])
+def test_capacity_guard_and_flips_count_codewords(label):
+    kind = next(k for k in KINDS if k.label == label)
+    rng = np.random.default_rng(3)
+    _, grid = make_symbol(kind, rng)
+    layout = layout_of(kind, grid)
+    members, _ = layout.blocks[0]
+    t = layout.capacity(0)
+    assert not beyond_capacity(kind, grid, grid)
+    assert not beyond_capacity(kind, _flip(grid, layout, members[:t], 1, rng), grid)
+    assert beyond_capacity(kind, _flip(grid, layout, members[: t + 1], 1, rng), grid)
+    # flips(2.0) damages exactly 2t distinct codewords of the block.
+    damaged, _ = flips(2.0)(kind, np.random.default_rng(3))
+    changed = sum(any(damaged[r, c] != grid[r, c] for r, c in layout.cells[k]) for k in members)
+    assert changed == min(len(members), 2 * t)
+
+
+@pytest.mark.parametrize("output, data, same", [
+    (b"Plain text", b"Plain text", True),
+    (b"C3A9", b"\xc3\xa9", True),
+    (b"c3a9", b"\xc3\xa9", False),
+    (b"Number $$$ 0123$$$\r", b"0123", True),
+    (b"Number $$$ 0124$$$\r", b"0123", False),
+    (b"abC3Number $$$ 12$$$\r\nxy", b"ab\xc312xy", True),
+    (b"ab", b"abc", False),
+    (b"abcd", b"abc", False),
+    (b"", b"a", False),
+])
+def test_pdf417_output_conventions(output, data, same):
+    assert same_data(PDF417, output, data) is same
+
+
+def test_matrix_symbologies_compare_bytes_exactly():
+    assert same_data(DATAMATRIX, b"\xc3\xa9", b"\xc3\xa9")
+    assert not same_data(AZTEC, b"C3A9", b"\xc3\xa9")
+
+
+def test_chimera_guard_wants_one_block_beyond_both_symbols():
+    """With interleaved blocks, block 0 taken whole from the second symbol leaves every block within
+    reach of one of the two: a reader may read that mixture, so it is no chimera."""
+    kind = next(k for k in KINDS if k.label == "64x64")
+    rng = np.random.default_rng(5)
+    a = make_symbol(kind, rng, data=bytes(rng.integers(65, 91, 250, dtype=np.uint8)))[1]
+    b = make_symbol(kind, rng, data=bytes(rng.integers(65, 91, 250, dtype=np.uint8)))[1]
+    layout = layout_of(kind, a)
+    members, _ = layout.blocks[0]
+
+    def taking(codewords):
+        grid = a.copy()
+        for k in codewords:
+            for r, c in layout.cells[k]:
+                grid[r, c] = b[r, c]
+        return grid
+
+    whole = taking(members)
+    assert beyond_capacity(kind, whole, a) and not beyond_capacity(kind, whole, a, b)
+    assert beyond_capacity(kind, taking(members[: len(members) // 2]), a, b)
+
+
+def test_pictures_are_the_same_for_the_same_seed_and_number():
+    """A wrong text is reported by its seed and number; redrawing them must give the same picture."""
+    import camera_sim
+    import trust_set
+
+    for index in range(0, 16):  # every damage of the first two sizes
+        first, second = trust_set.picture(3, index), trust_set.picture(3, index)
+        assert np.array_equal(first[2], second[2]) and first[3] == second[3]
+    for index, (effect, symbology) in enumerate(camera_sim.plan(1)):
+        if effect == "clutter":
+            continue
+        first = camera_sim.picture(3, index, effect, symbology, [])
+        second = camera_sim.picture(3, index, effect, symbology, [])
+        assert np.array_equal(first[0], second[0]) and first[1] == second[1]
