@@ -25,6 +25,21 @@ bool lengthFitsTheCheckCodewords(const std::int32_t* sequence, int n, int used) 
     return k == used || isCodeword929(sequence, n, k);
 }
 
+// The correction runs with unread cells as zeros, so it may leave one unchanged and call its value
+// 0. An unread cell is an erasure all the same (one check codeword), a read codeword it changed an
+// error (two): past k in all, the sequence lies beyond the correction's reach and the codeword it
+// found is one of many, not the symbol's.
+bool withinCapacity(const CodewordMatrix& matrix, int dataColumns, const std::vector<std::int32_t>& received,
+                    const std::int32_t* corrected, int k) {
+    int used = 0;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const bool unread = matrix.cells[index / dataColumns][index % dataColumns + 1] < 0;
+        used += unread ? 1 : corrected[i] != received[i] ? 2 : 0;
+    }
+    return used <= k;
+}
+
 // The level the row indicators declare: of every indicator that carries it (the left one in rows
 // 1, 4, 7..., the right one in rows 2, 5, 8...), the level more than half agree on; -1 without such
 // a majority.
@@ -72,8 +87,10 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     if (k < kMinCheckCodewords) {
         return -1;
     }
+    const std::vector<std::int32_t> received(sequence.begin(), sequence.begin() + n);
     const int corrections = rsDecode929(sequence.data(), n, k);
-    if (corrections < 0 || corrections > kMaxCorrections) {
+    if (corrections < 0 || corrections > kMaxCorrections ||
+        !withinCapacity(matrix, dataColumns, received, sequence.data(), k)) {
         return -1;
     }
     // The corrected descriptor must agree with the level the row indicators declare: at level 0 a
