@@ -59,6 +59,46 @@ TEST(AssembleAndCorrect, ReadsAndCorrectsTheDataColumns) {
     EXPECT_EQ(r.text, "ABb");
 }
 
+// The classic correction takes unread cells as zeros. Where the symbol's codeword there is 0 the
+// correction leaves the cell alone, yet it was not read: it still takes a check codeword. With
+// the codeword 0 at index 1 ("AA"), one wrong codeword beside the unread cell is past the two check
+// codewords of level 0 (the sequence found need not be the symbol's) and within the four of level
+// 1; a wrong codeword alone, or the unread cell alone, is within both.
+TEST(AssembleAndCorrect, UnreadCellsCountInTheBudgetEvenWhenLeftAtZero) {
+    const struct {
+        const char* name;
+        int rows;
+        int k;
+        bool unreadZero;
+        bool wrong;
+        int value;
+    } cases[] = {
+        {"LevelZeroUnreadZeroAndError", 3, 2, true, true, -1},
+        {"LevelZeroError", 3, 2, false, true, 1},
+        {"LevelZeroUnreadZero", 3, 2, true, false, 0},
+        {"LevelOneUnreadZeroAndError", 4, 4, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clean = encode({0, 1, 811}, c.rows, 3, c.k);
+        ASSERT_EQ(clean[1], 0);
+        const Result truth = assemble(matrixOf(clean, 3), c.rows, 3);
+        ASSERT_EQ(truth.value, 0);
+        CodewordMatrix m = matrixOf(clean, 3);
+        if (c.unreadZero) {
+            m.cells[0][2] = -1;
+        }
+        if (c.wrong) {
+            m.cells[1][3] = (clean[5] + 77) % 929;
+        }
+        const Result r = assemble(m, c.rows, 3);
+        EXPECT_EQ(r.value, c.value);
+        if (c.value >= 0) {
+            EXPECT_EQ(r.text, truth.text);
+        }
+    }
+}
+
 TEST(AssembleAndCorrect, MoreThanFiveCorrectionsFail) {
     const auto clean = encode({1, 2, 3}, 6, 5, 16);
     CodewordMatrix m = matrixOf(clean, 5);
