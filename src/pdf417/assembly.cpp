@@ -29,10 +29,11 @@ bool lengthFitsTheCheckCodewords(const std::int32_t* sequence, int n, int used) 
 // The correction runs with unread cells as zeros, so it may leave one unchanged and call its value
 // 0. An unread cell is an erasure all the same (one check codeword), a read codeword it changed an
 // error (two): past k in all, the sequence lies beyond the correction's reach and the codeword it
-// found is one of many, not the symbol's. At exactly k no check codeword is left to confirm the
-// errors' positions (with two check codewords, a sequence of misread codewords "corrects" with one
-// change about n times in 929): then every read codeword it changed must have been read as its new
-// value by some scan line of its row.
+// found is one of many, not the symbol's. At exactly k no check codeword is left to confirm
+// anything (with two check codewords, a sequence of misread codewords "corrects" with one change
+// about n times in 929, and two unread cells always fill): then every read codeword it changed
+// must have been read as its new value by some scan line of its row, and no cell may be unread, as
+// nothing would vouch for its value or for the codewords read around it.
 bool correctionStands(const CodewordMatrix& matrix, int dataColumns, const PatternStore& store,
                       const std::vector<std::int32_t>& received, const std::int32_t* corrected, int k) {
     int used = 0;
@@ -51,8 +52,8 @@ bool correctionStands(const CodewordMatrix& matrix, int dataColumns, const Patte
         const int index = static_cast<int>(i);
         const int row = index / dataColumns;
         const int column = index % dataColumns + 1;
-        if (matrix.cells[row][column] >= 0 && corrected[i] != received[i] &&
-            !someLineRead(store, row, column, corrected[i])) {
+        const bool unread = matrix.cells[row][column] < 0;
+        if (unread || (corrected[i] != received[i] && !someLineRead(store, row, column, corrected[i]))) {
             return false;
         }
     }

@@ -90,25 +90,29 @@ PatternStore storeSeeing(const std::vector<Sighting>& sightings) {
 // The classic correction takes unread cells as zeros. Where the symbol's codeword there is 0 the
 // correction leaves the cell alone, yet it was not read: it still takes a check codeword. A
 // correction that needs every check codeword (one wrong codeword at level 0, two at level 1) stands
-// only when a scan line of the row read the corrected value; with one check codeword to spare it
-// needs none. Codeword 0 ("AA") sits at index 1, the wrong codewords at indexes 5 and 7.
+// only when a scan line of the row read the corrected value and no cell is unread; with one check
+// codeword to spare it needs none. Codeword 0 ("AA") sits at index 1, the wrong codewords at
+// indexes 5 and 7.
 TEST(AssembleAndCorrect, CorrectionsUsingEveryCheckCodewordNeedAScanLineThatAgrees) {
     const struct {
         const char* name;
         int rows;
         int k;
-        bool unreadZero;
+        int unread;  // 1: the cell holding 0 unread, 2: also index 4
         int wrong;
         int seen;  // how many of the wrong codewords' true values a scan line read
         int value;
     } cases[] = {
-        {"LevelZeroUnreadZero", 3, 2, true, 0, 0, 0},
-        {"LevelZeroUnreadZeroAndErrorSeen", 3, 2, true, 1, 1, -1},
-        {"LevelZeroErrorSeen", 3, 2, false, 1, 1, 1},
-        {"LevelZeroErrorUnseen", 3, 2, false, 1, 0, -1},
-        {"LevelOneUnreadZeroAndError", 4, 4, true, 1, 0, 1},
-        {"LevelOneTwoErrorsSeen", 4, 4, false, 2, 2, 2},
-        {"LevelOneTwoErrorsOneSeen", 4, 4, false, 2, 1, -1},
+        {"LevelZeroUnreadZero", 3, 2, 1, 0, 0, 0},
+        {"LevelZeroTwoUnread", 3, 2, 2, 0, 0, -1},
+        {"LevelZeroUnreadZeroAndErrorSeen", 3, 2, 1, 1, 1, -1},
+        {"LevelZeroErrorSeen", 3, 2, 0, 1, 1, 1},
+        {"LevelZeroErrorUnseen", 3, 2, 0, 1, 0, -1},
+        {"LevelOneTwoUnread", 4, 4, 2, 0, 0, 1},
+        {"LevelOneUnreadZeroAndError", 4, 4, 1, 1, 0, 1},
+        {"LevelOneTwoErrorsSeen", 4, 4, 0, 2, 2, 2},
+        {"LevelOneTwoErrorsOneSeen", 4, 4, 0, 2, 1, -1},
+        {"LevelOneTwoUnreadAndErrorSeen", 4, 4, 2, 1, 1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +121,11 @@ TEST(AssembleAndCorrect, CorrectionsUsingEveryCheckCodewordNeedAScanLineThatAgre
         const Result truth = assemble(matrixOf(clean, 3), c.rows, 3);
         ASSERT_EQ(truth.value, 0);
         CodewordMatrix m = matrixOf(clean, 3);
-        if (c.unreadZero) {
+        if (c.unread >= 1) {
             m.cells[0][2] = -1;
+        }
+        if (c.unread >= 2) {
+            m.cells[1][2] = -1;
         }
         if (c.wrong >= 1) {
             m.cells[1][3] = (clean[5] + 77) % 929;
