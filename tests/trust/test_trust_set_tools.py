@@ -38,6 +38,40 @@ def test_data_matrix_layout_covers_the_data_regions_once(size):
     assert not layout.fixed[tuple(np.array(modules).T)].any()
 
 
+def _gf256_mul(a, b):
+    product = 0
+    while b:
+        if b & 1:
+            product ^= a
+        a <<= 1
+        if a & 0x100:
+            a ^= 0x12D
+        b >>= 1
+    return product
+
+
+DATA_MATRIX_KINDS = [k for k in KINDS if k.symbology == DATAMATRIX]
+
+
+@pytest.mark.parametrize("kind", DATA_MATRIX_KINDS, ids=lambda k: k.label)
+def test_data_matrix_blocks_of_a_clean_symbol_are_codewords(kind):
+    """Every block the layout groups must be a Reed-Solomon codeword of its symbol (every syndrome 0):
+    a wrong block count makes the damage and the chimera guard count against blocks the symbol does
+    not have, and calls readable mixtures unreadable."""
+    data, grid = make_symbol(kind, np.random.default_rng(3))
+    layout = layout_of(kind, grid)
+    values = [sum(int(grid[r, c]) << (7 - bit) for bit, (r, c) in enumerate(cells)) for cells in layout.cells]
+    for block, (members, _) in enumerate(layout.blocks):
+        check = DATA_MATRIX_SIZES[grid.shape][3] // len(layout.blocks)
+        root = 1
+        for _ in range(check):
+            root = _gf256_mul(root, 2)
+            syndrome = 0
+            for k in members:
+                syndrome = _gf256_mul(syndrome, root) ^ values[k]
+            assert syndrome == 0, (kind.label, block)
+
+
 def _flip(grid, layout, codewords, per_codeword, rng):
     grid = grid.copy()
     for k in codewords:
