@@ -178,3 +178,14 @@ def test_pictures_are_the_same_for_the_same_seed_and_number():
         first = camera_sim.picture(3, index, effect, symbology, [])
         second = camera_sim.picture(3, index, effect, symbology, [])
         assert np.array_equal(first[0], second[0]) and first[1] == second[1]
+
+
+def test_a_chimera_may_give_either_half_and_nothing_else():
+    import trust_set
+    from trust_set_damage import Halves
+
+    halves = Halves((b"left", b"right"))
+    cases = [(None, halves, "nothing"), (b"left", halves, "read"), (b"right", halves, "read"),
+             (b"lefty", halves, "wrong"), (b"left", None, "wrong"), (b"left", b"left", "read")]
+    for got, truth, expected in cases:
+        assert trust_set.outcome(DATAMATRIX, got, truth) == expected, (got, truth)
