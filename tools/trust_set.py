@@ -4,8 +4,8 @@
     /usr/bin/python3 tools/trust_set.py --python build/python [--count 3000] [--seed 1] [--jobs N]
 
 Every picture is read as each of the three symbologies. A text that differs from the undamaged
-symbol's bytes, any text from a random or chimera picture, and any text read as another symbology
-is a wrong text. Prints the table symbology x size x damage (read, wrong, nothing), every wrong text
+symbol's bytes, any text from a random picture, any text from a chimera but one of its two halves'
+texts, and any text read as another symbology is a wrong text. Prints the table symbology x size x damage (read, wrong, nothing), every wrong text
 with the command that redraws its picture, and a closing "N passed, N failed" line (a picture fails
 when it gave a wrong text). Exit status 1 when a picture failed, unless --report-only.
 """
@@ -22,7 +22,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from trust_set_damage import DAMAGES  # noqa: E402
+from trust_set_damage import DAMAGES, Halves  # noqa: E402
 from trust_set_render import draw  # noqa: E402
 from trust_set_symbols import AZTEC, DATAMATRIX, KINDS, PDF417  # noqa: E402
 from trust_set_truth import same_data  # noqa: E402
@@ -68,7 +68,8 @@ def _peer_read(image, symbology):
 def outcome(symbology, got, truth):
     if got is None:
         return "nothing"
-    return "read" if truth is not None and same_data(symbology, got, truth) else "wrong"
+    texts = truth if isinstance(truth, Halves) else () if truth is None else (truth,)
+    return "read" if any(same_data(symbology, got, text) for text in texts) else "wrong"
 
 
 def score(task):
@@ -99,6 +100,8 @@ def failed(row):
 def show(data):
     if data is None:
         return "nothing"
+    if isinstance(data, Halves):
+        return "nothing or " + " or ".join(show(text) for text in data)
     text = data.decode("latin-1")
     return repr(text) if len(text) <= 60 else repr(text[:57]) + "..."
 

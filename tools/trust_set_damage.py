@@ -1,7 +1,7 @@
 """Module-level damage of symbols, each kind with the text a reader may return for it.
 
-Every function takes (kind, rng) and returns (grid, truth): truth is the undamaged symbol's bytes, or
-None where no text may be read at all (random interiors, chimeras).
+Every function takes (kind, rng) and returns (grid, truth): truth is the undamaged symbol's bytes,
+None where no text may be read at all (random interiors), or for a chimera the Halves it is made of.
 """
 
 import numpy as np
@@ -77,6 +77,12 @@ def random_interior(kind, rng):
     return grid, None
 
 
+class Halves(tuple):
+    """The texts of the two symbols a chimera is made of. Each half is printed in the picture, and a
+    module read otherwise than drawn can bring a block that lies one codeword past its correction
+    back within it: a reading of either text is what the picture shows, any other text is wrong."""
+
+
 def chimera(kind, rng):
     """The left half of one symbol and the right half of another of the same size, kept only when a
     block is beyond correction towards both of them (symbols with the same pad codewords can differ
@@ -94,7 +100,7 @@ def chimera(kind, rng):
         half = _middle(kind, grid)
         grid[:, half:] = right[:, half:]
         if beyond_capacity(kind, grid, left, right):
-            return grid, None
+            return grid, Halves((data_a, data_b))
     raise RuntimeError(f"no chimera of {kind.label} beyond correction")
 
 

@@ -40,6 +40,40 @@ def test_data_matrix_layout_covers_the_data_regions_once(size):
     assert not layout.fixed[tuple(np.array(modules).T)].any()
 
 
+def _gf256_mul(a, b):
+    product = 0
+    while b:
+        if b & 1:
+            product ^= a
+        a <<= 1
+        if a & 0x100:
+            a ^= 0x12D
+        b >>= 1
+    return product
+
+
+DATA_MATRIX_KINDS = [k for k in KINDS if k.symbology == DATAMATRIX]
+
+
+@pytest.mark.parametrize("kind", DATA_MATRIX_KINDS, ids=lambda k: k.label)
+def test_data_matrix_blocks_of_a_clean_symbol_are_codewords(kind):
+    """Every block the layout groups must be a Reed-Solomon codeword of its symbol (every syndrome 0):
+    a wrong block count makes the damage and the chimera guard count against blocks the symbol does
+    not have, and calls readable mixtures unreadable."""
+    data, grid = make_symbol(kind, np.random.default_rng(3))
+    layout = layout_of(kind, grid)
+    values = [sum(int(grid[r, c]) << (7 - bit) for bit, (r, c) in enumerate(cells)) for cells in layout.cells]
+    for block, (members, _) in enumerate(layout.blocks):
+        check = DATA_MATRIX_SIZES[grid.shape][3] // len(layout.blocks)
+        root = 1
+        for _ in range(check):
+            root = _gf256_mul(root, 2)
+            syndrome = 0
+            for k in members:
+                syndrome = _gf256_mul(syndrome, root) ^ values[k]
+            assert syndrome == 0, (kind.label, block)
+
+
 def _flip(grid, layout, codewords, per_codeword, rng):
     grid = grid.copy()
     for k in codewords:
@@ -219,3 +253,14 @@ def test_pictures_are_the_same_for_the_same_seed_and_number():
         first = camera_sim.picture(3, index, effect, symbology, [])
         second = camera_sim.picture(3, index, effect, symbology, [])
         assert np.array_equal(first[0], second[0]) and first[1] == second[1]
+
+
+def test_a_chimera_may_give_either_half_and_nothing_else():
+    import trust_set
+    from trust_set_damage import Halves
+
+    halves = Halves((b"left", b"right"))
+    cases = [(None, halves, "nothing"), (b"left", halves, "read"), (b"right", halves, "read"),
+             (b"lefty", halves, "wrong"), (b"left", None, "wrong"), (b"left", b"left", "read")]
+    for got, truth, expected in cases:
+        assert trust_set.outcome(DATAMATRIX, got, truth) == expected, (got, truth)
