@@ -1,9 +1,9 @@
-#include <array>
 #include <cstddef>
 #include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "reader/public_names.h"
 #include "reader/reader.h"
 #include "reader/recognition.h"
 
@@ -97,26 +97,6 @@ cv::Mat pictureOf(const ImageView& image) {
     return bgr;
 }
 
-// The public names of the registry's modes, both ways.
-struct PublicName {
-    Symbology symbology;
-    SymbologyMode mode;
-};
-constexpr std::array<PublicName, 3> kPublicNames{{
-    {Symbology::Aztec, SymbologyMode::Aztec},
-    {Symbology::DataMatrix, SymbologyMode::DataMatrix},
-    {Symbology::Pdf417, SymbologyMode::Pdf417},
-}};
-
-SymbologyMode modeOf(Symbology symbology) {
-    for (const PublicName& name : kPublicNames) {
-        if (name.symbology == symbology) {
-            return name.mode;
-        }
-    }
-    return SymbologyMode::None;
-}
-
 }  // namespace
 
 ImageError checkView(const ImageView& image) {
@@ -153,15 +133,6 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOp
     const Symbology symbology =
         row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
     return readBarcode(image, row, symbology, options);
-}
-
-std::optional<Symbology> publicSymbology(SymbologyMode mode) {
-    for (const PublicName& name : kPublicNames) {
-        if (name.mode == mode) {
-            return name.symbology;
-        }
-    }
-    return std::nullopt;
 }
 
 ImageView bgrView(const cv::Mat& image) {

@@ -3,8 +3,8 @@
 // console's tests run it with stand-in decoders); the public readBarcode reads with the standard row.
 
 #include <opencv2/core.hpp>
-#include <optional>
 
+#include "reader/public_names.h"
 #include "reader/symbology.h"
 #include "plexore/plexore.h"
 
@@ -20,8 +20,6 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology sy
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
-// The public name of a registry mode; none for a mode outside the three.
-std::optional<Symbology> publicSymbology(SymbologyMode mode);
 
 // A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.
 ImageView bgrView(const cv::Mat& image);
