@@ -28,15 +28,18 @@ struct FieldChoice {
 
 // The mode message, the 6-, 8-, 10- and 12-bit codeword fields, Data Matrix's field.
 constexpr FieldChoice kFields[] = {
-    {4, 0x13, false}, {6, 0x43, false}, {8, 0x12D, false}, {6, 0x43, true},
+    {4, 0x13, false}, {6, 0x43, false},  {8, 0x12D, false},  {6, 0x43, true},
     {8, 0x12D, true}, {10, 0x409, true}, {12, 0x1069, true},
 };
 
-void fail() { std::abort(); }
+void fail() {
+    std::abort();
+}
 
 template <typename Cell>
 void checkBlock(const plexore::ReedSolomonCodec* codec, std::vector<Cell>& block, std::vector<int>& erasures,
-                int erasureCount, int (*decode)(const plexore::ReedSolomonCodec*, Cell*, int*, int) noexcept) {
+                int erasureCount,
+                int (*decode)(const plexore::ReedSolomonCodec*, Cell*, int*, int) noexcept) {
     const std::vector<Cell> before = block;
     const std::vector<int> erasuresBefore = erasures;
     const int result = decode(codec, block.data(), erasures.data(), erasureCount);
@@ -49,9 +52,10 @@ void checkBlock(const plexore::ReedSolomonCodec* codec, std::vector<Cell>& block
         }
         return;
     }
+    // A correction is only ever handed back inside the block, and the block is then a codeword.
     for (int k = 0; k < result; ++k) {
-        if (erasures[k] < codec->padCount) {
-            return;  // a correction in the shortening zone is counted but not applied
+        if (erasures[k] < codec->padCount || erasures[k] >= codec->fieldMax) {
+            fail();
         }
     }
     if (decode(codec, block.data(), nullptr, 0) != 0) {

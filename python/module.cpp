@@ -5,9 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstring>
+#include <opencv2/imgproc.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "imageio/image_file.h"
 #include "plexore/plexore.h"
 
 namespace py = pybind11;
@@ -51,7 +55,8 @@ py::array pixelRows(const py::array& image, int& channels) {
     return py::array_t<std::uint8_t, py::array::c_style>::ensure(image);
 }
 
-py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended) {
+py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended,
+                       std::uint64_t maxPixels) {
     const plexore::Symbology symbology = symbologyFrom(symbologyValue);
     int channels = 1;
     const py::array rows = pixelRows(image, channels);
@@ -67,7 +72,10 @@ py::object readBarcode(const py::array& image, const py::object& symbologyValue,
     plexore::Result result;
     {
         py::gil_scoped_release unlocked;
-        result = plexore::readBarcode(view, symbology, plexore::ReadOptions{extended});
+        plexore::ReadOptions options;
+        options.extended = extended;
+        options.maxPixels = maxPixels;
+        result = plexore::readBarcode(view, symbology, options);
     }
     if (result.error() != plexore::ImageError::None) {
         throw py::value_error(plexore::toString(result.error()));
@@ -76,6 +84,70 @@ py::object readBarcode(const py::array& image, const py::object& symbologyValue,
         return py::none();
     }
     return py::cast(std::move(result));
+}
+
+// The reasons are the console's (--json): a batch's lines are the same.
+// Raised by load_picture for a file it does not read; `reason` says why.
+PyObject* pictureError = nullptr;
+
+std::string refusal(plexore::imageio::LoadStatus status, std::uint64_t budget) {
+    using plexore::imageio::LoadStatus;
+    switch (status) {
+        case LoadStatus::TooLarge:
+            return "picture too large: more than " + std::to_string(budget) + " pixels";
+        case LoadStatus::NotAFile:
+            return "not a regular file";
+        case LoadStatus::CannotOpen:
+            return "cannot open the file";
+        case LoadStatus::Damaged:
+            return "damaged picture";
+        case LoadStatus::NotSupported:
+            return "not a picture this program reads";
+        case LoadStatus::Loaded:
+            break;
+    }
+    return {};
+}
+
+// The grey picture of a file through the program's own reader, with its limits: anything but a
+// regular file is refused before it is opened, a picture above the budget before it is decoded.
+py::array loadPicture(const py::object& pathValue, std::uint64_t maxPixels) {
+    // Bytes as they are; a str as the file system encodes it (undecodable bytes kept).
+    const std::string path = py::isinstance<py::bytes>(pathValue)
+                                 ? pathValue.cast<std::string>()
+                                 : py::module_::import("os").attr("fsencode")(pathValue).cast<std::string>();
+    plexore::imageio::LoadLimits limits;
+    limits.maxPixels = maxPixels;
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    plexore::imageio::LoadStatus status{};
+    {
+        py::gil_scoped_release unlocked;
+        status = plexore::imageio::loadGreyFile(
+            path.c_str(),
+            [&](int w, int h) {
+                width = w;
+                height = h;
+                pixels.resize(static_cast<std::size_t>(w) * h);
+                return pixels.data();
+            },
+            [](const std::uint8_t* bgr, std::uint8_t* grey, int count) {
+                const cv::Mat colourRow(1, count, CV_8UC3, const_cast<std::uint8_t*>(bgr));
+                cv::Mat greyRow(1, count, CV_8UC1, grey);
+                cv::cvtColor(colourRow, greyRow, cv::COLOR_BGR2GRAY);
+            },
+            limits);
+    }
+    if (status != plexore::imageio::LoadStatus::Loaded) {
+        py::object error = py::reinterpret_borrow<py::object>(pictureError)(refusal(status, maxPixels));
+        error.attr("status") = plexore::imageio::toString(status);
+        PyErr_SetObject(pictureError, error.ptr());
+        throw py::error_already_set();
+    }
+    py::array_t<std::uint8_t> grey({height, width});
+    std::memcpy(grey.mutable_data(), pixels.data(), pixels.size());
+    return grey;
 }
 
 }  // namespace
@@ -140,11 +212,39 @@ PYBIND11_MODULE(_plexore, module) {
                    std::to_string(r.bytes().size()) + " bytes>";
         });
 
+    pictureError =
+        PyErr_NewExceptionWithDoc("plexore._plexore.PictureError",
+                                  "A file load_picture does not read (its status: too large, not a "
+                                  "regular file, cannot open, damaged, not supported).",
+                                  PyExc_ValueError, nullptr);
+    module.attr("PictureError") = py::handle(pictureError);
+    module.attr("DEFAULT_MAX_PIXELS") = plexore::imageio::kDefaultPixelBudget;
+    module.def(
+        "load_picture", &loadPicture, py::arg("path"), py::kw_only(),
+        py::arg("max_pixels") = plexore::imageio::kDefaultPixelBudget,
+        "Reads the picture file at `path` (str or bytes) as the console does, into an HxW grey uint8\n"
+        "array. Raises PictureError (a ValueError; `.status` says which kind) for a file that is not a\n"
+        "regular file (never opened, so a FIFO cannot block), cannot be opened, is damaged, is in\n"
+        "another format, or declares more than `max_pixels` pixels (refused before decoding).");
+    module.def(
+        "is_picture_file",
+        [](const py::object& pathValue) {
+            const std::string path =
+                py::isinstance<py::bytes>(pathValue)
+                    ? pathValue.cast<std::string>()
+                    : py::module_::import("os").attr("fsencode")(pathValue).cast<std::string>();
+            return plexore::imageio::isPictureFile(path.c_str());
+        },
+        py::arg("path"),
+        "True when `path` is a regular file whose first bytes are a picture's (PNG, JPEG, TIFF, BMP,\n"
+        "WebP, PNM, GIF), readable or not; nothing but a regular file is opened.");
     module.def(
         "read_barcode", &readBarcode, py::arg("image"), py::arg("symbology"), py::kw_only(),
         py::arg("rgb") = false, py::arg("extended") = true,
+        py::arg("max_pixels") = plexore::imageio::kDefaultPixelBudget,
         "Reads one symbol of `symbology` (plexore.Symbology or 'aztec', 'datamatrix', 'pdf417') from a\n"
         "uint8 array: HxW grey or HxWx3 blue-green-red as cv2.imread gives (rgb=True: red-green-blue).\n"
         "Returns a Result, or None when no symbol was read. extended=False reads exactly as the\n"
-        "console's classic command line. Raises ValueError for an empty or unusable array.");
+        "console's classic command line. Raises ValueError for an empty or unusable array, or one of\n"
+        "more than `max_pixels` pixels.");
 }

@@ -76,6 +76,9 @@ struct ReadOptions {
     // The extended attempts (beyond the classic thresholds and decoders) run when no classic attempt
     // read the symbol. Off: the classic attempts alone (the console with PLEXORE_CLASSIC=1).
     bool extended = true;
+    // The pixel budget: a view of more pixels is refused (ImageError::TooLarge) before any attempt,
+    // since the attempts' own pictures grow with it. Raise it for larger pictures.
+    std::uint64_t maxPixels = std::uint64_t{1} << 28;
 };
 
 // Why a view could not be read. Such a call runs no attempt and gives an invalid result.
@@ -85,6 +88,7 @@ enum class ImageError : std::uint8_t {
     BadSize,         // width or height is zero or negative
     StrideTooSmall,  // rowStride is smaller than width times the bytes per pixel
     UnknownFormat,   // the pixel format is none of the enumerated ones
+    TooLarge,        // more pixels than ReadOptions::maxPixels
 };
 
 // A short English description of `error` ("" for None).

@@ -6,6 +6,8 @@
         print(result.text, result.position)
 """
 
-from ._plexore import Attempt, Result, Symbology, __version__, read_barcode
+from ._plexore import (DEFAULT_MAX_PIXELS, Attempt, PictureError, Result, Symbology, __version__, is_picture_file, load_picture,
+                       read_barcode)
 
-__all__ = ["Attempt", "Result", "Symbology", "read_barcode", "__version__"]
+__all__ = ["Attempt", "DEFAULT_MAX_PIXELS", "PictureError", "Result", "Symbology", "is_picture_file", "load_picture", "read_barcode",
+           "__version__"]

@@ -4,28 +4,41 @@ lines as `plexore --json`:
     python3 -m plexore.batch --scheduler local -d FOLDER_OR_LIST...
     python3 -m plexore.batch --scheduler tcp://host:8786 -a pictures.txt
 
-A folder stands for its picture files (sorted by name); any other file is a list of paths, one per
-line ("-" reads the list from standard input). Lines come out in input order; a progress bar goes to
-standard error when it is a terminal. Exit status: 0 when every file was read (whether or not it held
-a symbol), 1 when some file could not be read as a picture, 2 for a wrong command line.
+A folder stands for its entries with a picture file's suffix (sorted by name; a subfolder, FIFO or
+broken link so named gets an error line); any other file is a list of paths, one per line ("-" reads
+the list from standard input). A picture given in place of a folder or list is refused. Names are
+handled as bytes, so names that are not UTF-8 are read too. Every path gets one line, in input order,
+an `error` line with a `reason` for what cannot be read; a progress bar goes to standard error when it
+is a terminal. Exit status: 0 when every file was read (whether or not it held a symbol), 1 when some
+file could not be read as a picture, 2 for a wrong command line, 3 when the output could not be
+written.
 """
 
 import argparse
 import json
 import os
+import stat
 import sys
 
 PICTURE_SUFFIXES = {".png", ".jpg", ".jpeg", ".jpe", ".bmp", ".dib", ".tif", ".tiff", ".webp",
                     ".pgm", ".ppm", ".pbm", ".pnm", ".jp2", ".sr", ".ras", ".exr", ".hdr", ".pic"}
 SYMBOLOGIES = {"-a": "aztec", "-d": "datamatrix", "-p": "pdf417"}
+# Chunks waiting on the cluster or for their turn in the output, per worker: the memory a batch
+# holds grows with the workers, never with the number of files.
+CHUNKS_PER_WORKER = 2
+NOT_READ = "not a picture this program reads"  # the console's reason
 
 
-def record(path, symbology, result=None, readable=True):
+class SourceError(Exception):
+    """A folder or list that cannot stand for paths."""
+
+
+def record(path, symbology, result=None, readable=True, reason=None):
     """The batch line of one file as a dict, keys in the order of the console's output.
 
     `result` is a plexore.Result or None (no symbol read); `readable` is False when the file could not
-    be read as a picture. Status: ok (a symbol with data), no-data (a symbol without data), no-code (no
-    symbol read), error (no picture)."""
+    be read as a picture, for `reason`. Status: ok (a symbol with data), no-data (a symbol without
+    data), no-code (no symbol read), error (no picture)."""
     data = result.bytes if result is not None else b""
     if not readable:
         status = "error"
@@ -40,6 +53,8 @@ def record(path, symbology, result=None, readable=True):
         pass
     position = result.position if result is not None else None
     line["position"] = [list(corner) for corner in position] if position is not None else None
+    if not readable:
+        line["reason"] = reason or NOT_READ
     return line
 
 
@@ -48,19 +63,45 @@ def dumps(line):
     return json.dumps(line, ensure_ascii=False, separators=(",", ":"))
 
 
-def read_file(path, symbology, extended=True):
-    """Reads one picture file as the console does (colour, orientation tag ignored) and returns its line."""
+def load_other_format(path, max_pixels):
+    """A picture in a format the program's reader leaves to OpenCV (it has checked that the path is a
+    regular file), from its bytes: OpenCV's own loader is never given a name."""
     import cv2
+    import numpy
+
+    with open(path, "rb") as file:
+        data = numpy.frombuffer(file.read(), dtype=numpy.uint8)
+    image = cv2.imdecode(data, cv2.IMREAD_COLOR | cv2.IMREAD_IGNORE_ORIENTATION) if data.size else None
+    if image is None:
+        return None, NOT_READ
+    if image.shape[0] * image.shape[1] > max_pixels:
+        return None, f"picture too large: more than {max_pixels} pixels"
+    return image, None
+
+
+def read_file(path, symbology, extended=True, max_pixels=None):
+    """Reads one picture file (str or bytes) as the console does and returns its line."""
     import plexore
 
-    image = cv2.imread(path, cv2.IMREAD_COLOR | cv2.IMREAD_IGNORE_ORIENTATION)
-    if image is None:
-        return record(path, symbology, readable=False)
-    return record(path, symbology, plexore.read_barcode(image, symbology, extended=extended))
+    max_pixels = max_pixels or plexore.DEFAULT_MAX_PIXELS
+    try:
+        try:
+            image = plexore.load_picture(path, max_pixels=max_pixels)
+        except plexore.PictureError as error:
+            if error.status != "not supported":
+                return record(path, symbology, readable=False, reason=str(error))
+            image, reason = load_other_format(path, max_pixels)
+            if image is None:
+                return record(path, symbology, readable=False, reason=reason)
+        return record(path, symbology,
+                      plexore.read_barcode(image, symbology, extended=extended, max_pixels=max_pixels))
+    except (OSError, ValueError, MemoryError) as error:
+        # One file's trouble is its own line; the batch goes on.
+        return record(path, symbology, readable=False, reason=str(error) or type(error).__name__)
 
 
-def read_files(paths, symbology, extended=True):
-    return [read_file(path, symbology, extended) for path in paths]
+def read_files(paths, symbology, extended=True, max_pixels=None):
+    return [read_file(path, symbology, extended, max_pixels) for path in paths]
 
 
 def printable_path(path):
@@ -68,20 +109,45 @@ def printable_path(path):
     return os.fsencode(path).decode("utf-8", "replace")
 
 
-def expand(sources, stdin=sys.stdin):
-    """The picture paths named by folders and list files, in order."""
+def list_lines(stream):
+    return [line.rstrip(b"\r\n") for line in stream if line.strip()]
+
+
+def expand_folder(folder):
+    names = sorted(name for name in os.listdir(folder)
+                   if os.path.splitext(name)[1].lower() in {s.encode() for s in PICTURE_SUFFIXES})
+    return [os.path.join(folder, name) for name in names]
+
+
+def expand(sources, stdin=None):
+    """The picture paths (bytes) named by folders and list files, in order. Raises SourceError for
+    a source that is a picture, no folder or regular file, or cannot be read."""
+    import plexore
+
     paths = []
     for source in sources:
-        if source == "-":
-            paths.extend(line.rstrip("\n") for line in stdin if line.strip())
-        elif os.path.isdir(source):
-            names = sorted(os.listdir(source))
-            paths.extend(os.path.join(source, name) for name in names
-                         if os.path.splitext(name)[1].lower() in PICTURE_SUFFIXES
-                         and os.path.isfile(os.path.join(source, name)))
+        source = os.fsencode(source)
+        if source == b"-":
+            paths.extend(list_lines(stdin if stdin is not None else sys.stdin.buffer))
+            continue
+        try:
+            mode = os.stat(source).st_mode
+        except OSError as error:
+            raise SourceError(f"{printable_path(source)}: {error.strerror}") from None
+        if stat.S_ISDIR(mode):
+            paths.extend(expand_folder(source))
+        elif not stat.S_ISREG(mode):
+            # Never opened: a FIFO would block. A list on standard input comes as "-".
+            raise SourceError(f"{printable_path(source)}: not a folder or a regular list file")
+        elif plexore.is_picture_file(source):
+            raise SourceError(f"{printable_path(source)}: a picture, not a folder or a list of paths "
+                              "(give its folder, or a list file naming it)")
         else:
-            with open(source, encoding="utf-8", errors="surrogateescape") as listing:
-                paths.extend(line.rstrip("\n") for line in listing if line.strip())
+            try:
+                with open(source, "rb") as listing:
+                    paths.extend(list_lines(listing))
+            except OSError as error:
+                raise SourceError(f"{printable_path(source)}: {error.strerror}") from None
     return paths
 
 
@@ -117,21 +183,47 @@ def connect(scheduler, workers):
     return Client(scheduler), None
 
 
-def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extended=True):
+def worker_count(client):
+    try:
+        return max(1, sum(w.get("nthreads", 1) for w in client.scheduler_info()["workers"].values()))
+    except (KeyError, TypeError, AttributeError):
+        return 1
+
+
+def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extended=True, max_pixels=None):
     """Reads `paths` on the cluster behind `client`, writes the lines in input order; returns the
-    number of files that could not be read."""
+    number of files that could not be read. At most CHUNKS_PER_WORKER chunks per worker are out at
+    once, so the lines waiting for their turn stay few."""
     from distributed import as_completed
 
     chunks = [paths[i:i + chunk] for i in range(0, len(paths), chunk)]
-    futures = client.map(read_files, chunks, symbology=symbology, extended=extended, pure=False)
-    index_of = {future.key: index for index, future in enumerate(futures)}
+    window = CHUNKS_PER_WORKER * worker_count(client)
+    submitted = 0
+    index_of = {}
+    pending = as_completed()
+
+    def submit():
+        nonlocal submitted
+        future = client.submit(read_files, chunks[submitted], symbology, extended, max_pixels, pure=False)
+        index_of[future.key] = submitted
+        pending.add(future)
+        submitted += 1
+
+    while submitted < min(window, len(chunks)):
+        submit()
     ready = {}
     next_chunk = 0
     errors = 0
-    for future, lines in as_completed(futures, with_results=True):
-        ready[index_of[future.key]] = lines
+    for future in pending:
+        index = index_of.pop(future.key)
+        try:
+            ready[index] = future.result()
+        except Exception as error:  # a worker lost, or the task failed: every file still gets its line
+            ready[index] = [record(path, symbology, readable=False, reason=f"not read: {error}")
+                            for path in chunks[index]]
+        future.release()
         if progress is not None:
-            progress.advance(len(lines))
+            progress.advance(len(ready[index]))
         while next_chunk in ready:
             for line in ready.pop(next_chunk):
                 line["file"] = printable_path(line["file"])
@@ -139,6 +231,8 @@ def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extend
                 out.write(dumps(line) + "\n")
             out.flush()
             next_chunk += 1
+        if submitted < len(chunks):
+            submit()
     return errors
 
 
@@ -149,18 +243,26 @@ def main(argv=None):
                         help="scheduler address (tcp://host:port) or 'local' for a cluster in this process")
     parser.add_argument("--workers", type=int, default=2, help="workers of a local cluster (default 2)")
     parser.add_argument("--classic", action="store_true", help="classic attempts only, as `plexore -a FILE`")
+    parser.add_argument("--max-pixels", type=int, default=None,
+                        help="picture budget: larger pictures are refused before decoding (default 2^28)")
     mode = parser.add_mutually_exclusive_group(required=True)
     for switch, name in SYMBOLOGIES.items():
         mode.add_argument(switch, dest="symbology", action="store_const", const=name, help=name)
     parser.add_argument("sources", nargs="+", metavar="FOLDER_OR_LIST")
     args = parser.parse_args(argv)
+    if args.max_pixels is not None and args.max_pixels < 1:
+        parser.error("--max-pixels must be positive")
     try:
-        paths = expand(args.sources)
-    except OSError as error:
+        paths = expand([os.fsencode(source) for source in args.sources])
+    except SourceError as error:
         parser.error(str(error))
     client, cluster = connect(args.scheduler, args.workers)
     try:
-        errors = run(paths, args.symbology, client, progress=Progress(len(paths)), extended=not args.classic)
+        errors = run(paths, args.symbology, client, progress=Progress(len(paths)), extended=not args.classic,
+                     max_pixels=args.max_pixels)
+    except OSError as error:  # the output itself: a full disk, a closed pipe
+        print(f"plexore.batch: cannot write the output: {error}", file=sys.stderr)
+        return 3
     finally:
         client.close()
         if cluster is not None:

@@ -20,7 +20,8 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
         if (outcome.status == AztecStatus::Ok) {
-            outcome.status = decodeDetection(detection, outcome.text, &outcome.content, options_);
+            outcome.status =
+                decodeDetection(detection, outcome.text, &outcome.content, &outcome.dataCorrection);
         }
         // The layer tracking drifts on larger, turned or tilted symbols; the extended reach reads a
         // symbol it failed on once more through its reference grid (compact symbols and full-range
@@ -39,7 +40,8 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
                 }
                 AztecDetection again;
                 if (detect(compact, again, reading) == AztecStatus::Ok &&
-                    decodeDetection(again, outcome.text, &outcome.content, options_) == AztecStatus::Ok) {
+                    decodeDetection(again, outcome.text, &outcome.content, &outcome.dataCorrection) ==
+                        AztecStatus::Ok) {
                     outcome.status = AztecStatus::Ok;
                     detection = std::move(again);
                     break;
@@ -91,8 +93,8 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
         return AztecStatus::NoBullseye;
     }
     FinderRing ring;
-    AztecStatus status =
-        locateFinderRing(image_, regions_, rect_, bullseye_.centre, bullseye_.region, bullseye_.depth, compact, ring);
+    AztecStatus status = locateFinderRing(image_, regions_, rect_, bullseye_.centre, bullseye_.region,
+                                          bullseye_.depth, compact, ring);
     if (status != AztecStatus::Ok) {
         return status;
     }
@@ -122,6 +124,7 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
     }
     detection.layers = message.layers;
     detection.dataCodewords = message.dataCodewords;
+    detection.modeCorrection = CorrectionUse{message.corrected, message.checkWords};
     if (options_.extendedReach) {
         takeReaderInitFlag(detection);
     }
@@ -154,7 +157,8 @@ void AztecDecoder::takeReaderInitFlag(AztecDetection& detection) const noexcept 
     }
 }
 
-AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, AztecDetection& detection) noexcept {
+AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring,
+                                                   AztecDetection& detection) noexcept {
     const bool compact = detection.compact;
     PerspectiveMap rough;
     BullseyeFit fit;
@@ -165,12 +169,13 @@ AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring, Aztec
     AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
     ModeMessage message;
     if (status == AztecStatus::Ok) {
-        status = decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
+        status = decodeModeMessage(modeRing.bits, compact, message);
     }
     if (status != AztecStatus::Ok) {
         return status;
     }
     detection.fittedToBullseye = true;
+    detection.modeCorrection = CorrectionUse{message.corrected, message.checkWords};
     detection.layers = message.layers;
     detection.dataCodewords = message.dataCodewords;
     takeReaderInitFlag(detection);
@@ -181,7 +186,8 @@ AztecStatus AztecDecoder::readThroughGrid(const LayerFrame& frame, AztecDetectio
     // The mode ring's square spans the modules -7..7 (compact -5..5) around the centre; its corner k
     // lies where ring side k starts, clockwise from the top left of the upright symbol.
     const double ringEdge = detection.compact ? 5.5 : 7.5;
-    const PointD modules[4] = {{-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
+    const PointD modules[4] = {
+        {-ringEdge, -ringEdge}, {ringEdge, -ringEdge}, {ringEdge, ringEdge}, {-ringEdge, ringEdge}};
     PerspectiveMap core;
     if (!perspectiveFromPoints(modules, frame.innerCorner, core)) {
         return AztecStatus::DataUncorrectable;
@@ -207,7 +213,8 @@ AztecStatus AztecDecoder::readThroughMap(const PerspectiveMap& core, AztecDetect
         detection.bits = sampleThroughGrid(image_, grid, detection.layers, compact, sampleOffset);
         const double edge = radius + 0.5;
         for (int k = 0; k < 4; ++k) {
-            detection.corners[k] = roundPoint(grid.locate(kCornerSign[k][0] * edge, kCornerSign[k][1] * edge));
+            detection.corners[k] =
+                roundPoint(grid.locate(kCornerSign[k][0] * edge, kCornerSign[k][1] * edge));
         }
     } catch (const std::bad_alloc&) {
         return AztecStatus::DataUncorrectable;
@@ -230,7 +237,7 @@ AztecStatus AztecDecoder::readModeMessage(const FinderRing& ring, bool compact, 
     if (status != AztecStatus::Ok) {
         return status;
     }
-    return decodeModeMessage(modeRing.bits, compact, message, options_.extendedReach);
+    return decodeModeMessage(modeRing.bits, compact, message);
 }
 
 AztecStatus AztecDecoder::traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept {
@@ -291,7 +298,7 @@ int checkSharePercent(const AztecDetection& detection) noexcept {
 }
 
 AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content,
-                            const DecoderOptions& options) noexcept {
+                            CorrectionUse* use) noexcept {
     text.clear();
     if (content != nullptr) {
         *content = ContentInfo{};
@@ -306,10 +313,9 @@ AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, 
         }
         std::string buffer(kTextCapacity, '\0');
         int length = 0;
-        const AztecStatus status =
-            correctAztecCodewords(detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
-                                  detection.dataCodewords, buffer.data(), &length, content,
-                                  options.extendedReach);
+        const AztecStatus status = correctAztecCodewords(
+            detection.bits.data(), static_cast<int>(detection.bits.size()), detection.layers,
+            detection.dataCodewords, buffer.data(), &length, content, use);
         if (status == AztecStatus::Ok) {
             text.assign(buffer.data(), static_cast<std::size_t>(length));
         }

@@ -35,13 +35,14 @@ struct Bullseye {
 // What locating a symbol hands to decoding it.
 struct AztecDetection {
     bool compact = false;
-    int layers = 0;                  // 1..4 compact, 1..32 full-range; 0 for a rune
-    int dataCodewords = 0;           // from the mode message, reader-initialisation flag removed
-    bool readerInit = false;         // the mode message marks a reader-initialisation symbol
-    int runeValue = -1;              // 0..255 for a rune, -1 otherwise
-    std::vector<std::uint8_t> bits;  // the sampled data bits, one per cell, innermost layer first
+    int layers = 0;                   // 1..4 compact, 1..32 full-range; 0 for a rune
+    int dataCodewords = 0;            // from the mode message, reader-initialisation flag removed
+    bool readerInit = false;          // the mode message marks a reader-initialisation symbol
+    int runeValue = -1;               // 0..255 for a rune, -1 otherwise
+    std::vector<std::uint8_t> bits;   // the sampled data bits, one per cell, innermost layer first
     std::array<PointI, 4> corners{};  // the symbol's outer corners, corner 0 where the first ring side starts
     bool fittedToBullseye = false;    // mode message and layers read through the grid fitted to the bullseye
+    CorrectionUse modeCorrection;     // what the mode message's correction repaired
 };
 
 // The outcome of a whole decoding: the status of the attempt that ended it and, on success, the
@@ -49,8 +50,9 @@ struct AztecDetection {
 struct AztecOutcome {
     AztecStatus status = AztecStatus::NoBullseye;
     AztecDetection detection;
-    std::string text;     // zero bytes included
-    ContentInfo content;  // what the text says about itself (ECI, GS1, structured append)
+    std::string text;              // zero bytes included
+    ContentInfo content;           // what the text says about itself (ECI, GS1, structured append)
+    CorrectionUse dataCorrection;  // on Ok: what the data codewords' correction repaired
 };
 
 // How an attempt reads the layers: tracked outward layer by layer, or through the anchored reference
@@ -93,8 +95,8 @@ class AztecDecoder {
 
   private:
     // Mode-ring square, orientation, mode-ring bits and mode message of the fitted finder ring.
-    AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square, ModeRing& modeRing,
-                                ModeMessage& message) noexcept;
+    AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
+                                ModeRing& modeRing, ModeMessage& message) noexcept;
     // Follows the layers outward, sampling each into the detection's bits, and sets its corners.
     // DataUncorrectable when the symbol has more layers than are tracked or its geometry degenerates.
     AztecStatus traceLayers(LayerFrame& frame, AztecDetection& detection) noexcept;
@@ -107,7 +109,8 @@ class AztecDecoder {
     AztecStatus readThroughGrid(const LayerFrame& frame, AztecDetection& detection) noexcept;
     // The same from a map of the upright core (module coordinates around the centre to the picture),
     // each module sampled at its centre and four points `sampleOffset` modules away.
-    AztecStatus readThroughMap(const PerspectiveMap& core, AztecDetection& detection, double sampleOffset) noexcept;
+    AztecStatus readThroughMap(const PerspectiveMap& core, AztecDetection& detection,
+                               double sampleOffset) noexcept;
     // Under the extended reach: a mode message over more codewords than the symbol holds carries
     // the reader-initialisation flag in its top bit.
     void takeReaderInitFlag(AztecDetection& detection) const noexcept;
@@ -130,8 +133,8 @@ int checkSharePercent(const AztecDetection& detection) noexcept;
 
 // The decoding stage: cuts the detection's bits into codewords, corrects them and decodes the text.
 // Ok with `text` (and `content`, where given) filled, or the status of the step that failed.
-// With the extended reach a correction that places an error before the first codeword is refused.
-AztecStatus decodeDetection(const AztecDetection& detection, std::string& text, ContentInfo* content = nullptr,
-                            const DecoderOptions& options = {}) noexcept;
+// The corrections made and the check codewords go to `use` where given.
+AztecStatus decodeDetection(const AztecDetection& detection, std::string& text,
+                            ContentInfo* content = nullptr, CorrectionUse* use = nullptr) noexcept;
 
 }  // namespace plexore::aztec

@@ -28,6 +28,8 @@ const char* toString(AztecStatus status) noexcept {
             return "AztecTextFailed";
         case AztecStatus::ConversionFailed:
             return "AztecConversionFailed";
+        case AztecStatus::MessageBroken:
+            return "AztecMessageBroken";
     }
     return "AztecUnknownStatus";
 }

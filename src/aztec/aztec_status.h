@@ -16,6 +16,8 @@ enum class AztecStatus : int {
     DataUncorrectable = 9,         // the data codewords failed error correction (or cannot be cut)
     TextFailed = 10,               // text decoding failed (too long for its buffer, or a malformed stream)
     ConversionFailed = 11,         // an ECI names a character set the text cannot be converted from
+    MessageBroken = 12,            // the corrected data breaks the stuffing or padding rules, or ends
+                                   // inside a byte run
 };
 
 // The status name as it appears in diagnostics, e.g. "AztecDataUncorrectable"; "AztecUnknownStatus"

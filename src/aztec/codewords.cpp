@@ -26,12 +26,11 @@ FieldOfWidth fieldOfWidth(int width) {
     }
 }
 
-int decodeInByteCells(const ReedSolomonCodec* codec, std::int32_t* codewords, int count, bool refuseShorteningZone) {
+int decodeInByteCells(const ReedSolomonCodec* codec, std::int32_t* codewords, int count) {
     std::array<std::uint8_t, kAztecCodewordCapacity> cells{};
     for (int i = 0; i < count; ++i)
         cells[i] = static_cast<std::uint8_t>(codewords[i]);
-    const int corrected = refuseShorteningZone ? rsDecodeByteWithinBlock(codec, cells.data())
-                                               : rsDecodeByte(codec, cells.data(), nullptr, 0);
+    const int corrected = rsDecodeByte(codec, cells.data(), nullptr, 0);
     if (corrected > 0) {
         for (int i = 0; i < count; ++i)
             codewords[i] = cells[i];
@@ -80,8 +79,7 @@ bool exceedsSixBitCorrectionShare(int corrected, int codewordCount) noexcept {
     return static_cast<double>(corrected) / codewordCount > static_cast<double>(0.2f);
 }
 
-int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width,
-                         bool refuseShorteningZone) noexcept {
+int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width) noexcept {
     if (width != 6 && width != 8 && width != 10 && width != 12)
         return -1;
     if (codewords == nullptr || codewordCount < 1 || codewordCount > kAztecCodewordCapacity)
@@ -98,16 +96,14 @@ int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCod
                                             : rsCreateByte(width, field.polynomial, 1, 1, parity, pad));
     if (!codec)
         return -1;
-    if (field.wordCells) {
-        return refuseShorteningZone ? rsDecodeWordWithinBlock(codec.get(), codewords)
-                                    : rsDecodeWord(codec.get(), codewords, nullptr, 0);
-    }
-    return decodeInByteCells(codec.get(), codewords, codewordCount, refuseShorteningZone);
+    if (field.wordCells)
+        return rsDecodeWord(codec.get(), codewords, nullptr, 0);
+    return decodeInByteCells(codec.get(), codewords, codewordCount);
 }
 
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
                                   char* text, int* textLength, ContentInfo* content,
-                                  bool refuseShorteningZone) noexcept {
+                                  CorrectionUse* use) noexcept {
     if (textLength != nullptr)
         *textLength = 0;
     if (content != nullptr)
@@ -123,9 +119,11 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
     // More data codewords than the symbol holds cannot be corrected or read.
     if (count < 1 || dataCodewords < 1 || dataCodewords > count)
         return AztecStatus::DataUncorrectable;
-    const int corrected = correctCodewordBlock(codewords.data(), count, dataCodewords, width, refuseShorteningZone);
+    const int corrected = correctCodewordBlock(codewords.data(), count, dataCodewords, width);
     if (corrected < 0)
         return AztecStatus::DataUncorrectable;
+    if (use != nullptr)
+        *use = CorrectionUse{corrected, count - dataCodewords};
     if (width == 6 && exceedsSixBitCorrectionShare(corrected, count))
         return AztecStatus::DataUncorrectable;
     return decodeAztecText(dataCodewords, width, codewords.data(), text, textLength, content);

@@ -36,17 +36,17 @@ bool exceedsSixBitCorrectionShare(int corrected, int codewordCount) noexcept;
 // the rest check codewords, over the field of that width. Returns the codec's count of corrected
 // codewords (0 or more), or -1 when the block is uncorrectable, when dataCodewords is not in
 // 1..codewordCount, or when the codewords do not fit the field. The share rule is not applied here.
-// With `refuseShorteningZone` a pattern that places an error before the first codeword is refused too.
-int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width,
-                         bool refuseShorteningZone = false) noexcept;
+// A pattern that places an error before the first codeword is refused too.
+int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width) noexcept;
 
 // The whole stage: assembles the codewords of a symbol of `layers` layers, corrects them (with the
 // 6-bit share rule) and decodes the first `dataCodewords` into `text` (kTextCapacity bytes, always
 // zero-terminated; its length, zero bytes included, and content features go to `textLength` and
-// `content` where given). Returns Ok, DataUncorrectable (uncorrectable block, share rule, layer count
-// without a codeword width, or dataCodewords outside 1..J), or the text decoder's failure.
+// `content` where given, the corrections made and the check codewords to `use`). Returns Ok,
+// DataUncorrectable (uncorrectable block, share rule, layer count without a codeword width, or
+// dataCodewords outside 1..J), or the text decoder's failure.
 AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int layers, int dataCodewords,
                                   char* text, int* textLength = nullptr, ContentInfo* content = nullptr,
-                                  bool refuseShorteningZone = false) noexcept;
+                                  CorrectionUse* use = nullptr) noexcept;
 
 }  // namespace plexore::aztec

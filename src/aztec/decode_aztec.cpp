@@ -43,6 +43,7 @@ DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const Decode
             const aztec::AztecDetection& d = outcome.detection;
             std::copy(d.corners.begin(), d.corners.end(), result.corners.begin());
             result.bytes.assign(outcome.text.begin(), outcome.text.end());
+            result.data = result.bytes;
             result.content = outcome.content;
             result.symbol.rows = result.symbol.columns = aztec::symbolSide(d);
             result.symbol.layers = d.layers;
@@ -52,10 +53,13 @@ DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect, const Decode
                 result.symbol.ecLevel = std::to_string(share) + "%";
             }
             result.content.readerInit = d.readerInit;
+            result.dataCorrection = outcome.dataCorrection;
+            result.modeCorrection = d.modeCorrection;
         }
     } catch (...) {  // out of memory while building the value
         result.status = -1;
         result.bytes.clear();
+        result.data.clear();
     }
     return result;
 }

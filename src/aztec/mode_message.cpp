@@ -36,8 +36,7 @@ ModeMessage modeMessageFields(const int* words, bool compact) noexcept {
     return message;
 }
 
-AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message,
-                              bool refuseShorteningZone) noexcept {
+AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept {
     int words[kFullRangeModeWords] = {};
     const int wordCount = modeMessageWords(bits, compact, words);
     const int checkWords = compact ? 5 : 6;
@@ -50,15 +49,16 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
     for (int k = 0; k < wordCount; ++k) {
         cells[k] = static_cast<std::uint8_t>(words[k]);
     }
-    const int corrected = refuseShorteningZone ? rsDecodeByteWithinBlock(codec.get(), cells)
-                                               : rsDecodeByte(codec.get(), cells, nullptr, 0);
-    if (corrected < 0) {
+    const RsOutcome corrected = rsCorrectByte(codec.get(), cells, nullptr, 0);
+    if (!corrected.ok()) {
         return AztecStatus::ModeMessageUncorrectable;
     }
     for (int k = 0; k < wordCount; ++k) {
         words[k] = cells[k];
     }
     message = modeMessageFields(words, compact);
+    message.corrected = corrected.corrected;
+    message.checkWords = checkWords;
     return AztecStatus::Ok;
 }
 
@@ -79,7 +79,6 @@ AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
     }
     // A rune has no data codewords to catch a wrong correction, so at most one word may be repaired:
     // seven random words then pass as a rune about once in ten thousand, instead of once in 200.
-    // Runes are read only with the extended reach, which refuses errors before the first word too.
     const int corrected = rsDecodeByteWithinBlock(codec.get(), cells);
     if (corrected < 0 || corrected > 1) {
         return AztecStatus::ModeMessageUncorrectable;

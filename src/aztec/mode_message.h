@@ -11,6 +11,8 @@ namespace plexore::aztec {
 struct ModeMessage {
     int layers = 0;         // 1..4 compact, 1..32 full-range
     int dataCodewords = 0;  // 1..64 compact, 1..2048 full-range; not checked against the layers
+    int corrected = 0;      // words the correction repaired
+    int checkWords = 0;     // 5 compact, 6 full-range
 };
 
 inline constexpr int kFullRangeModeWords = 10;
@@ -25,10 +27,9 @@ int modeMessageWords(const std::uint8_t* bits, bool compact, int* words) noexcep
 ModeMessage modeMessageFields(const int* words, bool compact) noexcept;
 
 // Words, correction (6 check words full-range, 5 compact; no erasures) and fields.
-// ModeMessageUncorrectable when the code cannot correct the words (with `refuseShorteningZone`, also
-// when the pattern places an error before the first word), else Ok.
-AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message,
-                              bool refuseShorteningZone = false) noexcept;
+// ModeMessageUncorrectable when the code cannot correct the words (also when the only pattern places
+// an error before the first word), else Ok.
+AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessage& message) noexcept;
 
 // An Aztec rune's ring (28 bits, compact layout): the same code over GF(16) carrying one byte in
 // its two data words, with every other bit inverted so that no compact symbol reads as a rune.

@@ -151,6 +151,12 @@ AztecStatus AztecTextDecoder::decode(int n, int width, const std::int32_t* codew
     content_ = ContentInfo{};
     textLength_ = 0;
     failed_ = false;
+    broken_ = false;
+    bitsTaken_ = 0;
+    lastZeroBit_ = -1;
+    outputEnd_ = 0;
+    byteRunStart_ = 0;
+    symbolGaveOutput_ = false;
     if (text == nullptr)
         return AztecStatus::TextFailed;
     text[0] = '\0';
@@ -168,15 +174,28 @@ void AztecTextDecoder::decodeBits(int n, int width, const std::int32_t* codeword
         return;
     for (int i = 0; i < n && !failed_; ++i) {
         const std::int32_t codeword = codewords[i] & ((1 << width) - 1);
+        if (codeword == 0 || codeword == (1 << width) - 1) {
+            broken_ = true;
+            return;
+        }
         const int used = hasStuffedBit(codeword, width) ? width - 1 : width;
         for (int bit = width - 1; bit >= width - used && !failed_; --bit)
             takeBit((codeword >> bit) & 1);
     }
-    // A partly assembled symbol at the end is dropped, and so is an ECI designator cut short.
+    // The encoder fills the last codeword with ones, and ones read on as symbols may look like a
+    // latch, a shift or B/S with a cut count; anything else after the last output is no padding.
+    // A byte run whose count the padding wrote ends there too; one cut after some of its bytes does not.
+    const bool runCut = state_.run == AztecRun::Bytes && byteRunStart_ < outputEnd_;
+    if (!failed_ && (lastZeroBit_ >= outputEnd_ || runCut))
+        broken_ = true;
 }
 
 AztecStatus AztecTextDecoder::finish(char* text) {
     const bool headerOpen = header_ == Header::Start || header_ == Header::Id || header_ == Header::Letters;
+    if (broken_ && !failed_) {
+        content_ = ContentInfo{};
+        return AztecStatus::MessageBroken;
+    }
     content::RenderedMessage message;
     if (!failed_ && !headerOpen)
         message = message_.render(kTextCapacity - 1);
@@ -194,6 +213,9 @@ AztecStatus AztecTextDecoder::finish(char* text) {
 }
 
 void AztecTextDecoder::takeBit(int bit) {
+    if (bit == 0)
+        lastZeroBit_ = bitsTaken_;
+    ++bitsTaken_;
     state_.accumulator = (state_.accumulator << 1) | bit;
     if (++state_.accumulatedBits < state_.symbolWidth)
         return;
@@ -211,6 +233,10 @@ void AztecTextDecoder::finishSymbol(int value) {
     } else {
         takeCountOrByte(value);
     }
+    if (symbolGaveOutput_) {
+        outputEnd_ = bitsTaken_;
+        symbolGaveOutput_ = false;
+    }
     chooseNextWidth();
 }
 
@@ -225,11 +251,13 @@ void AztecTextDecoder::takeCountOrByte(int value) {
         case AztecRun::ByteCount11:
             state_.countLeft = value + 31;
             state_.run = AztecRun::Bytes;
+            byteRunStart_ = bitsTaken_;
             break;
         case AztecRun::ByteCount5:
             if (value != 0) {
                 state_.countLeft = value;
                 state_.run = AztecRun::Bytes;
+                byteRunStart_ = bitsTaken_;
             } else {
                 state_.run = AztecRun::ByteCount11;
             }
@@ -248,6 +276,7 @@ bool AztecTextDecoder::takeFlag(int value) {
         if (value == 7)
             return false;
         if (value == 0) {
+            symbolGaveOutput_ = true;
             message_.fnc1();
             state_.run = AztecRun::Characters;
         } else {
@@ -262,6 +291,7 @@ bool AztecTextDecoder::takeFlag(int value) {
         return false;
     state_.designator = state_.designator * 10 + (value - 2);
     if (--state_.countLeft == 0) {
+        symbolGaveOutput_ = true;
         message_.eci(state_.designator);
         state_.run = AztecRun::Characters;
     }
@@ -323,6 +353,7 @@ void AztecTextDecoder::applyCharacter(AztecMode mode, int value, bool shifted) {
 }
 
 void AztecTextDecoder::append(int byte) {
+    symbolGaveOutput_ = true;
     if (header_ == Header::Start || header_ == Header::Id || header_ == Header::Letters) {
         appendHeader(byte);
         return;

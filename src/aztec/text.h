@@ -46,8 +46,9 @@ class AztecTextDecoder {
     // may hold zero bytes). Returns Ok; TextFailed when the text would exceed 3999 bytes, when the
     // stream is malformed (FLG(7), an ECI digit outside 0..9, a broken structured-append header) or
     // `text` is null; ConversionFailed when an ECI names a character set the text cannot be
-    // converted from. On failure the text is empty. A stream ending inside a symbol or a byte run
-    // simply ends.
+    // converted from; MessageBroken when a data codeword is all zeros or all ones (stuffing makes
+    // none), when a bit after the last symbol that gave output is zero (the padding is all ones), or
+    // when the stream ends inside a byte run. On failure the text is empty.
     AztecStatus decode(int n, int width, const std::int32_t* codewords, char* text) noexcept;
 
     // Bytes written by the last decode, terminator not counted.
@@ -78,6 +79,12 @@ class AztecTextDecoder {
     ContentInfo content_;
     int textLength_ = 0;
     bool failed_ = false;  // malformed stream or too long: stop reading
+    bool broken_ = false;  // a codeword or the padding no encoder writes
+    int bitsTaken_ = 0;
+    int lastZeroBit_ = -1;  // index of the last zero bit taken
+    int outputEnd_ = 0;     // bits taken when the last symbol that gave output ended
+    int byteRunStart_ = 0;  // bits taken when the count of the current byte run ended
+    bool symbolGaveOutput_ = false;
 };
 
 // Convenience wrapper: one AztecTextDecoder over (n, width, codewords) into `text`; the length (zero

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "console/console.h"
-#include "reader/reader.h"
-#include "reader/opencv_adapter.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
 
 namespace plexore {
 
@@ -33,14 +33,35 @@ std::string hexOf(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
-void writeLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+// False when the line did not reach standard output whole (a full disk, a closed pipe).
+bool writeLine(const std::string& line) {
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fputc('\n', stdout) != EOF;
+    return std::fflush(stdout) == 0 && written;
+}
+
+// The line of one file, and whether it was no picture.
+struct FileLine {
+    std::string line;
+    bool unreadable = false;
+};
+
+FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
+                      std::uint64_t pixelBudget) {
+    const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
+    if (load.picture.empty()) {
+        return {jsonLine(file, symbology, nullptr, pictureProblem(load.status, pixelBudget)), true};
+    }
+    ReadOptions options;
+    options.maxPixels = pixelBudget;  // the file passed the same budget
+    const Result result = readBarcode(greyView(load.picture), row, symbology, options);
+    return {jsonLine(file, symbology, &result), false};
 }
 
 }  // namespace
 
-std::string jsonLine(const std::string& file, Symbology symbology, const Result* result) {
+std::string jsonLine(const std::string& file, Symbology symbology, const Result* result,
+                     const std::string& reason) {
     static const std::vector<std::uint8_t> kNoBytes;
     const std::vector<std::uint8_t>& bytes = result != nullptr ? result->bytes() : kNoBytes;
     // Keys in this order; the Python batch writes the same lines.
@@ -61,11 +82,15 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
     } else {
         line["position"] = nullptr;
     }
+    if (result == nullptr) {
+        line["reason"] = reason;
+    }
     // A file name that is not UTF-8 shows replacement characters instead of stopping the batch.
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers) {
+int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers,
+                 std::uint64_t pixelBudget) {
     const SymbologyRow* row =
         arguments.empty() ? nullptr
                           : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
@@ -75,17 +100,15 @@ int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders
         return 2;
     }
     int unreadable = 0;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& file = arguments[i];
-        const cv::Mat grey = loadGreyPicture(file.c_str());
-        if (grey.empty()) {
-            ++unreadable;
-            writeLine(jsonLine(file, *symbology, nullptr));
-        } else {
-            const Result result = readBarcode(greyView(grey), row, *symbology, ReadOptions{});
-            writeLine(jsonLine(file, *symbology, &result));
-        }
-        std::fflush(stdout);
+    bool written = true;
+    for (std::size_t i = 1; i < arguments.size() && written; ++i) {
+        const FileLine line = readFileLine(arguments[i], row, *symbology, pixelBudget);
+        unreadable += line.unreadable ? 1 : 0;
+        written = writeLine(line.line);
+    }
+    if (!written) {
+        std::fputs("plexore: cannot write the output\n", stderr);
+        return 3;
     }
     return unreadable == 0 ? 0 : 1;
 }

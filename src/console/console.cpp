@@ -1,19 +1,24 @@
 #include "console/console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "reader/reader.h"
 #include "console/batch_output.h"
 #include "console/command_line.h"
 #include "console/console_help.h"
-#include "reader/opencv_adapter.h"
+#include "imageio/image_file.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
 
 namespace plexore {
 
@@ -58,17 +63,44 @@ void writeOut(const char* text) {
     std::fwrite(text, 1, std::strlen(text), stdout);
 }
 
-// False when the file cannot be opened; an empty text still creates (or truncates) the file.
+// False when the file cannot be opened or not every byte reaches it; an empty text still creates (or
+// truncates) the file. A FIFO without a reader is refused instead of waited on.
 bool writeTextFile(const char* path, const std::vector<std::uint8_t>& text) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
         return false;
     }
-    if (!text.empty()) {  // an empty vector's data() may be null, which fwrite must not get
-        std::fwrite(text.data(), 1, text.size(), file);
+    bool written = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    std::size_t done = 0;
+    while (written && done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
     }
-    std::fclose(file);
-    return true;
+    return close(fd) == 0 && written;
+}
+
+// The picture budget of a console read: PLEXORE_MAX_PIXELS when it is a positive number.
+std::uint64_t consolePixelBudget() {
+    const char* value = std::getenv(kPixelBudgetVariable);
+    if (value == nullptr || *value < '0' || *value > '9') {
+        return imageio::kDefaultPixelBudget;
+    }
+    char* end = nullptr;
+    const unsigned long long budget = std::strtoull(value, &end, 10);
+    return *end == '\0' && budget > 0 ? budget : imageio::kDefaultPixelBudget;
+}
+
+// The refusals that the classic message alone would leave unexplained, on standard error.
+void explainRefusal(const char* path, imageio::LoadStatus status, std::uint64_t budget) {
+    if (status == imageio::LoadStatus::TooLarge || status == imageio::LoadStatus::NotAFile) {
+        std::fprintf(
+            stderr, "plexore: %s: %s%s\n", path, pictureProblem(status, budget).c_str(),
+            status == imageio::LoadStatus::TooLarge ? " (PLEXORE_MAX_PIXELS raises the budget)" : "");
+    }
 }
 
 // The classic attempts, then the extended ones unless PLEXORE_CLASSIC is 1.
@@ -85,17 +117,22 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
     const SymbologyRow* symbology = symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, modeSwitch));
     Result result;
     {
-        const cv::Mat grey = loadGreyPicture(imagePath);
-        if (grey.empty()) {
+        const std::uint64_t budget = consolePixelBudget();
+        const PictureLoad load = loadGreyPictureFile(imagePath, budget);
+        if (load.picture.empty()) {
+            explainRefusal(imagePath, load.status, budget);
             writeOut("Error graphic file!");
             return 1;
         }
-        result = readBarcode(greyView(grey), symbology, consoleReadOptions());
+        ReadOptions options = consoleReadOptions();
+        options.maxPixels = budget;  // the file passed the same budget
+        result = readBarcode(greyView(load.picture), symbology, options);
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
     const std::vector<std::uint8_t>& text = result.bytes();
     if (textPath != nullptr) {
-        if (!writeTextFile(textPath, text)) {
+        // A picture named where the text file belongs (a glob that matched two pictures) is kept.
+        if (imageio::isPictureFile(textPath) || !writeTextFile(textPath, text)) {
             writeOut("Error txt file!");
             return 1;
         }
@@ -173,7 +210,7 @@ int runConsoleArguments(int argc, const char* const* argv, const ConsoleReaders&
             printVersion();
             break;
         case ConsoleRequest::Json:
-            exitCode = runJsonBatch(arguments.words, readers);
+            exitCode = runJsonBatch(arguments.words, readers, consolePixelBudget());
             break;
     }
     std::fflush(stdout);

@@ -33,6 +33,10 @@ int runConsoleArguments(int argc, const char* const* argv, const ConsoleReaders&
 // only the classic attempts run (the command line itself stays the classic three words).
 inline constexpr const char* kClassicOnlyVariable = "PLEXORE_CLASSIC";
 
+// The environment variable that raises (or lowers) the console's picture budget: a picture file that
+// declares more pixels is refused before it is decoded (default 2^28).
+inline constexpr const char* kPixelBudgetVariable = "PLEXORE_MAX_PIXELS";
+
 // The attempts a console recognition runs: the classic ones, then the extended ones unless
 // PLEXORE_CLASSIC is 1.
 AttemptPlan consoleAttemptPlan();

@@ -35,6 +35,10 @@ void MessageBuilder::literal(std::string_view text) {
     add(Kind::Literal, text);
 }
 
+void MessageBuilder::digits(std::string_view text) {
+    add(Kind::Digits, text);
+}
+
 void MessageBuilder::fnc1() {
     pieces_.push_back(Piece{Kind::Fnc1, eci_, std::string()});
 }
@@ -62,7 +66,7 @@ void MessageBuilder::add(Kind kind, std::string_view bytes) {
     pieces_.push_back(Piece{kind, eci_, std::string(bytes)});
 }
 
-RenderedMessage MessageBuilder::render(std::size_t limit) const {
+RenderedMessage MessageBuilder::render(std::size_t limit, RenderForm form) const {
     RenderedMessage message;
     std::size_t first = 0;
     if (!pieces_.empty() && pieces_.front().kind == Kind::Fnc1) {
@@ -70,7 +74,7 @@ RenderedMessage MessageBuilder::render(std::size_t limit) const {
         first = 1;
     }
     if (hasEci_) {
-        if (!renderConverted(pieces_, first, message.bytes)) {
+        if (!renderConverted(first, form, message.bytes)) {
             message.status = RenderStatus::ConversionFailed;
             message.bytes.clear();
             return message;
@@ -80,10 +84,10 @@ RenderedMessage MessageBuilder::render(std::size_t limit) const {
             const Piece& piece = pieces_[i];
             if (piece.kind == Kind::Fnc1) {
                 message.bytes.push_back(kGroupSeparator);
-            } else if (piece.kind == Kind::Binary) {
+            } else if (piece.kind == Kind::Binary && form == RenderForm::Convention) {
                 for (char c : piece.bytes)
                     appendHex(static_cast<std::uint8_t>(c), message.bytes);
-            } else {
+            } else if (piece.kind != Kind::Literal || form == RenderForm::Convention) {
                 message.bytes.append(piece.bytes);
             }
         }
@@ -97,15 +101,14 @@ RenderedMessage MessageBuilder::render(std::size_t limit) const {
 
 // Consecutive data under one ECI is converted as one run: a character may span pieces (a byte run
 // inside text, a byte shift between text codewords).
-bool MessageBuilder::renderConverted(const std::vector<Piece>& pieces, std::size_t first,
-                                     std::string& out) const {
+bool MessageBuilder::renderConverted(std::size_t first, RenderForm form, std::string& out) const {
     std::size_t i = first;
-    while (i < pieces.size()) {
-        const Piece& piece = pieces[i];
-        if (piece.kind == Kind::Fnc1 || piece.kind == Kind::Literal) {
+    while (i < pieces_.size()) {
+        const Piece& piece = pieces_[i];
+        if (piece.kind == Kind::Fnc1 || piece.kind == Kind::Literal || piece.kind == Kind::Digits) {
             if (piece.kind == Kind::Fnc1) {
                 out.push_back(kGroupSeparator);
-            } else {
+            } else if (piece.kind == Kind::Digits || form == RenderForm::Convention) {
                 out.append(piece.bytes);
             }
             ++i;
@@ -113,9 +116,9 @@ bool MessageBuilder::renderConverted(const std::vector<Piece>& pieces, std::size
         }
         const int eci = piece.eci;
         std::string run;
-        while (i < pieces.size() && (pieces[i].kind == Kind::Data || pieces[i].kind == Kind::Binary) &&
-               pieces[i].eci == eci) {
-            run.append(pieces[i].bytes);
+        while (i < pieces_.size() && (pieces_[i].kind == Kind::Data || pieces_[i].kind == Kind::Binary) &&
+               pieces_[i].eci == eci) {
+            run.append(pieces_[i].bytes);
             ++i;
         }
         if (!appendAsUtf8(eci < 0 ? kDefaultCharset : eciCharset(eci), run, out))

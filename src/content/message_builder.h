@@ -22,6 +22,10 @@ enum class RenderStatus {
     TooLong,           // the rendered message exceeds the caller's limit
 };
 
+// The two forms a message renders in: the decoder's output convention (binary as hexadecimal, literal
+// text included), or the data alone (binary and digits as the bytes themselves, no literal text).
+enum class RenderForm { Convention, Data };
+
 struct RenderedMessage {
     RenderStatus status = RenderStatus::Ok;
     std::string bytes;  // without a terminator; NUL bytes are data
@@ -36,8 +40,12 @@ class MessageBuilder {
     // A data byte that a message without ECI shows as two uppercase hexadecimal digits (PDF417 byte
     // compaction); with an ECI it is data like any other.
     void binary(std::uint8_t byte);
-    // Text of the decoder's output convention (frames, headers): ASCII, never converted.
+    // Text of the decoder's output convention (frames, headers): ASCII, never converted, left out of
+    // the data form.
     void literal(std::string_view text);
+    // ASCII digits a decoder computed (PDF417 numeric compaction): part of both forms, never
+    // converted, so both forms convert the same runs and fail together.
+    void digits(std::string_view text);
     void fnc1();
     // Switches the character set for the data that follows (designator 0..999999).
     void eci(int designator);
@@ -47,11 +55,11 @@ class MessageBuilder {
     std::size_t size() const { return size_; }
     void clear();
 
-    // The delivered bytes, at most `limit` of them.
-    RenderedMessage render(std::size_t limit) const;
+    // The delivered bytes in the given form, at most `limit` of them.
+    RenderedMessage render(std::size_t limit, RenderForm form = RenderForm::Convention) const;
 
   private:
-    enum class Kind : std::uint8_t { Data, Binary, Literal, Fnc1 };
+    enum class Kind : std::uint8_t { Data, Binary, Literal, Digits, Fnc1 };
     struct Piece {
         Kind kind;
         int eci;  // the designator in force for data; -1 before the first ECI
@@ -59,7 +67,7 @@ class MessageBuilder {
     };
 
     void add(Kind kind, std::string_view bytes);
-    bool renderConverted(const std::vector<Piece>& pieces, std::size_t first, std::string& out) const;
+    bool renderConverted(std::size_t first, RenderForm form, std::string& out) const;
 
     std::vector<Piece> pieces_;
     int eci_ = -1;

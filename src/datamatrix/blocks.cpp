@@ -1,5 +1,7 @@
 #include "datamatrix/blocks.h"
 
+#include <algorithm>
+
 #include "ecc/reed_solomon.h"
 
 namespace plexore::datamatrix {
@@ -41,23 +43,26 @@ std::vector<std::vector<std::uint8_t>> splitIntoBlocks(const DmSymbolSize& size,
     return blocks;
 }
 
-int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks,
-                  bool refuseShorteningZone) {
-    int corrected = 0;
+BlockCorrection correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks) {
+    BlockCorrection outcome;
+    outcome.checkCodewords = blockCheckCodewords(size);
     for (std::vector<std::uint8_t>& block : blocks) {
         const int length = static_cast<int>(block.size());
-        ReedSolomonHandle codec(rsCreateByte(8, 0x12D, 1, 1, blockCheckCodewords(size), 255 - length));
-        if (!codec)
-            return -1;
-        // An error placed before the block's first codeword cannot be applied, so the block would come
-        // back as no codeword: a sampling far off the symbol, not a correction.
-        const int result = refuseShorteningZone ? rsDecodeByteWithinBlock(codec.get(), block.data())
-                                                : rsDecodeByte(codec.get(), block.data(), nullptr, 0);
-        if (result < 0)
-            return -1;
-        corrected += result;
+        ReedSolomonHandle codec(rsCreateByte(8, 0x12D, 1, 1, outcome.checkCodewords, 255 - length));
+        if (!codec) {
+            outcome.status = RsStatus::Unusable;
+            return outcome;
+        }
+        const RsOutcome result = rsCorrectByte(codec.get(), block.data(), nullptr, 0);
+        if (!result.ok()) {
+            outcome.status = result.status;
+            return outcome;
+        }
+        outcome.corrected += result.corrected;
+        outcome.mostInOneBlock = std::max(outcome.mostInOneBlock, result.corrected);
     }
-    return corrected;
+    outcome.status = outcome.corrected > 0 ? RsStatus::Corrected : RsStatus::Clean;
+    return outcome;
 }
 
 std::vector<std::uint8_t> joinDataCodewords(const DmSymbolSize& size,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datamatrix/symbol_sizes.h"
+#include "ecc/reed_solomon.h"
 
 namespace plexore::datamatrix {
 
@@ -21,11 +22,17 @@ int blockDataLength(const DmSymbolSize& size, int block) noexcept;
 std::vector<std::vector<std::uint8_t>> splitIntoBlocks(const DmSymbolSize& size,
                                                        const std::vector<std::uint8_t>& sequence);
 
-// Corrects every block in place, in order; stops at the first uncorrectable block. Returns the summed
-// count of corrected codewords, or -1 when a block is uncorrectable. With `refuseShorteningZone` a
-// block whose error pattern reaches before its first codeword counts as uncorrectable too.
-int correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks,
-                  bool refuseShorteningZone = false);
+// What the correction of a symbol's blocks found.
+struct BlockCorrection {
+    RsStatus status = RsStatus::Clean;  // Clean or Corrected, or the first failing block's status
+    int corrected = 0;                  // codewords corrected over all blocks
+    int mostInOneBlock = 0;             // the most corrected in any one block
+    int checkCodewords = 0;             // check codewords of each block
+};
+
+// Corrects every block in place, in order; stops at the first block that fails (uncorrectable, or
+// only "correctable" by an error before its first codeword).
+BlockCorrection correctBlocks(const DmSymbolSize& size, std::vector<std::vector<std::uint8_t>>& blocks);
 
 // Data codeword k of block b goes back to position b + k*B; returns size.dataCodewords codewords.
 std::vector<std::uint8_t> joinDataCodewords(const DmSymbolSize& size,

@@ -119,6 +119,7 @@ void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptio
     if (reading.status == DmStatus::Ok) {
         reading.text = std::move(decoded.text);
         reading.content = std::move(decoded.content);
+        reading.correction = decoded.correction;
     }
 }
 

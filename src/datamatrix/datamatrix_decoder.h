@@ -55,9 +55,10 @@ class DataMatrixDecoder {
 // The outcome of one whole recognition.
 struct DmReading {
     DmStatus status = DmStatus::NoRegion;
-    DmDetection detection;  // meaningful once the locating stages passed (status Ok or a codeword failure)
-    std::string text;       // the message bytes on Ok (may hold a zero byte)
-    ContentInfo content;    // what the message says about itself (ECI, GS1, structured append, ...)
+    DmDetection detection;     // meaningful once the locating stages passed (status Ok or a codeword failure)
+    std::string text;          // the message bytes on Ok (may hold a zero byte)
+    ContentInfo content;       // what the message says about itself (ECI, GS1, structured append, ...)
+    CorrectionUse correction;  // on Ok: the corrections of the block that needed the most
 };
 
 // Locating, sampling and decoding on `picture`, which it takes over and releases (the caller's record

@@ -31,7 +31,8 @@ int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI c
     }
 }
 
-DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const DecoderOptions& options) noexcept {
+DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect,
+                                     const DecoderOptions& options) noexcept {
     ScanImageGuard guard(picture);
     DecodedSymbol result;
     try {
@@ -42,11 +43,14 @@ DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect, const D
             result.symbol.rows = reading.detection.rows;
             result.symbol.columns = reading.detection.columns;
             result.bytes.assign(reading.text.begin(), reading.text.end());
+            result.data = result.bytes;
             result.content = reading.content;
+            result.dataCorrection = reading.correction;
         }
     } catch (...) {  // out of memory
         result.status = static_cast<int>(datamatrix::DmStatus::Exception);
         result.bytes.clear();
+        result.data.clear();
     }
     return result;
 }

@@ -40,7 +40,8 @@ std::span<const Attempt> extendedAttempts() {
 
 bool showsSymbol(DmStatus status) {
     return status == DmStatus::Ok || status == DmStatus::OuterEdgeNotFound || status == DmStatus::Uncorrectable ||
-           status == DmStatus::CodewordsFailed || status == DmStatus::SamplingFailed;
+           status == DmStatus::CodewordsFailed || status == DmStatus::MessageBroken ||
+           status == DmStatus::SamplingFailed;
 }
 
 }  // namespace plexore::datamatrix

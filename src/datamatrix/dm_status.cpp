@@ -32,6 +32,8 @@ const char* toString(DmStatus status) noexcept {
             return "DmSamplingFailed";
         case DmStatus::ConversionFailed:
             return "DmConversionFailed";
+        case DmStatus::MessageBroken:
+            return "DmMessageBroken";
     }
     return "DmUnknownStatus";
 }
@@ -52,6 +54,8 @@ const char* toString(DmCodewordStatus status) noexcept {
             return "DmMessageRejected";
         case DmCodewordStatus::ConversionFailed:
             return "DmMessageConversionFailed";
+        case DmCodewordStatus::MessageBroken:
+            return "DmCodewordsMessageBroken";
     }
     return "DmUnknownStatus";
 }
@@ -63,6 +67,8 @@ DmStatus toDmStatus(DmCodewordStatus status) noexcept {
         return DmStatus::Uncorrectable;
     if (status == DmCodewordStatus::ConversionFailed)
         return DmStatus::ConversionFailed;
+    if (status == DmCodewordStatus::MessageBroken)
+        return DmStatus::MessageBroken;
     return DmStatus::CodewordsFailed;
 }
 

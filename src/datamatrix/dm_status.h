@@ -19,6 +19,7 @@ enum class DmStatus : int {
     NoSolidCorner = 10,     // the sides do not leave exactly two adjacent solid edges
     SamplingFailed = 11,    // the grid sampler failed
     ConversionFailed = 12,  // an ECI names a character set the message cannot be converted from
+    MessageBroken = 13,     // the corrected data breaks the pad, latch or field-length rules
 };
 
 // Result of decodeSymbolCodewords (its own numbering; see toDmStatus).
@@ -30,6 +31,7 @@ enum class DmCodewordStatus : int {
     BufferFailed = 5,          // another buffer could not be allocated
     MessageRejected = 11,      // the message decoder rejected the data
     ConversionFailed = 12,     // an ECI names a character set the message cannot be converted from
+    MessageBroken = 13,        // the corrected data breaks the pad, latch or field-length rules
 };
 
 // "DmOk", "DmNoRegion", ...; "DmUnknownStatus" outside the table.
@@ -38,7 +40,7 @@ const char* toString(DmStatus status) noexcept;
 const char* toString(DmCodewordStatus status) noexcept;
 
 // How the pipeline reports its codeword stage: Ok stays Ok, BlockUncorrectable becomes Uncorrectable,
-// ConversionFailed stays ConversionFailed, every other failure CodewordsFailed.
+// ConversionFailed and MessageBroken stay as they are, every other failure CodewordsFailed.
 DmStatus toDmStatus(DmCodewordStatus status) noexcept;
 
 }  // namespace plexore::datamatrix

@@ -8,8 +8,15 @@ namespace {
 
 enum class Scheme { Ascii, C40, Text, X12, Edifact, Base256 };
 
-// Why a step ended the walk: the message is complete, or it is rejected.
-enum class StepEnd { Continue, Complete, Rejected };
+// Why a step ended the walk: the message is complete, or it is rejected (a codeword not allowed where
+// it stands, or a rule of the pads, latches or field lengths broken).
+enum class StepEnd { Continue, Complete, Rejected, PaddingBroken, SchemeBroken };
+
+// The pad codeword at 1-based position p after the first: 129 plus a 253-state pseudo-random number.
+int randomisedPad(int position) {
+    const int pad = 129 + (149 * position) % 253 + 1;
+    return pad <= 254 ? pad : pad - 254;
+}
 
 class MessageDecoder {
   public:
@@ -20,8 +27,10 @@ class MessageDecoder {
         while (end == StepEnd::Continue && pos_ < count_)
             end = step();
         DataMatrixMessage message;
-        if (end == StepEnd::Rejected) {
-            message.status = MessageStatus::Rejected;
+        if (end == StepEnd::Rejected || end == StepEnd::PaddingBroken || end == StepEnd::SchemeBroken) {
+            message.status = end == StepEnd::Rejected        ? MessageStatus::Rejected
+                             : end == StepEnd::PaddingBroken ? MessageStatus::PaddingBroken
+                                                             : MessageStatus::SchemeBroken;
             return message;
         }
         if (macro_ != 0)
@@ -76,19 +85,31 @@ class MessageDecoder {
         } else if (c <= 128) {
             put(c - 1);
         } else if (c == 129) {
-            return StepEnd::Complete;  // pad
+            return padding();
         } else if (c <= 229) {
             put('0' + (c - 130) / 10);
             put('0' + (c - 130) % 10);
         } else if (c == 235) {
-            // Upper shift: the next codeword is taken raw, whatever it is.
+            // Upper shift: the next codeword is taken raw, whatever it is; one with nothing to lift is cut.
             if (pos_ >= count_)
-                return StepEnd::Complete;
+                return StepEnd::SchemeBroken;
             put(cw_[pos_++] + 127);
         } else {
             return selectScheme(c);
         }
         return StepEnd::Continue;
+    }
+
+    // The first pad ends the data; every codeword after it must be the pad of its position. Anything
+    // else there is no symbol an encoder made (a miscorrection or a misread sampling). Some encoders
+    // reduce modulo 254 and write 0 where the pad is 254: printed symbols hold that, so it passes.
+    StepEnd padding() const {
+        for (int index = pos_; index < count_; ++index) {
+            const int pad = randomisedPad(index + 1);
+            if (cw_[index] != pad && !(pad == 254 && cw_[index] == 0))
+                return StepEnd::PaddingBroken;
+        }
+        return StepEnd::Complete;
     }
 
     StepEnd selectScheme(int c) {
@@ -207,16 +228,18 @@ class MessageDecoder {
             fieldLeft_ = d1;
         } else {
             if (pos_ >= count_)
-                return StepEnd::Complete;
+                return StepEnd::SchemeBroken;
             fieldLeft_ = (d1 - 249) * 250 + unrandomizedAt(pos_++);
         }
+        // The field lies inside the data: a length reaching past it is no field an encoder wrote.
+        if (fieldLeft_ > count_ - pos_)
+            return StepEnd::SchemeBroken;
         scheme_ = Scheme::Base256;
         if (fieldLeft_ == 0)
             scheme_ = Scheme::Ascii;
         return StepEnd::Continue;
     }
 
-    // A field longer than the data ends with the data (the walk stops at the end of the sequence).
     StepEnd base256Step() {
         put(unrandomizedAt(pos_++));
         if (--fieldLeft_ == 0)
@@ -232,13 +255,16 @@ class MessageDecoder {
             return StepEnd::Continue;
         }
         const int v = cw_[pos_] * 256 + cw_[pos_ + 1] - 1;
+        // Three values of 0..39 give at most 63999; a larger pair (or the pair 0, 0) holds none.
+        if (v < 0 || v > kLargestTriplet)
+            return StepEnd::SchemeBroken;
         pos_ += 2;
         const int values[3] = {v / 1600, (v / 40) % 40, v % 40};
         for (int x : values) {
             if (scheme_ == Scheme::X12) {
                 x12Value(x);
-            } else {
-                c40TextValue(x);
+            } else if (!c40TextValue(x)) {
+                return StepEnd::SchemeBroken;
             }
         }
         if (pos_ < count_ && cw_[pos_] == 254) {
@@ -257,12 +283,13 @@ class MessageDecoder {
         put(byte);
     }
 
-    void c40TextValue(int x) {
+    // False for a value that the shift set it falls in does not hold.
+    bool c40TextValue(int x) {
         const bool text = scheme_ == Scheme::Text;
         const int s = shift_;
         shift_ = 0;
-        if (x < 0)
-            return;  // only from the invalid pair 0, 0
+        if (s != 0 && s != 2 && x > kLastShiftValue)
+            return false;
         if (s == 0) {
             if (x <= 2) {
                 shift_ = x + 1;
@@ -286,8 +313,9 @@ class MessageDecoder {
                 message_.fnc1();
             } else if (x == 30) {
                 upperShift_ = true;
+            } else {
+                return false;  // 28, 29 and 31 and above are not in the set
             }
-            // 28, 29 and 31 and above produce nothing.
         } else if (text && x == 0) {
             putShifted(96);
         } else if (text && x <= 26) {
@@ -295,11 +323,10 @@ class MessageDecoder {
         } else {
             putShifted(x + 96);
         }
+        return true;
     }
 
     void x12Value(int x) {
-        if (x < 0)
-            return;
         static constexpr int kLow[4] = {13, 42, 62, 32};
         if (x <= 3) {
             put(kLow[x]);
@@ -331,6 +358,9 @@ class MessageDecoder {
         pos_ += 3;
         return StepEnd::Continue;
     }
+
+    static constexpr int kLargestTriplet = 1600 * 39 + 40 * 39 + 39;
+    static constexpr int kLastShiftValue = 31;  // shift sets 1 and 3 hold 32 values each
 
     const std::uint8_t* cw_;
     int count_;

@@ -15,6 +15,9 @@ enum class MessageStatus {
                        // codeword that must come first but does not, a cut or malformed parameter), or
                        // a text longer than 3999 bytes
     ConversionFailed,  // an ECI names a character set the data cannot be converted from
+    PaddingBroken,     // after the first pad comes a codeword that is not the pad of its position
+    SchemeBroken,      // a C40/Text/X12 pair or shift value outside its set, a Base 256 field reaching
+                       // past the data, or a shift or length cut at the end of the data
 };
 
 struct DataMatrixMessage {

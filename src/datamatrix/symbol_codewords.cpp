@@ -27,7 +27,7 @@ constexpr int largestDataCodewords() {
 static_assert(2 * largestDataCodewords() < kTextCapacity);
 
 SymbolCodewordsResult failed(DmCodewordStatus status) {
-    return {std::string(), status, ContentInfo{}};
+    return {std::string(), status, ContentInfo{}, CorrectionUse{}};
 }
 
 std::vector<std::uint8_t> readPlacedCodewords(const DmSymbolSize& size, const ModuleMatrix& matrix) {
@@ -37,19 +37,23 @@ std::vector<std::uint8_t> readPlacedCodewords(const DmSymbolSize& size, const Mo
     return sequence;
 }
 
-SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vector<std::uint8_t>& sequence,
-                                       bool refuseShorteningZone) {
+SymbolCodewordsResult correctAndDecode(const DmSymbolSize& size, const std::vector<std::uint8_t>& sequence) {
     std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
-    if (correctBlocks(size, blocks, refuseShorteningZone) < 0)
+    const BlockCorrection correction = correctBlocks(size, blocks);
+    if (correction.status != RsStatus::Clean && correction.status != RsStatus::Corrected)
         return failed(DmCodewordStatus::BlockUncorrectable);
     const std::vector<std::uint8_t> data = joinDataCodewords(size, blocks);
     datamatrix::DataMatrixMessage message =
         datamatrix::decodeDataMatrixMessage(data.data(), static_cast<int>(data.size()));
     if (message.status == datamatrix::MessageStatus::ConversionFailed)
         return failed(DmCodewordStatus::ConversionFailed);
+    if (message.status == datamatrix::MessageStatus::PaddingBroken ||
+        message.status == datamatrix::MessageStatus::SchemeBroken)
+        return failed(DmCodewordStatus::MessageBroken);
     if (message.status != datamatrix::MessageStatus::Ok)
         return failed(DmCodewordStatus::MessageRejected);
-    return {std::move(message.bytes), DmCodewordStatus::Ok, std::move(message.content)};
+    return {std::move(message.bytes), DmCodewordStatus::Ok, std::move(message.content),
+            CorrectionUse{correction.mostInOneBlock, correction.checkCodewords}};
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ SymbolCodewordsResult decodeSymbolCodewords(const DmDetection& detection,
     if (static_cast<int>(sequence.size()) != size->totalCodewords())
         return failed(DmCodewordStatus::BufferFailed);
     try {
-        return correctAndDecode(*size, sequence, options.extendedReach);
+        return correctAndDecode(*size, sequence);
     } catch (const std::bad_alloc&) {
         return failed(DmCodewordStatus::BufferFailed);
     }

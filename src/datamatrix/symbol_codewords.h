@@ -13,6 +13,7 @@ struct SymbolCodewordsResult {
     std::string text;  // the message bytes on Ok (may hold a zero byte; see decodeDataMatrixMessage)
     DmCodewordStatus status = DmCodewordStatus::Ok;
     ContentInfo content;
+    CorrectionUse correction;  // the block with the most corrections
 };
 
 // Decodes the detected symbol (detection.columns x detection.rows modules): size lookup, mapping

@@ -149,6 +149,11 @@ class BlockDecoder {
         if (degree == 0 || chienSearch(degree) != degree) {
             return -1;
         }
+        // Past the capacity (2 errors + erasures > check symbols) the nearest codeword is not unique:
+        // a locator found there picks one of several and is no correction of what the block held.
+        if (2 * degree - erasureCount > parityCount_) {
+            return -1;
+        }
         computeEvaluator(degree);
         if (!computeCorrections(degree) || !correctionsMatchSyndromes(degree)) {
             return -1;
@@ -379,7 +384,7 @@ class BlockDecoder {
         return true;
     }
 
-    // Roots in the shortening zone are counted by the caller's result but change no symbol.
+    // Roots in the shortening zone change no symbol here; the caller refuses such a pattern.
     template <typename Cell>
     void applyCorrections(Cell* data, int degree) const {
         for (int k = degree - 1; k >= 0; --k) {
@@ -432,44 +437,73 @@ bool usableBlock(const ReedSolomonCodec* codec, int cellBits, const Cell* data, 
     return true;
 }
 
+// The corrected block checked afresh: every syndrome zero. The decoder's own match of the pattern
+// against the syndromes makes this hold already; it is the one check that does not trust the steps
+// before it.
 template <typename Cell>
-int decodeCells(const ReedSolomonCodec* codec, int cellBits, Cell* data, int* erasurePositions,
-                int erasureCount) noexcept {
-    if (!usableBlock(codec, cellBits, data, erasurePositions, erasureCount)) {
-        return -1;
+bool isCodeword(const ReedSolomonCodec& codec, const std::vector<Cell>& block) {
+    const int fieldMax = codec.fieldMax;
+    for (int i = 0; i < codec.parityCount; ++i) {
+        const int root = foldExponent(static_cast<std::int64_t>(codec.firstRoot + i) * codec.rootStep,
+                                      codec.symbolBits, fieldMax);
+        int sum = 0;
+        for (const Cell cell : block) {
+            const int symbol = static_cast<int>(cell);
+            sum = sum == 0
+                      ? symbol
+                      : symbol ^
+                            codec.expTable[foldExponent(static_cast<std::int64_t>(codec.logTable[sum]) + root,
+                                                        codec.symbolBits, fieldMax)];
+        }
+        if (sum != 0) {
+            return false;
+        }
     }
-    try {
-        BlockDecoder decoder(*codec);
-        return decoder.decode(data, erasurePositions, erasureCount);
-    } catch (...) {
-        return -1;  // no memory for the work arrays; nothing was changed
-    }
+    return true;
 }
 
-// Decodes a copy so that a refused block leaves the caller's data as it was.
+// Decodes a copy, so that a refused block leaves the caller's data (and positions) as they were. A
+// pattern that places an error before the block's first codeword is refused: that error cannot be
+// applied, so the block would come back as no codeword at all (a far-off reading, not a correction).
 template <typename Cell>
-int decodeCellsWithinBlock(const ReedSolomonCodec* codec, int cellBits, Cell* data) noexcept {
-    if (codec == nullptr || data == nullptr) {
-        return -1;
+RsOutcome correctCells(const ReedSolomonCodec* codec, int cellBits, Cell* data, int* erasurePositions,
+                       int erasureCount) noexcept {
+    if (!usableBlock(codec, cellBits, data, erasurePositions, erasureCount)) {
+        return {RsStatus::Unusable, 0};
     }
     try {
         const int length = codec->fieldMax - codec->padCount;
         std::vector<Cell> block(data, data + length);
-        std::vector<int> positions(static_cast<std::size_t>(codec->parityCount) + 1);
-        const int found = decodeCells(codec, cellBits, block.data(), positions.data(), 0);
+        std::vector<int> positions(static_cast<std::size_t>(codec->parityCount) + 1, 0);
+        std::copy(erasurePositions, erasurePositions + erasureCount, positions.begin());
+        BlockDecoder decoder(*codec);
+        const int found = decoder.decode(block.data(), positions.data(), erasureCount);
         if (found < 0) {
-            return -1;
+            return {RsStatus::Uncorrectable, 0};
         }
-        for (int k = 0; k < found && k < codec->parityCount; ++k) {
+        if (found == 0) {
+            return {RsStatus::Clean, 0};
+        }
+        for (int k = 0; k < found; ++k) {
             if (positions[static_cast<std::size_t>(k)] < codec->padCount) {
-                return -1;
+                return {RsStatus::OutsideBlock, 0};
             }
         }
+        if (!isCodeword(*codec, block)) {
+            return {RsStatus::NotACodeword, 0};
+        }
         std::copy(block.begin(), block.end(), data);
-        return found;
+        if (erasurePositions != nullptr) {
+            std::copy(positions.begin(), positions.begin() + found, erasurePositions);
+        }
+        return {RsStatus::Corrected, found};
     } catch (...) {
-        return -1;  // no memory for the copy; nothing was changed
+        return {RsStatus::Unusable, 0};  // no memory for the copy or the work arrays; nothing changed
     }
+}
+
+int countOf(RsOutcome outcome) {
+    return outcome.ok() ? outcome.corrected : -1;
 }
 
 }  // namespace
@@ -486,22 +520,32 @@ ReedSolomonCodec* rsCreateWord(int symbolBits, int fieldPolynomial, int firstRoo
                        padCount);
 }
 
+RsOutcome rsCorrectByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasurePositions,
+                        int erasureCount) noexcept {
+    return correctCells(codec, kByteCellBits, data, erasurePositions, erasureCount);
+}
+
+RsOutcome rsCorrectWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
+                        int erasureCount) noexcept {
+    return correctCells(codec, kWordCellBits, data, erasurePositions, erasureCount);
+}
+
 int rsDecodeByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasurePositions,
                  int erasureCount) noexcept {
-    return decodeCells(codec, kByteCellBits, data, erasurePositions, erasureCount);
+    return countOf(rsCorrectByte(codec, data, erasurePositions, erasureCount));
 }
 
 int rsDecodeWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
                  int erasureCount) noexcept {
-    return decodeCells(codec, kWordCellBits, data, erasurePositions, erasureCount);
+    return countOf(rsCorrectWord(codec, data, erasurePositions, erasureCount));
 }
 
 int rsDecodeByteWithinBlock(const ReedSolomonCodec* codec, std::uint8_t* data) noexcept {
-    return decodeCellsWithinBlock(codec, kByteCellBits, data);
+    return rsDecodeByte(codec, data, nullptr, 0);
 }
 
 int rsDecodeWordWithinBlock(const ReedSolomonCodec* codec, std::int32_t* data) noexcept {
-    return decodeCellsWithinBlock(codec, kWordCellBits, data);
+    return rsDecodeWord(codec, data, nullptr, 0);
 }
 
 void rsRelease(ReedSolomonCodec* codec) noexcept {

@@ -38,22 +38,43 @@ ReedSolomonCodec* rsCreateByte(int symbolBits, int fieldPolynomial, int firstRoo
 ReedSolomonCodec* rsCreateWord(int symbolBits, int fieldPolynomial, int firstRoot, int rootStep,
                                int parityCount, int padCount) noexcept;
 
+// How a block came out of the decoder.
+enum class RsStatus {
+    Clean,          // every syndrome zero: nothing to correct
+    Corrected,      // a pattern found and applied: the block is now a codeword
+    Uncorrectable,  // no error pattern within the check symbols' reach explains the syndromes
+    OutsideBlock,   // the only pattern found places an error before the block's first symbol
+    NotACodeword,   // the corrected block still has a non-zero syndrome
+    Unusable,       // null codec or data, symbols or erasures out of range, no memory
+};
+
+struct RsOutcome {
+    RsStatus status = RsStatus::Unusable;
+    int corrected = 0;  // symbols found in error (erasures included) when Corrected
+
+    bool ok() const { return status == RsStatus::Clean || status == RsStatus::Corrected; }
+};
+
 // Correct fieldMax - padCount symbols in place. erasurePositions may be null when erasureCount is 0;
 // when given it must hold parityCount entries and receives the full positions of all symbols found
-// in error. Returns 0 when every syndrome is zero (nothing written), n > 0 the number of symbols found
-// in error (erasures included; errors in the shortening zone are counted but not applied), or -1
-// when the block cannot be corrected or the arguments are unusable (data and erasurePositions are
-// then unchanged). A pattern found is applied only when it accounts for every syndrome, so what comes
-// back corrected is a codeword; but a block beyond the code's capacity may still come back as another
-// codeword with a positive count. Callers that need more assurance judge the count.
+// in error. A block is handed back changed only as a codeword whose every correction lies inside it:
+// a pattern that places an error in the shortening zone (which cannot be applied) is refused, and the
+// corrected block is checked to have zero syndromes. Otherwise data and erasurePositions are
+// unchanged. A pattern beyond the code's capacity (2 errors + erasures > check symbols) is refused too;
+// a block damaged beyond it may still land within the capacity of another codeword: callers that need
+// more assurance judge the count against the check symbols.
+RsOutcome rsCorrectByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasurePositions,
+                        int erasureCount) noexcept;
+RsOutcome rsCorrectWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
+                        int erasureCount) noexcept;
+
+// The same as a count: 0 clean, n > 0 corrected, -1 for every failure.
 int rsDecodeByte(const ReedSolomonCodec* codec, std::uint8_t* data, int* erasurePositions,
                  int erasureCount) noexcept;
 int rsDecodeWord(const ReedSolomonCodec* codec, std::int32_t* data, int* erasurePositions,
                  int erasureCount) noexcept;
 
-// As rsDecodeByte / rsDecodeWord without erasures, except that a pattern placing an error in the
-// shortening zone is refused with -1 and the data left unchanged: such an error cannot be applied, so
-// the block would come back as no codeword at all (a far-off reading, not a correction).
+// Without erasures.
 int rsDecodeByteWithinBlock(const ReedSolomonCodec* codec, std::uint8_t* data) noexcept;
 int rsDecodeWordWithinBlock(const ReedSolomonCodec* codec, std::int32_t* data) noexcept;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio::detail {
@@ -206,7 +207,7 @@ void convertRow(const std::uint8_t* source, int width, const Header& header, std
 
 }  // namespace
 
-LoadStatus readBmp(Bytes file, const PixelAllocator& allocate, const LoadLimits& limits) {
+LoadStatus readBmp(Bytes file, Destination& destination, const LoadLimits& limits) {
     Header header;
     if (!readHeader(file, header)) {
         return LoadStatus::Damaged;
@@ -235,14 +236,13 @@ LoadStatus readBmp(Bytes file, const PixelAllocator& allocate, const LoadLimits&
     if (offset > file.size() || pitch * height > file.size() - offset) {
         return LoadStatus::Damaged;
     }
-    std::uint8_t* pixels = allocate(width, height);
-    if (pixels == nullptr) {
+    if (!destination.begin(width, height)) {
         return LoadStatus::Damaged;
     }
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
     for (int row = 0; row < height; ++row) {
         const int y = bottomUp ? height - 1 - row : row;
-        convertRow(file.data() + offset + pitch * row, width, header, pixels + stride * y);
+        convertRow(file.data() + offset + pitch * row, width, header, destination.rowBuffer(y));
+        destination.rowDone(y);
     }
     return LoadStatus::Loaded;
 }

@@ -1,12 +1,15 @@
 #include "imageio/image_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio {
@@ -19,33 +22,6 @@ bool startsWith(std::span<const std::uint8_t> head, const char* magic, std::size
 
 bool isSpace(std::uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The whole file, or a status: files above the limit are not read.
-LoadStatus readWholeFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
-    if (path == nullptr) {
-        return LoadStatus::CannotOpen;
-    }
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return LoadStatus::CannotOpen;
-    }
-    LoadStatus status = LoadStatus::Loaded;
-    struct stat information {};
-    const bool regular = fstat(fileno(file), &information) == 0 && S_ISREG(information.st_mode);
-    const long long size = regular ? static_cast<long long>(information.st_size) : -1;
-    if (size < 0) {
-        status = LoadStatus::CannotOpen;  // a directory, or a stream without a length
-    } else if (static_cast<unsigned long long>(size) > maxBytes) {
-        status = LoadStatus::TooLarge;
-    } else {
-        bytes.resize(static_cast<std::size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            status = LoadStatus::CannotOpen;
-        }
-    }
-    std::fclose(file);
-    return status;
 }
 
 }  // namespace
@@ -77,6 +53,8 @@ const char* toString(LoadStatus status) {
             return "damaged";
         case LoadStatus::TooLarge:
             return "too large";
+        case LoadStatus::NotAFile:
+            return "not a regular file";
     }
     return "unknown";
 }
@@ -103,22 +81,69 @@ ImageFormat detectFormat(std::span<const std::uint8_t> head) {
     return ImageFormat::Unknown;
 }
 
-LoadStatus decodeBgr(std::span<const std::uint8_t> file, const PixelAllocator& allocate,
-                     const LoadLimits& limits) {
+namespace {
+
+// A descriptor closed on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+};
+
+// Opens only a regular file, and never waits: a FIFO or device named by the path is refused before
+// the open, and the non-blocking open with the second check covers a file swapped in between.
+LoadStatus openRegular(const char* path, Descriptor& descriptor, struct stat& information) {
+    if (path == nullptr || stat(path, &information) != 0) {
+        return LoadStatus::CannotOpen;  // missing, unreadable folder, symlink loop
+    }
+    if (!S_ISREG(information.st_mode)) {
+        return LoadStatus::NotAFile;
+    }
+    descriptor.fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor.fd < 0 || fstat(descriptor.fd, &information) != 0) {
+        return LoadStatus::CannotOpen;
+    }
+    return S_ISREG(information.st_mode) ? LoadStatus::Loaded : LoadStatus::NotAFile;
+}
+
+// Reads up to `count` bytes, fewer only at the end of the file.
+bool readFully(int fd, std::uint8_t* data, std::size_t count, std::size_t& got) {
+    got = 0;
+    while (got < count) {
+        const ssize_t n = read(fd, data + got, count - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+LoadStatus decodeInto(std::span<const std::uint8_t> file, detail::Destination& destination,
+                      const LoadLimits& limits) {
     try {
         switch (detectFormat(file)) {
             case ImageFormat::Png:
-                return detail::readPng(file, allocate, limits);
+                return detail::readPng(file, destination, limits);
             case ImageFormat::Jpeg:
-                return detail::readJpeg(file, allocate, limits);
+                return detail::readJpeg(file, destination, limits);
             case ImageFormat::Tiff:
-                return detail::readTiff(file, allocate, limits);
+                return detail::readTiff(file, destination, limits);
             case ImageFormat::WebP:
-                return detail::readWebP(file, allocate, limits);
+                return detail::readWebP(file, destination, limits);
             case ImageFormat::Bmp:
-                return detail::readBmp(file, allocate, limits);
+                return detail::readBmp(file, destination, limits);
             case ImageFormat::Pnm:
-                return detail::readPnm(file, allocate, limits);
+                return detail::readPnm(file, destination, limits);
             case ImageFormat::Unknown:
                 break;
         }
@@ -128,9 +153,67 @@ LoadStatus decodeBgr(std::span<const std::uint8_t> file, const PixelAllocator& a
     return LoadStatus::NotSupported;
 }
 
+}  // namespace
+
+LoadStatus readRegularFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+    Descriptor descriptor;
+    struct stat information {};
+    const LoadStatus status = openRegular(path, descriptor, information);
+    if (status != LoadStatus::Loaded) {
+        return status;
+    }
+    if (information.st_size < 0 || static_cast<unsigned long long>(information.st_size) > maxBytes) {
+        return LoadStatus::TooLarge;
+    }
+    bytes.resize(static_cast<std::size_t>(information.st_size));
+    std::size_t got = 0;
+    if (!readFully(descriptor.fd, bytes.data(), bytes.size(), got) || got != bytes.size()) {
+        return LoadStatus::CannotOpen;  // shrank or failed while being read
+    }
+    return LoadStatus::Loaded;
+}
+
+bool looksLikePicture(std::span<const std::uint8_t> head) {
+    return detectFormat(head) != ImageFormat::Unknown || startsWith(head, "GIF87a", 6) ||
+           startsWith(head, "GIF89a", 6);
+}
+
+bool isPictureFile(const char* path) {
+    Descriptor descriptor;
+    struct stat information {};
+    if (openRegular(path, descriptor, information) != LoadStatus::Loaded) {
+        return false;
+    }
+    std::uint8_t head[32];
+    std::size_t got = 0;
+    return readFully(descriptor.fd, head, sizeof head, got) && looksLikePicture({head, got});
+}
+
+LoadStatus decodeBgr(std::span<const std::uint8_t> file, const PixelAllocator& allocate,
+                     const LoadLimits& limits) {
+    detail::BgrDestination destination(allocate);
+    return decodeInto(file, destination, limits);
+}
+
+LoadStatus decodeGrey(std::span<const std::uint8_t> file, const PixelAllocator& allocateGrey,
+                      const GreyRowConverter& convert, const LoadLimits& limits) {
+    detail::GreyDestination destination(allocateGrey, convert);
+    return decodeInto(file, destination, limits);
+}
+
+LoadStatus loadGreyFile(const char* path, const PixelAllocator& allocateGrey, const GreyRowConverter& convert,
+                        const LoadLimits& limits) {
+    std::vector<std::uint8_t> bytes;
+    const LoadStatus status = readRegularFile(path, limits.maxFileBytes, bytes);
+    if (status != LoadStatus::Loaded) {
+        return status;
+    }
+    return decodeGrey(bytes, allocateGrey, convert, limits);
+}
+
 LoadStatus loadBgrFile(const char* path, const PixelAllocator& allocate, const LoadLimits& limits) {
     std::vector<std::uint8_t> bytes;
-    const LoadStatus status = readWholeFile(path, limits.maxFileBytes, bytes);
+    const LoadStatus status = readRegularFile(path, limits.maxFileBytes, bytes);
     if (status != LoadStatus::Loaded) {
         return status;
     }

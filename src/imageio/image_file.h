@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace plexore::imageio {
 
@@ -21,21 +22,28 @@ enum class LoadStatus {
     NotSupported,  // a format (or variant of one) this reader leaves to another loader
     Damaged,       // a known format whose contents cannot be decoded
     TooLarge,      // the declared size is beyond the limits
+    NotAFile,      // a directory, FIFO, device or socket: refused before it is opened, never waited on
 };
 
 const char* toString(LoadStatus status);
 
-// Sizes beyond these are refused before any pixel memory is taken. The defaults are the limits the
-// former loader enforced; a caller fuzzing or serving untrusted files may lower them.
+inline constexpr std::uint64_t kDefaultPixelBudget = 1ull << 28;
+
+// Sizes beyond these are refused from the file's header, before any pixel memory is taken. The pixel
+// budget keeps a small file that declares a huge picture from taking gigabytes; callers that need
+// larger pictures raise it.
 struct LoadLimits {
-    int maxSide = 1 << 20;                  // width and height each
-    std::uint64_t maxPixels = 1ull << 30;   // width * height
-    std::size_t maxFileBytes = 1ull << 31;  // files larger than this are not read at all
+    int maxSide = 1 << 20;                          // width and height each
+    std::uint64_t maxPixels = kDefaultPixelBudget;  // width * height
+    std::size_t maxFileBytes = 1ull << 31;          // files larger than this are not read at all
 };
 
 // Called once, when the size is known, for the destination: `height` rows of `width * 3` bytes each,
 // top row first, with no gap between rows. Returning null refuses the picture (Damaged).
 using PixelAllocator = std::function<std::uint8_t*(int width, int height)>;
+
+// Turns `width` blue-green-red pixels into `width` grey ones; the caller's own grey formula.
+using GreyRowConverter = std::function<void(const std::uint8_t* bgr, std::uint8_t* grey, int width)>;
 
 // Recognises the format from the first bytes of a file (at least 32 bytes are looked at for WebP).
 ImageFormat detectFormat(std::span<const std::uint8_t> head);
@@ -44,6 +52,20 @@ ImageFormat detectFormat(std::span<const std::uint8_t> head);
 // allocated) holds no meaningful picture.
 LoadStatus decodeBgr(std::span<const std::uint8_t> file, const PixelAllocator& allocate,
                      const LoadLimits& limits = {});
+
+// Decodes into a grey picture of `height` rows of `width` bytes that `allocateGrey` gives, each row
+// converted as it is decoded, so the colour picture is never held whole (except for the formats that
+// decode in pieces: TIFF, WebP, interlaced PNG).
+LoadStatus decodeGrey(std::span<const std::uint8_t> file, const PixelAllocator& allocateGrey,
+                      const GreyRowConverter& convert, const LoadLimits& limits = {});
+
+// True when the first bytes are those of a picture file of any common kind (the formats read here,
+// and GIF), whether or not it can be read.
+bool looksLikePicture(std::span<const std::uint8_t> head);
+
+// Reads the first bytes of the regular file at `path` (never opening anything else) and tells whether
+// they are a picture's (looksLikePicture). False when there is no such file.
+bool isPictureFile(const char* path);
 
 // An owned picture: `pixels` holds height rows of width * 3 bytes (blue, green, red), top row first.
 struct BgrImage {
@@ -57,5 +79,14 @@ LoadStatus loadBgrFile(const char* path, BgrImage& image, const LoadLimits& limi
 
 // Same, into a destination of the caller's choosing.
 LoadStatus loadBgrFile(const char* path, const PixelAllocator& allocate, const LoadLimits& limits = {});
+
+// Reads and decodes the file at `path` straight to grey (decodeGrey).
+LoadStatus loadGreyFile(const char* path, const PixelAllocator& allocateGrey, const GreyRowConverter& convert,
+                        const LoadLimits& limits = {});
+
+// The whole regular file at `path` into `bytes`: NotAFile for anything else (checked before it is
+// opened, and again on the open descriptor), TooLarge above `maxBytes`, CannotOpen when it cannot be
+// opened or read.
+LoadStatus readRegularFile(const char* path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
 
 }  // namespace plexore::imageio

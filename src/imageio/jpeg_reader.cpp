@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <vector>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio::detail {
@@ -62,7 +63,7 @@ void cmykRowToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width) {
     }
 }
 
-LoadStatus decode(JpegState& state, Bytes file, const PixelAllocator& allocate, const LoadLimits& limits,
+LoadStatus decode(JpegState& state, Bytes file, Destination& destination, const LoadLimits& limits,
                   std::vector<std::uint8_t>& cmykRow) {
     jpeg_decompress_struct* info = &state.info;
     volatile LoadStatus status = LoadStatus::Damaged;
@@ -84,8 +85,7 @@ LoadStatus decode(JpegState& state, Bytes file, const PixelAllocator& allocate, 
     status = LoadStatus::Damaged;
     const int width = static_cast<int>(info->output_width);
     const int height = static_cast<int>(info->output_height);
-    std::uint8_t* pixels = allocate(width, height);
-    if (pixels == nullptr) {
+    if (!destination.begin(width, height)) {
         return LoadStatus::Damaged;
     }
     const bool cmyk = info->num_components == 4;
@@ -98,7 +98,7 @@ LoadStatus decode(JpegState& state, Bytes file, const PixelAllocator& allocate, 
         return LoadStatus::Damaged;
     }
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = pixels + static_cast<std::size_t>(y) * width * 3;
+        std::uint8_t* row = destination.rowBuffer(y);
         JSAMPROW target = cmyk ? cmykRow.data() : row;
         if (jpeg_read_scanlines(info, &target, 1) != 1) {
             return LoadStatus::Damaged;
@@ -106,6 +106,7 @@ LoadStatus decode(JpegState& state, Bytes file, const PixelAllocator& allocate, 
         if (cmyk) {
             cmykRowToBgr(cmykRow.data(), row, width);
         }
+        destination.rowDone(y);
     }
     // All rows are in: an error while reading on to the end marker keeps the picture, as before.
     status = LoadStatus::Loaded;
@@ -115,14 +116,14 @@ LoadStatus decode(JpegState& state, Bytes file, const PixelAllocator& allocate, 
 
 }  // namespace
 
-LoadStatus readJpeg(Bytes file, const PixelAllocator& allocate, const LoadLimits& limits) {
+LoadStatus readJpeg(Bytes file, Destination& destination, const LoadLimits& limits) {
     JpegState state;
     state.info.err = jpeg_std_error(&state.error.base);
     state.error.base.error_exit = errorExit;
     state.error.base.output_message = quietMessage;
     state.progress.progress_monitor = limitScans;
     std::vector<std::uint8_t> cmykRow;
-    return decode(state, file, allocate, limits, cmykRow);
+    return decode(state, file, destination, limits, cmykRow);
 }
 
 }  // namespace plexore::imageio::detail

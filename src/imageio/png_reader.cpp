@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio::detail {
@@ -40,8 +41,8 @@ struct PngState {
 
 // Everything between setjmp and a possible longjmp lives in `state` and `rows`, which own no
 // destructors run across the jump: the jump only unwinds this function's plain locals.
-LoadStatus decode(PngState& state, MemorySource& source, const PixelAllocator& allocate,
-                  const LoadLimits& limits, std::vector<png_bytep>& rows) {
+LoadStatus decode(PngState& state, MemorySource& source, Destination& destination, const LoadLimits& limits,
+                  std::vector<png_bytep>& rows) {
     png_structp png = state.png;
     png_infop info = state.info;
     volatile LoadStatus status = LoadStatus::Damaged;
@@ -60,8 +61,7 @@ LoadStatus decode(PngState& state, MemorySource& source, const PixelAllocator& a
         return status;
     }
     status = LoadStatus::Damaged;
-    std::uint8_t* pixels = allocate(static_cast<int>(width), static_cast<int>(height));
-    if (pixels == nullptr) {
+    if (!destination.begin(static_cast<int>(width), static_cast<int>(height))) {
         return LoadStatus::Damaged;
     }
     // The transformations of the former loader's colour load, in its order: 16-bit samples keep
@@ -82,16 +82,26 @@ LoadStatus decode(PngState& state, MemorySource& source, const PixelAllocator& a
     } else {
         png_set_gray_to_rgb(png);
     }
-    png_set_interlace_handling(png);
+    const bool interlaced = png_set_interlace_handling(png) > 1;
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 3) {
         return LoadStatus::Damaged;
     }
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        rows[y] = pixels + static_cast<std::size_t>(y) * width * 3;
+    if (interlaced) {
+        // Every pass touches every row: the whole picture is written at once.
+        std::uint8_t* pixels = destination.wholePicture();
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            rows[y] = pixels + static_cast<std::size_t>(y) * width * 3;
+        }
+        png_read_image(png, rows.data());
+        destination.wholeDone();
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, destination.rowBuffer(static_cast<int>(y)), nullptr);
+            destination.rowDone(static_cast<int>(y));
+        }
     }
-    png_read_image(png, rows.data());
     // A file without its end chunk is refused, as before.
     png_read_end(png, state.endInfo);
     status = LoadStatus::Loaded;
@@ -100,7 +110,7 @@ LoadStatus decode(PngState& state, MemorySource& source, const PixelAllocator& a
 
 }  // namespace
 
-LoadStatus readPng(Bytes file, const PixelAllocator& allocate, const LoadLimits& limits) {
+LoadStatus readPng(Bytes file, Destination& destination, const LoadLimits& limits) {
     PngState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (state.png == nullptr) {
@@ -113,7 +123,7 @@ LoadStatus readPng(Bytes file, const PixelAllocator& allocate, const LoadLimits&
     }
     MemorySource source{file.data(), file.size(), 0};
     std::vector<png_bytep> rows;
-    return decode(state, source, allocate, limits, rows);
+    return decode(state, source, destination, limits, rows);
 }
 
 }  // namespace plexore::imageio::detail

@@ -2,6 +2,7 @@
 #include <climits>
 #include <vector>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio::detail {
@@ -118,11 +119,11 @@ bool readHeader(Reader& reader, Header& header) {
 }
 
 // One bit a pixel, the most significant first; 0 is white.
-LoadStatus readBits(Reader& reader, const Header& header, std::uint8_t* pixels) {
+LoadStatus readBits(Reader& reader, const Header& header, Destination& destination) {
     const std::size_t width = static_cast<std::size_t>(header.width);
     const std::size_t pitch = (width + 7) / 8;
     for (int y = 0; y < header.height; ++y) {
-        std::uint8_t* target = pixels + static_cast<std::size_t>(y) * width * 3;
+        std::uint8_t* target = destination.rowBuffer(y);
         const std::uint8_t* packed = header.binary ? reader.take(pitch) : nullptr;
         if (header.binary && packed == nullptr) {
             return LoadStatus::Damaged;
@@ -137,6 +138,7 @@ LoadStatus readBits(Reader& reader, const Header& header, std::uint8_t* pixels) 
             const std::uint8_t value = bit != 0 ? 0 : 255;
             target[0] = target[1] = target[2] = value;
         }
+        destination.rowDone(y);
     }
     return LoadStatus::Loaded;
 }
@@ -144,7 +146,7 @@ LoadStatus readBits(Reader& reader, const Header& header, std::uint8_t* pixels) 
 // Grey or red-green-blue samples. Binary samples are taken as stored (16-bit ones by their high
 // byte) without scaling to the maximum value; text samples are clipped to the maximum and, for
 // 8-bit files, scaled to 0..255. The former reader did the same, and pictures must not change.
-LoadStatus readSamples(Reader& reader, const Header& header, std::uint8_t* pixels) {
+LoadStatus readSamples(Reader& reader, const Header& header, Destination& destination) {
     const bool wide = header.maxValue > 255;
     const std::size_t samplesPerRow = static_cast<std::size_t>(header.width) * header.channels;
     std::vector<std::uint8_t> row(samplesPerRow);
@@ -175,7 +177,7 @@ LoadStatus readSamples(Reader& reader, const Header& header, std::uint8_t* pixel
                     wide ? static_cast<std::uint8_t>(value >> 8) : scale[static_cast<std::size_t>(value)];
             }
         }
-        std::uint8_t* target = pixels + static_cast<std::size_t>(y) * header.width * 3;
+        std::uint8_t* target = destination.rowBuffer(y);
         for (int x = 0; x < header.width; ++x, target += 3) {
             if (header.channels == 1) {
                 target[0] = target[1] = target[2] = row[static_cast<std::size_t>(x)];
@@ -186,13 +188,14 @@ LoadStatus readSamples(Reader& reader, const Header& header, std::uint8_t* pixel
                 target[2] = rgb[0];
             }
         }
+        destination.rowDone(y);
     }
     return LoadStatus::Loaded;
 }
 
 }  // namespace
 
-LoadStatus readPnm(Bytes file, const PixelAllocator& allocate, const LoadLimits& limits) {
+LoadStatus readPnm(Bytes file, Destination& destination, const LoadLimits& limits) {
     Reader reader(file);
     Header header;
     if (!readHeader(reader, header)) {
@@ -202,11 +205,10 @@ LoadStatus readPnm(Bytes file, const PixelAllocator& allocate, const LoadLimits&
     if (size != LoadStatus::Loaded) {
         return size;
     }
-    std::uint8_t* pixels = allocate(header.width, header.height);
-    if (pixels == nullptr) {
+    if (!destination.begin(header.width, header.height)) {
         return LoadStatus::Damaged;
     }
-    return header.bits ? readBits(reader, header, pixels) : readSamples(reader, header, pixels);
+    return header.bits ? readBits(reader, header, destination) : readSamples(reader, header, destination);
 }
 
 }  // namespace plexore::imageio::detail

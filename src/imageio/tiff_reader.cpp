@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio::detail {
@@ -174,8 +175,8 @@ LoadStatus readPixels(TIFF* tiff, int width, int height, const Layout& layout, s
     // A strip holds no rows past the picture's last (files may declare far more rows per strip than
     // the picture has), so the picture's rows bound its buffer; a tile is written whole by the
     // library. Not cleared: every word read back was written by the library first.
-    const std::size_t rasterRows = layout.tiled ? layout.tileHeight
-                                                : std::min(layout.tileHeight, static_cast<std::uint32_t>(height));
+    const std::size_t rasterRows =
+        layout.tiled ? layout.tileHeight : std::min(layout.tileHeight, static_cast<std::uint32_t>(height));
     const auto raster = std::make_unique_for_overwrite<std::uint32_t[]>(layout.tileWidth * rasterRows);
     for (int y = 0; y < height; y += tileHeight0) {
         const int tileHeight = std::min(tileHeight0, height - y);
@@ -203,7 +204,7 @@ LoadStatus readPixels(TIFF* tiff, int width, int height, const Layout& layout, s
 
 }  // namespace
 
-LoadStatus readTiff(Bytes file, const PixelAllocator& allocate, const LoadLimits& limits) {
+LoadStatus readTiff(Bytes file, Destination& destination, const LoadLimits& limits) {
     MemoryFile memory{file.data(), file.size(), 0};
     const TiffHandle handle = openMemory(memory);
     TIFF* tiff = handle.get();
@@ -244,11 +245,16 @@ LoadStatus readTiff(Bytes file, const PixelAllocator& allocate, const LoadLimits
         !readLayout(tiff, width, height, bitsPerSample, samples, orientation, layout)) {
         return LoadStatus::Damaged;
     }
-    std::uint8_t* pixels = allocate(static_cast<int>(width), static_cast<int>(height));
-    if (pixels == nullptr) {
+    if (!destination.begin(static_cast<int>(width), static_cast<int>(height))) {
         return LoadStatus::Damaged;
     }
-    return readPixels(tiff, static_cast<int>(width), static_cast<int>(height), layout, pixels);
+    // Strips and tiles come in pieces of many rows, bottom-first files from the bottom.
+    const LoadStatus status = readPixels(tiff, static_cast<int>(width), static_cast<int>(height), layout,
+                                         destination.wholePicture());
+    if (status == LoadStatus::Loaded) {
+        destination.wholeDone();
+    }
+    return status;
 }
 
 }  // namespace plexore::imageio::detail

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "imageio/destination.h"
 #include "imageio/format_readers.h"
 
 namespace plexore::imageio::detail {
@@ -15,7 +16,7 @@ constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 }  // namespace
 
-LoadStatus readWebP(Bytes file, const PixelAllocator& allocate, const LoadLimits& limits) {
+LoadStatus readWebP(Bytes file, Destination& destination, const LoadLimits& limits) {
     if (file.size() < kHeaderBytes || file.size() > kMaxFileBytes) {
         return LoadStatus::Damaged;
     }
@@ -29,16 +30,20 @@ LoadStatus readWebP(Bytes file, const PixelAllocator& allocate, const LoadLimits
     }
     const int width = features.width;
     const int height = features.height;
-    std::uint8_t* pixels = allocate(width, height);
-    if (pixels == nullptr) {
+    if (!destination.begin(width, height)) {
         return LoadStatus::Damaged;
     }
+    std::uint8_t* pixels = destination.wholePicture();
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     const std::size_t bytes = stride * height;
     if (!features.has_alpha) {
         const std::uint8_t* out =
             WebPDecodeBGRInto(file.data(), file.size(), pixels, bytes, static_cast<int>(stride));
-        return out == pixels ? LoadStatus::Loaded : LoadStatus::Damaged;
+        if (out != pixels) {
+            return LoadStatus::Damaged;
+        }
+        destination.wholeDone();
+        return LoadStatus::Loaded;
     }
     // With alpha the colour comes from a four-channel decode whose alpha is then dropped, as before.
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(width) * 4 * height);
@@ -53,6 +58,7 @@ LoadStatus readWebP(Bytes file, const PixelAllocator& allocate, const LoadLimits
         pixels[3 * i + 1] = source[1];
         pixels[3 * i + 2] = source[2];
     }
+    destination.wholeDone();
     return LoadStatus::Loaded;
 }
 

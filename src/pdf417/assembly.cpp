@@ -1,5 +1,6 @@
 #include "pdf417/assembly.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,42 @@ namespace {
 constexpr std::int32_t kTerminator = -200;
 constexpr int kMaxCorrections = 5;
 constexpr int kMinCheckCodewords = 2;
+
+// A symbol has 2^(level + 1) check codewords, 2 to 512, and the corrected length descriptor counts
+// the codewords before them. Correction went by the descriptor as read: when it corrected the
+// descriptor, the sequence must also be a codeword with the check codewords the corrected one
+// leaves. Fewer than were used would mean the correction leant on codewords that are data.
+bool lengthFitsTheCheckCodewords(const std::int32_t* sequence, int n, int used) {
+    const int k = n - sequence[0];
+    if (k < 2 || k > 512 || (k & (k - 1)) != 0 || k < used) {
+        return false;
+    }
+    return k == used || isCodeword929(sequence, n, k);
+}
+
+// The level the row indicators declare: of every indicator that carries it (the left one in rows
+// 1, 4, 7..., the right one in rows 2, 5, 8...), the level more than half agree on; -1 without such
+// a majority.
+int declaredLevel(const CodewordMatrix& matrix, int rowCount, int dataColumns) {
+    std::array<int, 10> votes{};
+    int total = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        const int column = r % 3 == 1 ? 0 : r % 3 == 2 ? dataColumns + 1 : -1;
+        const std::int32_t v = column < 0 ? -1 : matrix.cells[r][column];
+        if (v < 0) {
+            continue;
+        }
+        const int level = v % 30 / 3;
+        ++votes[level > 8 ? 9 : level];
+        ++total;
+    }
+    for (int level = 0; level <= 8; ++level) {
+        if (2 * votes[level] > total) {
+            return level;
+        }
+    }
+    return -1;
+}
 }  // namespace
 
 int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
@@ -39,6 +76,13 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     if (corrections < 0 || corrections > kMaxCorrections) {
         return -1;
     }
+    // The corrected descriptor must agree with the level the row indicators declare: at level 0 a
+    // sequence of misread codewords comes out as a codeword about once in ten.
+    const int level = declaredLevel(matrix, rowCount, dataColumns);
+    if (!lengthFitsTheCheckCodewords(sequence.data(), n, k) ||
+        (level >= 0 && n - sequence[0] != 2 << level)) {
+        return -4;
+    }
     const pdf417::HighLevelStatus status = decoder.decodeHighLevel(sequence.data(), n);
     if (status == pdf417::HighLevelStatus::ConversionFailed) {
         return -3;
@@ -54,9 +98,10 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
 }
 
 int checkReserve(int checkCodewords) {
-    // A single-error reading of two check codewords fits one damaged sequence in a few dozen: with
-    // two check codewords only erasures are filled, each confirmed by the other check codeword.
-    return checkCodewords >= 8 ? 2 : 1;
+    // Two check codewords kept at every level. With one kept, a wrong fill passes once in 929, and
+    // the extended recognition reads a picture many times over: at level 0 only a sequence that is
+    // already a codeword is taken, at level 1 one error or two erasures.
+    return checkCodewords >= 2 ? 2 : checkCodewords;
 }
 
 int correctByLevel(const CodewordMatrix& matrix, int rowCount, int dataColumns, int ecLevel,

@@ -15,13 +15,15 @@ namespace plexore::pdf417 {
 // (at most capacity - 1 bytes and its terminator) to `text`. Returns the number of corrections
 // (0..5); -1 when correction fails or needs more than 5 corrections; -2 when the codewords do not
 // decode into a text, or the text does not fit `text` (it is never cut short); -3 when an ECI names
-// a character set the data cannot be converted from.
+// a character set the data cannot be converted from; -4 when the corrected length descriptor leaves
+// a number of check codewords that is no power of two from 2 to 512, or one the sequence does not
+// fit.
 int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
                        pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
                        int capacity);
 
-// Check codewords kept unused to confirm a correction by level: none can be spared from 2, one from
-// 4, two from 8 and more.
+// Check codewords kept unused to confirm a correction by level: two at every level (so level 0,
+// with two, corrects nothing).
 int checkReserve(int checkCodewords);
 
 // The same with the error correction the symbol declares: 2^(level + 1) check codewords (level 0..8

@@ -72,6 +72,7 @@ DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect, const DecoderOpt
             }
             const HighLevelDecoder& highLevel = decoder->highLevel();
             result.bytes.assign(highLevel.text(), highLevel.text() + highLevel.textLength());
+            result.data.assign(highLevel.data().begin(), highLevel.data().end());
             result.content = highLevel.content();
             result.symbol.rows = detection->rows;
             result.symbol.columns = detection->dataColumns;

@@ -193,6 +193,11 @@ int rsDecode929(std::int32_t* c, int n, int k) {
         }
         c[n - location] = sub(c[n - location], div(numerator, denominator));
     }
+    // The locator is found without a test on its length, so its roots need not describe the errors:
+    // only a sequence that is a codeword afterwards counts as corrected.
+    if (!computeSyndromes(c, n, k, s)) {
+        return -1;
+    }
     return static_cast<int>(roots.size());
 }
 
@@ -237,36 +242,13 @@ int countChanged(const std::int32_t* c, const std::vector<std::int32_t>& receive
     return changed;
 }
 
-}  // namespace
-
-int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures, int reserve) {
-    if (n <= 0 || k <= 0 || k >= n || n > kOrder || reserve < 0) {
-        return -1;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (c[i] < 0 || c[i] > kPrime - 1) {
-            return -1;
-        }
-    }
+// Error locator from the syndromes: the erasure locator (the product of (1 - X x) over the erased
+// positions), extended by Berlekamp-Massey to the errors beyond the erasures. False when the locator
+// does not describe errors + erasures within the budget of k - reserve.
+bool errorLocator(const std::vector<std::int32_t>& s, int n, int k, const std::vector<int>& erasures,
+                  int reserve, std::vector<std::int32_t>& lambda, int& degree) {
     const int e = static_cast<int>(erasures.size());
-    if (e > k - reserve) {
-        return -1;
-    }
-    const std::vector<std::int32_t> received(c, c + n);
-    std::vector<char> erased(n, 0);
-    for (int i : erasures) {
-        if (i < 0 || i >= n || erased[i] != 0) {
-            return -1;
-        }
-        erased[i] = 1;
-        c[i] = 0;  // the unread value plays no part
-    }
-    std::vector<std::int32_t> s;
-    if (standardSyndromes(c, n, k, s)) {
-        return countChanged(c, received);  // the erased values were zeros
-    }
-    // Erasure locator: the product of (1 - X x) over the erased positions.
-    std::vector<std::int32_t> lambda(k + 1, 0);
+    lambda.assign(k + 1, 0);
     lambda[0] = 1;
     for (int i : erasures) {
         const std::int32_t x = pow3(n - 1 - i);
@@ -274,7 +256,6 @@ int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures
             lambda[d] = sub(lambda[d], mul(x, lambda[d - 1]));
         }
     }
-    // Berlekamp-Massey from the erasure locator; `errors` counts the errors beyond the erasures.
     std::vector<std::int32_t> b = lambda;
     std::vector<std::int32_t> t(k + 1, 0);
     int errors = 0;
@@ -307,26 +288,34 @@ int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures
         }
         lambda = t;
     }
-    int degree = 0;
+    degree = 0;
     for (int d = 0; d <= k; ++d) {
         if (lambda[d] != 0) {
             degree = d;
         }
     }
-    if (degree != errors + e || 2 * errors + e > k - reserve) {
-        return -1;
-    }
-    // Every root must be a position of the sequence, as many roots as the degree.
-    std::vector<int> positions;
+    return degree == errors + e && 2 * errors + e <= k - reserve;
+}
+
+// The positions 0..n-1 whose locators are roots of lambda; false unless there are as many as its
+// degree (a root outside the sequence is no position it can correct).
+bool errorPositions(const std::vector<std::int32_t>& lambda, int n, int degree, std::vector<int>& positions) {
+    positions.clear();
     for (int i = 0; i < n && static_cast<int>(positions.size()) < degree; ++i) {
         if (evaluate(lambda, pow3(-(n - 1 - i))) == 0) {
             positions.push_back(i);
         }
     }
-    if (static_cast<int>(positions.size()) != degree) {
-        return -1;
-    }
-    // Forney: error value -Omega(1/X) / Lambda'(1/X), Omega = S(x) Lambda(x) mod x^k.
+    return static_cast<int>(positions.size()) == degree;
+}
+
+// Forney: error value -Omega(1/X) / Lambda'(1/X), Omega = S(x) Lambda(x) mod x^k, subtracted at every
+// position; then every syndrome must be zero. False when a value cannot be formed, an error outside
+// the erasures changes nothing (the locator does not describe this sequence), or the result is no
+// codeword.
+bool correctMagnitudes(std::int32_t* c, int n, int k, std::vector<std::int32_t>& s,
+                       const std::vector<std::int32_t>& lambda, int degree, const std::vector<int>& positions,
+                       const std::vector<char>& erased) {
     std::vector<std::int32_t> omega(k, 0);
     for (int i = 0; i < k; ++i) {
         for (int d = 0; d <= i && d <= degree; ++d) {
@@ -341,18 +330,66 @@ int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures
         const std::int32_t inverse = pow3(-(n - 1 - i));
         const std::int32_t denominator = evaluate(derivative, inverse);
         if (denominator == 0) {
-            return -1;
+            return false;
         }
         const std::int32_t value = sub(0, div(evaluate(omega, inverse), denominator));
         if (value == 0 && erased[i] == 0) {
-            return -1;  // an error that changes nothing: the locator does not describe this sequence
+            return false;
         }
         c[i] = sub(c[i], value);
     }
-    if (!standardSyndromes(c, n, k, s)) {
+    return standardSyndromes(c, n, k, s);
+}
+
+}  // namespace
+
+int rsCorrect929(std::int32_t* c, int n, int k, const std::vector<int>& erasures, int reserve) {
+    if (n <= 0 || k <= 0 || k >= n || n > kOrder || reserve < 0) {
+        return -1;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (c[i] < 0 || c[i] > kPrime - 1) {
+            return -1;
+        }
+    }
+    if (static_cast<int>(erasures.size()) > k - reserve) {
+        return -1;
+    }
+    const std::vector<std::int32_t> received(c, c + n);
+    std::vector<char> erased(n, 0);
+    for (int i : erasures) {
+        if (i < 0 || i >= n || erased[i] != 0) {
+            return -1;
+        }
+        erased[i] = 1;
+        c[i] = 0;  // the unread value plays no part
+    }
+    std::vector<std::int32_t> s;
+    if (standardSyndromes(c, n, k, s)) {
+        return countChanged(c, received);  // the erased values were zeros
+    }
+    std::vector<std::int32_t> lambda;
+    int degree = 0;
+    std::vector<int> positions;
+    if (!errorLocator(s, n, k, erasures, reserve, lambda, degree) ||
+        !errorPositions(lambda, n, degree, positions) ||
+        !correctMagnitudes(c, n, k, s, lambda, degree, positions, erased)) {
         return -1;
     }
     return countChanged(c, received);
+}
+
+bool isCodeword929(const std::int32_t* c, int n, int k) {
+    if (n <= 0 || k <= 0 || k >= n) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (c[i] < 0 || c[i] > kPrime - 1) {
+            return false;
+        }
+    }
+    std::vector<std::int32_t> s;
+    return standardSyndromes(c, n, k, s);
 }
 
 }  // namespace plexore::pdf417

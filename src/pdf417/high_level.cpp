@@ -101,23 +101,27 @@ const char* toString(HighLevelStatus status) {
             return "length descriptor 0";
         case HighLevelStatus::LengthPastEnd:
             return "length descriptor past the end";
-        case HighLevelStatus::DataAfterMalformedNumeric:
-            return "data after a malformed numeric group";
+        case HighLevelStatus::MalformedNumeric:
+            return "malformed numeric group";
         case HighLevelStatus::TextTooLong:
             return "text too long";
         case HighLevelStatus::ConversionFailed:
             return "character set conversion failed";
         case HighLevelStatus::MalformedControl:
             return "malformed ECI or macro control block";
+        case HighLevelStatus::MalformedByte:
+            return "malformed byte compaction";
+        case HighLevelStatus::ReservedCodeword:
+            return "reserved codeword";
     }
     return "unknown";
 }
 
 HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords, int n) {
     text_.clear();
+    data_.clear();
     message_.clear();
     content_ = ContentInfo{};
-    numericError_ = false;
     pending_.clear();
     latchedSubMode_ = SubMode::Alpha;
     currentSubMode_ = SubMode::Alpha;
@@ -137,6 +141,8 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
             status = HighLevelStatus::TextTooLong;
         } else {
             text_ = message.bytes;
+            // Never longer than the text and converted from the same runs, so it renders too.
+            data_ = message_.render(kBufferSize - 1, content::RenderForm::Data).bytes;
             content_.eci = message_.hasEci();
             content_.gs1 = message.gs1;
         }
@@ -149,51 +155,83 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
 }
 
 HighLevelStatus HighLevelDecoder::readCodewords(const std::int32_t* codewords, int n, std::int32_t length) {
-    std::int32_t latched = kTextMode;
-    std::int32_t current = kTextMode;
+    latchedMode_ = kTextMode;
+    currentMode_ = kTextMode;
     for (std::int32_t j = 1; j < length; ++j) {
         if (j >= n) {
             return HighLevelStatus::LengthPastEnd;
         }
         const std::int32_t v = codewords[j];
+        if (v < 0 || v > kMacroBlock) {
+            return HighLevelStatus::ReservedCodeword;
+        }
+        if (v == kMacroBlock) {
+            // The control block runs to the end of the data; what precedes it is decoded first.
+            const HighLevelStatus status = readControl(v);
+            return status != HighLevelStatus::Ok ? status : readMacroBlock(codewords, n, length, j + 1);
+        }
+        HighLevelStatus status = HighLevelStatus::Ok;
         if (v < 900) {
-            if (numericError_) {
-                return HighLevelStatus::DataAfterMalformedNumeric;
-            }
-            pending_.push_back(v);
-            if (current != latched) {  // a byte shift covers this one codeword
-                flushPending(current);
-                current = latched;
-            }
-            continue;
-        }
-        flushPending(latched);
-        if (v == kTextMode || v == kByteMode || v == kNumericMode || v == kByteMode6) {
-            latched = v;
-            current = v;
-            if (v == kTextMode) {
-                latchedSubMode_ = SubMode::Alpha;
-                currentSubMode_ = SubMode::Alpha;
-            }
-        } else if (v == kByteShift) {
-            current = v;
-        } else if (v == kFnc1 && j == 1) {
-            message_.fnc1();  // GS1 data; elsewhere 920 is no function character and is dropped
-        } else if (v == kReaderInit) {
-            content_.readerInit = true;
+            status = readData(v);
         } else if (v == kEciUserDefined || v == kEciGeneral || v == kEciCharacterSet) {
-            const HighLevelStatus status = readEci(codewords, n, length, j);
-            if (status != HighLevelStatus::Ok) {
-                return status;
+            status = readControl(v);
+            status = status != HighLevelStatus::Ok ? status : readEci(codewords, n, length, j);
+        } else {
+            status = readControl(v);
+            if (v == kFnc1 && j == 1) {
+                message_.fnc1();  // GS1 data; elsewhere 920 is no function character and is dropped
             }
-        } else if (v == kMacroBlock) {
-            flushPending(latched);
-            return readMacroBlock(codewords, n, length, j + 1);
         }
-        // Other control codewords (903 to 912, 914 to 919, 922 and 923 outside a macro block)
-        // change nothing and are dropped.
+        if (status != HighLevelStatus::Ok) {
+            return status;
+        }
     }
-    flushPending(latched);
+    if (currentMode_ != latchedMode_) {
+        return HighLevelStatus::MalformedByte;  // a byte shift with nothing after it
+    }
+    return flushPending(latchedMode_);
+}
+
+// A data codeword joins the pending segment; under a byte shift it is decoded at once, alone.
+HighLevelStatus HighLevelDecoder::readData(std::int32_t v) {
+    pending_.push_back(v);
+    if (currentMode_ == latchedMode_) {
+        return HighLevelStatus::Ok;
+    }
+    const HighLevelStatus status = flushPending(currentMode_);
+    currentMode_ = latchedMode_;
+    return status;
+}
+
+// A control codeword ends the pending segment and a shift left over in text compaction; latches
+// and the byte shift set the modes, 921 marks reader initialisation. The codewords that take
+// parameters (ECI, macro block) are read by the caller.
+HighLevelStatus HighLevelDecoder::readControl(std::int32_t v) {
+    if (currentMode_ != latchedMode_) {
+        return HighLevelStatus::MalformedByte;  // the byte shift's codeword is a control codeword
+    }
+    const HighLevelStatus flushed = flushPending(latchedMode_);
+    if (flushed != HighLevelStatus::Ok) {
+        return flushed;
+    }
+    currentSubMode_ = latchedSubMode_;  // a pending shift is the padding of the text run
+    if (v == kTextMode || v == kByteMode || v == kNumericMode || v == kByteMode6) {
+        latchedMode_ = v;
+        currentMode_ = v;
+        if (v == kTextMode) {
+            latchedSubMode_ = SubMode::Alpha;
+            currentSubMode_ = SubMode::Alpha;
+        }
+    } else if (v == kByteShift) {
+        currentMode_ = v;
+    } else if (v == kReaderInit) {
+        content_.readerInit = true;
+    } else if (v == kMacroTerminator || v == kMacroOptionalField) {
+        return HighLevelStatus::MalformedControl;  // these belong inside a control block
+    } else if (v != kFnc1 && v != kEciUserDefined && v != kEciGeneral && v != kEciCharacterSet &&
+               v != kMacroBlock) {
+        return HighLevelStatus::ReservedCodeword;  // 903 to 912, 914 to 919
+    }
     return HighLevelStatus::Ok;
 }
 
@@ -225,9 +263,9 @@ HighLevelStatus HighLevelDecoder::readEci(const std::int32_t* codewords, int n, 
 }
 
 // The control block closes the data: a segment index of two codewords (five digits in numeric
-// compaction), the file id up to the next control codeword, then optional fields (923 and a
-// designator; 1 is the segment count, in numeric compaction) and the terminator 922 of the last
-// segment. The index is 0-based.
+// compaction), the file id up to the next control codeword, then optional fields (923, a designator
+// and at least one codeword; 1 is the segment count, in numeric compaction) and, in the last
+// segment, the terminator 922 as the block's last codeword. The index is 0-based.
 HighLevelStatus HighLevelDecoder::readMacroBlock(const std::int32_t* codewords, int n, std::int32_t length,
                                                  std::int32_t j) {
     std::int32_t index[2] = {};
@@ -242,12 +280,19 @@ HighLevelStatus HighLevelDecoder::readMacroBlock(const std::int32_t* codewords, 
         index[k] = c;
     }
     std::string digits;
-    if (!numericGroupDigits(index, 2, digits) || digits.empty() || digits.size() > 5) {
+    if (!numericGroupDigits(index, 2, digits) || digits.size() != 5) {
         return HighLevelStatus::MalformedControl;
     }
     content_.appendIndex = std::stoi(digits);
     j += 2;
     std::string fileId;
+    for (std::int32_t c = codewordAt(codewords, n, length, j); c >= 0 && c < 900;
+         c = codewordAt(codewords, n, length, ++j)) {
+        // Each file id codeword as three digits, the form the symbol gives it in.
+        const char triple[3] = {static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
+                                static_cast<char>('0' + c % 10)};
+        fileId.append(triple, 3);
+    }
     bool last = false;
     while (true) {
         const std::int32_t c = codewordAt(codewords, n, length, j);
@@ -257,43 +302,21 @@ HighLevelStatus HighLevelDecoder::readMacroBlock(const std::int32_t* codewords, 
         if (c == -1) {
             break;
         }
-        if (c < 900) {
-            // Each file id codeword as three digits, the form the symbol gives it in.
-            const char triple[3] = {static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
-                                    static_cast<char>('0' + c % 10)};
-            fileId.append(triple, 3);
-            ++j;
-            continue;
-        }
         if (c == kMacroTerminator) {
+            const std::int32_t after = codewordAt(codewords, n, length, j + 1);
+            if (after != -1) {
+                return after == -2 ? HighLevelStatus::LengthPastEnd : HighLevelStatus::MalformedControl;
+            }
             last = true;
-            ++j;
-            continue;
+            break;
         }
         if (c != kMacroOptionalField) {
             return HighLevelStatus::MalformedControl;
         }
-        const std::int32_t designator = codewordAt(codewords, n, length, j + 1);
-        if (designator == -2) {
-            return HighLevelStatus::LengthPastEnd;
+        const HighLevelStatus status = readMacroField(codewords, n, length, j);
+        if (status != HighLevelStatus::Ok) {
+            return status;
         }
-        if (designator < 0 || designator > 6) {
-            return HighLevelStatus::MalformedControl;
-        }
-        std::int32_t end = j + 2;
-        while (codewordAt(codewords, n, length, end) >= 0 && codewords[end] < 900) {
-            ++end;
-        }
-        if (designator == 1) {
-            // The segment count, at most five digits: one group.
-            if (end - (j + 2) < 1 || end - (j + 2) > 2 ||
-                !numericGroupDigits(codewords + j + 2, end - (j + 2), digits) || digits.empty() ||
-                digits.size() > 5) {
-                return HighLevelStatus::MalformedControl;
-            }
-            content_.appendCount = std::stoi(digits);
-        }
-        j = end;
     }
     content_.appendId = fileId;
     if (last && content_.appendCount < 0) {
@@ -306,19 +329,60 @@ HighLevelStatus HighLevelDecoder::readMacroBlock(const std::int32_t* codewords, 
     return HighLevelStatus::Ok;
 }
 
-void HighLevelDecoder::flushPending(std::int32_t mode) {
-    if (pending_.empty()) {
-        return;
+// One optional field at j (its 923): the designator 0..6 and its codewords up to the next control
+// codeword, at least one. The numeric fields (1 segment count, 2 time stamp, 5 file size, 6
+// checksum) are well-formed numeric groups; the segment count has at most five digits.
+HighLevelStatus HighLevelDecoder::readMacroField(const std::int32_t* codewords, int n, std::int32_t length,
+                                                 std::int32_t& j) {
+    const std::int32_t designator = codewordAt(codewords, n, length, j + 1);
+    if (designator == -2) {
+        return HighLevelStatus::LengthPastEnd;
     }
+    if (designator < 0 || designator > 6) {
+        return HighLevelStatus::MalformedControl;
+    }
+    const std::int32_t start = j + 2;
+    std::int32_t end = start;
+    for (std::int32_t c = codewordAt(codewords, n, length, end); c >= 0 && c < 900;
+         c = codewordAt(codewords, n, length, ++end)) {
+    }
+    if (end == start) {
+        return codewordAt(codewords, n, length, end) == -2 ? HighLevelStatus::LengthPastEnd
+                                                           : HighLevelStatus::MalformedControl;
+    }
+    const bool numeric = designator == 1 || designator == 2 || designator == 5 || designator == 6;
+    std::string digits;
+    for (std::int32_t group = start; numeric && group < end; group += 15) {
+        const int size = end - group < 15 ? end - group : 15;
+        if (!numericGroupDigits(codewords + group, size, digits)) {
+            return HighLevelStatus::MalformedControl;
+        }
+    }
+    if (designator == 1) {
+        if (end - start > 2 || digits.empty() || digits.size() > 5) {
+            return HighLevelStatus::MalformedControl;
+        }
+        content_.appendCount = std::stoi(digits);
+    }
+    j = end;
+    return HighLevelStatus::Ok;
+}
+
+HighLevelStatus HighLevelDecoder::flushPending(std::int32_t mode) {
+    HighLevelStatus status = HighLevelStatus::Ok;
     const int count = static_cast<int>(pending_.size());
+    if (count == 0) {
+        return status;
+    }
     if (mode == kTextMode) {
         decodeTextSegment(pending_.data(), count);
     } else if (mode == kByteMode || mode == kByteShift || mode == kByteMode6) {
-        decodeByteSegment(pending_.data(), count, mode);
+        status = decodeByteSegment(pending_.data(), count, mode);
     } else if (mode == kNumericMode) {
-        decodeNumericSegment(pending_.data(), count);
+        status = decodeNumericSegment(pending_.data(), count);
     }
     pending_.clear();
+    return status;
 }
 
 void HighLevelDecoder::decodeTextSegment(const std::int32_t* codewords, int count) {
@@ -337,14 +401,19 @@ void HighLevelDecoder::decodeTextSegment(const std::int32_t* codewords, int coun
     }
 }
 
-void HighLevelDecoder::decodeByteSegment(const std::int32_t* codewords, int count, std::int32_t mode) {
+HighLevelStatus HighLevelDecoder::decodeByteSegment(const std::int32_t* codewords, int count,
+                                                    std::int32_t mode) {
     // Byte mode 901 keeps its last five codewords as single bytes (a length not a multiple of 6);
     // the shift and the six-byte mode group every full five.
+    constexpr std::uint64_t kSixBytes = std::uint64_t{1} << 48;
     const int minimum = (mode == kByteMode) ? 6 : 5;
     while (count >= minimum) {
         std::uint64_t value = 0;
         for (int i = 0; i < 5; ++i) {
             value = value * 900 + static_cast<std::uint64_t>(codewords[i]);
+        }
+        if (value >= kSixBytes) {
+            return HighLevelStatus::MalformedByte;
         }
         for (int shift = 40; shift >= 0; shift -= 8) {
             message_.binary(static_cast<std::uint8_t>((value >> shift) & 0xFF));
@@ -353,29 +422,28 @@ void HighLevelDecoder::decodeByteSegment(const std::int32_t* codewords, int coun
         count -= 5;
     }
     for (int i = 0; i < count; ++i) {
-        message_.binary(static_cast<std::uint8_t>(codewords[i] & 0xFF));
+        if (codewords[i] > 255) {
+            return HighLevelStatus::MalformedByte;
+        }
+        message_.binary(static_cast<std::uint8_t>(codewords[i]));
     }
+    return HighLevelStatus::Ok;
 }
 
-void HighLevelDecoder::decodeNumericSegment(const std::int32_t* codewords, int count) {
+HighLevelStatus HighLevelDecoder::decodeNumericSegment(const std::int32_t* codewords, int count) {
     // Every numeric segment ends in "$$$\r": the line feed of its last group is left out.
+    std::string digits;
     for (int start = 0; start < count; start += 15) {
         const int size = (count - start < 15) ? count - start : 15;
-        decodeNumericGroup(codewords + start, size, start + size >= count);
+        // The leading 1 marks the group's start; anything else is no numeric group.
+        if (!numericGroupDigits(codewords + start, size, digits)) {
+            return HighLevelStatus::MalformedNumeric;
+        }
+        message_.literal("Number $$$ ");
+        message_.digits(digits);
+        message_.literal(start + size >= count ? "$$$\r" : "$$$\r\n");
     }
-}
-
-void HighLevelDecoder::decodeNumericGroup(const std::int32_t* codewords, int count, bool last) {
-    message_.literal("Number $$$ ");
-    std::string digits;
-    if (numericGroupDigits(codewords, count, digits)) {
-        message_.literal(digits);
-    } else {
-        // The leading 1 marks the group's start; anything else means the group is damaged.
-        message_.literal("<xxx>");
-        numericError_ = true;
-    }
-    message_.literal(last ? "$$$\r" : "$$$\r\n");
+    return HighLevelStatus::Ok;
 }
 
 bool numericGroupDigits(const std::int32_t* codewords, int count, std::string& out) {

@@ -51,6 +51,9 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     if (corrected == -3) {
         return Pdf417Status::ConversionFailed;
     }
+    if (corrected == -4) {
+        return Pdf417Status::LengthMismatch;
+    }
     return corrected == -2 ? Pdf417Status::HighLevelFailed : Pdf417Status::Uncorrectable;
 }
 

@@ -42,7 +42,7 @@ std::span<const Attempt> extendedAttempts() {
 bool showsSymbol(Pdf417Status status) {
     const int value = static_cast<int>(status);
     return status == Pdf417Status::Ok || status == Pdf417Status::Uncorrectable ||
-           status == Pdf417Status::HighLevelFailed ||
+           status == Pdf417Status::HighLevelFailed || status == Pdf417Status::LengthMismatch ||
            (value > static_cast<int>(Pdf417Status::NoStopEdges) &&
             value <= static_cast<int>(Pdf417Status::StopLineUnsolvable));
 }

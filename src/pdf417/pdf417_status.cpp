@@ -36,6 +36,8 @@ const char* toString(Pdf417Status status) {
             return "high-level decoding failed";
         case Pdf417Status::ConversionFailed:
             return "character set conversion failed";
+        case Pdf417Status::LengthMismatch:
+            return "length descriptor does not fit the check codewords";
     }
     return "unknown";
 }

@@ -21,6 +21,8 @@ enum class Pdf417Status : int {
                                  // (more than 5; with the extended reach, beyond the level's budget)
     HighLevelFailed = -2,        // the data codewords do not decode into a text
     ConversionFailed = -3,       // an ECI names a character set the data cannot be converted from
+    LengthMismatch = -4,         // the corrected length descriptor leaves no valid number of check
+                                 // codewords, or one the corrected sequence does not fit
 };
 
 const char* toString(Pdf417Status status);

@@ -99,7 +99,7 @@ cv::Mat pictureOf(const ImageView& image) {
 
 }  // namespace
 
-ImageError checkView(const ImageView& image) {
+ImageError checkView(const ImageView& image, std::uint64_t maxPixels) {
     if (image.data() == nullptr) {
         return ImageError::NullData;
     }
@@ -114,12 +114,15 @@ ImageError checkView(const ImageView& image) {
     if (image.rowStride() < rowBytes) {
         return ImageError::StrideTooSmall;
     }
+    if (static_cast<std::uint64_t>(image.width()) * static_cast<std::uint64_t>(image.height()) > maxPixels) {
+        return ImageError::TooLarge;
+    }
     return ImageError::None;
 }
 
 Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology symbology,
                    const ReadOptions& options) {
-    const ImageError error = checkView(image);
+    const ImageError error = checkView(image, options.maxPixels);
     if (error != ImageError::None) {
         return detail::ResultAccess::invalid(symbology, error);
     }

@@ -4,14 +4,14 @@
 
 #include <opencv2/core.hpp>
 
+#include "plexore/plexore.h"
 #include "reader/public_names.h"
 #include "reader/symbology.h"
-#include "plexore/plexore.h"
 
 namespace plexore {
 
 // Why `image` cannot be read, ImageError::None when it can.
-ImageError checkView(const ImageView& image);
+ImageError checkView(const ImageView& image, std::uint64_t maxPixels);
 
 // Reads `image` with `row`'s decoder (null: no decoder, every attempt ends without one). The result's
 // symbology is `symbology`. An unreadable view gives an invalid result with the error and no attempts.

@@ -5,10 +5,11 @@
 #include <exception>
 #include <optional>
 
+#include "imaging/image_prep.h"
 #include "reader/attempt_pictures.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
-#include "imaging/image_prep.h"
+#include "reader/reading_margin.h"
 
 namespace plexore {
 
@@ -22,7 +23,8 @@ constexpr Attempt globalThreshold(double threshold) {
     return attempt;
 }
 
-constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0), globalThreshold(180.0)};
+constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(80.0),
+                                        globalThreshold(180.0)};
 
 // The attempt's picture: the packed binary image with its rows reversed so that row 0 is the last
 // row in memory (the bottom row of a picture read from a file). Empty on failure. The packed picture
@@ -138,7 +140,8 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
         if (!packed.bits.empty()) {
-            history_.push_back(Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
+            history_.push_back(
+                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -155,7 +158,8 @@ class AttemptRunner {
             }
         }
         record.end = AttemptEnd::Decoded;
-        record.statusName = symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
+        record.statusName =
+            symbology->statusName != nullptr ? symbology->statusName(record.symbol.status) : "";
         recognition_.attempts.push_back(std::move(record));
         return recognition_.attempts.back();
     }
@@ -211,7 +215,7 @@ void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const A
     }
     runExtendedAttempts(list, row, grey.size(), classicEvidence(row, statuses, grey),
                         [&](const Attempt& attempt) {
-                            runOne(attempt);
+                            runOne(attempt, true);
                             const AttemptRecord& record = recognition.attempts.back();
                             if (record.end != AttemptEnd::Decoded) {
                                 DecodedSymbol none;
@@ -243,8 +247,17 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
     AttemptRunner runner(grey, attempts.reuseSamePicture, recognition);
-    const auto runOne = [&](const Attempt& attempt) {
-        const AttemptRecord& record = runner.run(attempt, pick ? pick() : nullptr);
+    ReadingMargin margin;
+    const auto runOne = [&](const Attempt& attempt, bool extended) {
+        const SymbologyRow* row = pick ? pick() : nullptr;
+        runner.run(attempt, row);
+        AttemptRecord& record = recognition.attempts.back();
+        // A weakly protected symbol read near its budget needs a second opinion (see ReadingMargin).
+        if (extended && record.ok() && row != nullptr && !margin.stands(row->mode, record.symbol)) {
+            record.symbol.status = unconfirmedStatus(row->mode);
+            record.symbol.bytes.clear();
+            record.statusName = "Unconfirmed";
+        }
         const bool ok = record.ok();
         if (ok) {
             recognition.chosen = static_cast<int>(recognition.attempts.size() - 1);
@@ -255,7 +268,7 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         return ok;
     };
     for (const Attempt& attempt : attempts.classic) {
-        runOne(attempt);  // every classic attempt runs; the last success stands
+        runOne(attempt, false);  // every classic attempt runs; the last success stands
     }
     if (attempts.extendedOn && !recognition.found()) {
         const SymbologyRow* symbology = pick ? pick() : nullptr;

@@ -1,5 +1,5 @@
-#include "reader/utf8.h"
 #include "plexore/plexore.h"
+#include "reader/utf8.h"
 
 namespace plexore {
 
@@ -23,6 +23,8 @@ const char* toString(ImageError error) {
             return "row stride is smaller than a row of pixels";
         case ImageError::UnknownFormat:
             return "unknown pixel format";
+        case ImageError::TooLarge:
+            return "more pixels than the budget (ReadOptions::maxPixels)";
     }
     return "unknown image error";
 }

@@ -27,11 +27,25 @@ struct ContentInfo {
 
 // The symbol's size and error correction as its decoder read them; 0 / empty when not known.
 struct SymbolInfo {
-    int rows = 0;         // modules (Aztec, Data Matrix) or rows (PDF417)
-    int columns = 0;      // modules (Aztec, Data Matrix) or data columns (PDF417)
-    int layers = 0;       // Aztec layers, 0 for others
-    bool compact = false; // compact Aztec, compact PDF417
-    std::string ecLevel;  // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
+    int rows = 0;          // modules (Aztec, Data Matrix) or rows (PDF417)
+    int columns = 0;       // modules (Aztec, Data Matrix) or data columns (PDF417)
+    int layers = 0;        // Aztec layers, 0 for others
+    bool compact = false;  // compact Aztec, compact PDF417
+    std::string ecLevel;   // e.g. "5" for PDF417 level 5, "23%" for an Aztec check share
+};
+
+// How much of a block's correction budget a reading used: the codewords corrected in the block that
+// needed the largest share, and that block's check codewords (which correct half as many errors).
+// Zero check codewords: not reported.
+struct CorrectionUse {
+    int corrected = 0;
+    int checkCodewords = 0;
+
+    // Corrections beyond half of what the block can correct (checkCodewords / 2 errors).
+    bool pastHalfBudget() const { return checkCodewords > 0 && 4 * corrected > checkCodewords; }
+    // More errors than the check codewords can place uniquely: the decoder found some codeword
+    // further out than its capacity, which need not be the symbol's.
+    bool beyondCapacity() const { return checkCodewords > 0 && 2 * corrected > checkCodewords; }
 };
 
 // How far a decoder reaches. The classic attempts run with everything off and must give exactly the
@@ -45,8 +59,14 @@ struct DecodedSymbol {
     int status = -1;                  // the decoder's documented status code; 0 is success
     std::array<PointI, 4> corners{};  // the symbol's corners in picture coordinates, where reported
     std::vector<std::uint8_t> bytes;  // the text exactly as delivered, without a terminator
+    // The symbol's data itself, for callers that want it rather than the console's convention: PDF417
+    // bytes as bytes and numbers as digits, without hexadecimal digits or frames; for the other
+    // symbologies the same as `bytes`.
+    std::vector<std::uint8_t> data;
     ContentInfo content;
     SymbolInfo symbol;
+    CorrectionUse dataCorrection;  // the data blocks
+    CorrectionUse modeCorrection;  // Aztec's mode message; not reported by the others
 
     bool ok() const { return status == 0; }
 };

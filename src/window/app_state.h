@@ -24,7 +24,12 @@ struct AppState {
     // Raised to 50 by each successful attempt; counted down by the camera loop.
     std::atomic<std::int32_t> successFrames{0};
     bool applySettings = true;
-    std::string startDirectory;  // at most 255 bytes are used
+    std::string startDirectory;  // the folder holding data/; at most 255 bytes are used
+    // Where the settings are written on exit (empty: data/config.dat in startDirectory); chosen at
+    // start-up, the user's configuration folder when data/ cannot be written.
+    std::string settingsPath;
+    // The user's configuration folder ($XDG_CONFIG_HOME or ~/.config); empty: no such fallback.
+    std::string userConfigDirectory;
     // Window mode: where a successful attempt's text goes (the window's text pane). Set once by the
     // window front end before any recognition starts; safe to call from any thread.
     std::function<void(const char* text)> publishText;

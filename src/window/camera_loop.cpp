@@ -48,17 +48,20 @@ void CameraLoop::waitForEnd() {
 void CameraLoop::cameraLoop() {
     // The source is opened here and released here, by this thread alone, whatever way the loop ends.
     std::unique_ptr<FrameSource> source = openSource_ ? openSource_() : nullptr;
-    if (source == nullptr && !noCameraText_.empty()) {
-        preview_.showPreview(noCameraPicture(noCameraText_));
-    }
     cv::Mat frame;
+    bool anyFrame = false;
     while (source != nullptr && source->nextFrame(frame)) {
+        anyFrame = true;
         processFrame(frame);
         if (pauseAndCheckStop()) {
             break;
         }
     }
     source.reset();
+    // A camera that opens but never gives a frame is as missing as one that does not open.
+    if (!anyFrame && !noCameraText_.empty()) {
+        preview_.showPreview(noCameraPicture(noCameraText_));
+    }
     looping_ = false;
 }
 
@@ -68,13 +71,14 @@ void CameraLoop::processFrame(cv::Mat& frame) {
     }
     // Only this thread counts down while the camera runs (the file command stops it before clearing
     // the counter); a positive count marks the frame instead of decoding it.
+    bool marked = false;
     if (state_.successFrames > 0) {
         state_.successFrames -= 1;
-        drawSuccessText(frame);
+        marked = true;
     } else if (recognize_) {
         recognize_(frame, state_);  // a success publishes the text and sets the counter to 50
     }
-    preview_.showPreview(frame);
+    preview_.showPreview(frame, marked);
 }
 
 bool CameraLoop::pauseAndCheckStop() {

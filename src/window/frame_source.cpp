@@ -5,12 +5,13 @@ namespace plexore {
 std::unique_ptr<FrameSource> VideoCaptureFrameSource::openCamera(int index, int width, int height) {
     auto source = std::make_unique<VideoCaptureFrameSource>();
     try {
-        if (source->capture_.open(index)) {
-            source->capture_.set(cv::CAP_PROP_FRAME_WIDTH, width);
-            source->capture_.set(cv::CAP_PROP_FRAME_HEIGHT, height);
+        if (!source->capture_.open(index)) {
+            return nullptr;  // no camera: the loop says so in the picture pane
         }
+        source->capture_.set(cv::CAP_PROP_FRAME_WIDTH, width);
+        source->capture_.set(cv::CAP_PROP_FRAME_HEIGHT, height);
     } catch (const cv::Exception&) {
-        // A capture back end that throws is a missing camera: the source delivers nothing.
+        return nullptr;  // a capture back end that throws is a missing camera
     }
     return source;
 }

@@ -29,7 +29,8 @@ inline constexpr int kCameraFrameHeight = 480;
 // Frames through OpenCV's capture: a camera or a video file / image sequence ("frame_%03d.png").
 class VideoCaptureFrameSource final : public FrameSource {
   public:
-    // Camera `index`, asked for frames of `width` x `height` (whether it honours that is its business).
+    // Camera `index`, asked for frames of `width` x `height` (whether it honours that is its business);
+    // null when it cannot be opened.
     static std::unique_ptr<FrameSource> openCamera(int index = kCameraIndex, int width = kCameraFrameWidth,
                                                    int height = kCameraFrameHeight);
     static std::unique_ptr<FrameSource> openFile(const std::string& pathOrPattern);

@@ -41,10 +41,17 @@ const std::vector<DropDownLayout>& menuLayout() {
 }
 
 const FileFilter& imageFileFilter() {
-    // Shown as it always was, "*tiff" included; the patterns are what counts.
-    static const FileFilter filter{"Image files (*.bmp,*.jpg,*.jpeg,*.png,*.gif,*tiff)",
-                                   "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff"};
+    // What the picture reader opens, and nothing it cannot (GIF).
+    static const FileFilter filter{
+        "Image files (*.bmp,*.jpg,*.jpeg,*.png,*.tif,*.tiff,*.webp,*.pbm,*.pgm,*.ppm,*.pnm)",
+        "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm"};
     return filter;
+}
+
+// A text of the text file, or its English default for a text file from before the key.
+std::string textOr(const TextTable& texts, const char* key, const char* fallback) {
+    std::string text = texts.lookupText(key);
+    return text.empty() ? fallback : text;
 }
 
 // The menu entry of a symbology; 0 for a mode no entry has, which has none.
@@ -180,20 +187,24 @@ void MainWindow::openImageFile() {
     if (cameraRunning_) {
         switchToFileMode();
     }
+    // The text pane never shows the previous picture's text under this one.
+    windowSystem_.postText("");
     cv::Mat image = loadImage_ ? loadImage_(*path) : cv::Mat();
     if (image.empty()) {
-        return;  // unreadable: the panes keep what they show
+        windowSystem_.postText(textOr(texts_, "BADFILE", "Cannot read this picture file"));
+        return;  // the picture pane keeps what it shows
     }
     // Cleared before the recognition, so a count left by the camera cannot mark a file that fails.
     state_.successFrames = 0;
     if (recognize_) {
         recognize_(image, state_);
     }
-    if (state_.successFrames > 0) {
-        state_.successFrames = 0;
-        drawSuccessText(image);
+    const bool found = state_.successFrames > 0;
+    state_.successFrames = 0;
+    if (!found) {
+        windowSystem_.postText(textOr(texts_, "NOCODE", "No code found"));
     }
-    preview_.showPicture(image);
+    preview_.showPicture(image, found);
 }
 
 void MainWindow::switchToCameraMode() {

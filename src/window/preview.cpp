@@ -90,25 +90,32 @@ cv::Mat noCameraPicture(const std::string& text) {
     return picture;
 }
 
-void PreviewDisplay::showPicture(const cv::Mat& picture) {
+void PreviewDisplay::showPicture(const cv::Mat& picture, bool marked) {
     const std::optional<PixelSize> size = previewSize(previewRect());
     if (!size || picture.empty() || picture.type() != CV_8UC3) {
         return;
     }
-    Bitmap24 bitmap = makePreviewBitmap(fitKeepingAspect(picture, cv::Size(size->width, size->height)));
+    cv::Mat fitted = fitKeepingAspect(picture, cv::Size(size->width, size->height));
+    if (marked) {
+        drawSuccessText(fitted);
+    }
+    Bitmap24 bitmap = makePreviewBitmap(fitted);
     if (bitmap.width == 0) {
         return;
     }
     windowSystem_.postPicture(std::move(bitmap));
 }
 
-void PreviewDisplay::showPreview(const cv::Mat& picture) {
+void PreviewDisplay::showPreview(const cv::Mat& picture, bool marked) {
     const std::optional<PixelSize> size = previewSize(previewRect());
     if (!size || picture.empty() || picture.type() != CV_8UC3) {
         return;
     }
     cv::Mat scaled;
     resizeArea(picture, scaled, cv::Size(size->width, size->height));
+    if (marked) {
+        drawSuccessText(scaled);
+    }
     Bitmap24 bitmap = makePreviewBitmap(scaled);
     if (bitmap.width == 0) {
         return;

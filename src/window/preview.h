@@ -28,7 +28,8 @@ cv::Mat fitKeepingAspect(const cv::Mat& picture, cv::Size box);
 // A black 640 x 480 picture that says `text` in white across its middle, for a camera that cannot be opened.
 cv::Mat noCameraPicture(const std::string& text);
 
-// Writes "Recognition Ok!!!" in red near the top left, scaled to the picture's width.
+// Writes "Recognition Ok!!!" in red near the top left, scaled to the picture's width (the preview
+// draws it on the picture it shows, after scaling, so it reads the same at any picture size).
 void drawSuccessText(cv::Mat& picture);
 
 // Shows pictures in the picture pane of one window. The pane area is set by the layout on the
@@ -41,10 +42,11 @@ class PreviewDisplay {
     WindowRect previewRect() const;
 
     // Any thread: scales `picture` (three-channel 8-bit) to the preview size by area averaging and
-    // hands it to the picture pane; skipped when there is no preview size.
-    void showPreview(const cv::Mat& picture);
+    // hands it to the picture pane, with the success mark when `marked`; skipped when there is no
+    // preview size.
+    void showPreview(const cv::Mat& picture, bool marked = false);
     // The same for an opened picture file: scaled with its aspect ratio kept (black bars beside it).
-    void showPicture(const cv::Mat& picture);
+    void showPicture(const cv::Mat& picture, bool marked = false);
 
   private:
     WindowSystem& windowSystem_;

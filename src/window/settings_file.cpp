@@ -1,9 +1,16 @@
 #include "window/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace plexore {
 
@@ -59,7 +66,59 @@ void storePiece(TextTable& table, int slot, std::string piece) {
                    std::string_view(piece).substr(equals + 1));
 }
 
+// Only a regular file is opened, without waiting: a FIFO named config.dat would block the start.
+std::FILE* openRegularForReading(const std::string& path) {
+    struct stat information {};
+    if (stat(path.c_str(), &information) != 0 || !S_ISREG(information.st_mode)) {
+        return nullptr;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (fstat(fd, &information) != 0 || !S_ISREG(information.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "r");
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
+
+bool replaceFile(const std::string& path, std::string_view bytes) {
+    // A new file beside the old one, renamed over it once complete: a full disk or a crash leaves
+    // the old settings as they were instead of an empty file.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
 
 int leadingInteger(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -73,13 +132,13 @@ int leadingInteger(const std::string& text) {
 }
 
 int loadKeyValueFile(const std::string& path, TextTable& table, AppState& state) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = openRegularForReading(path);
     if (file == nullptr) {
         return 1;
     }
     table.clearKeys();
     std::string piece;
-    for (int slot = 0; slot < TextTable::kSlotCount && readPiece(file, piece); ++slot) {
+    for (int slot = 0; readPiece(file, piece); ++slot) {
         storePiece(table, slot, piece);
     }
     std::fclose(file);
@@ -93,16 +152,21 @@ int loadKeyValueFile(const std::string& path, TextTable& table, AppState& state)
     return 0;
 }
 
-void saveSettings(const AppState& state) {
-    const std::string path = state.startDirectory + "/" + kSettingsPath;
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return;
+std::string settingsPathOf(const AppState& state) {
+    return state.settingsPath.empty() ? state.startDirectory + "/" + kSettingsPath : state.settingsPath;
+}
+
+bool saveSettings(const AppState& state) {
+    const std::string path = settingsPathOf(state);
+    // The user's configuration folder may not exist yet; data/ itself is never made.
+    if (!state.userConfigDirectory.empty() && path.starts_with(state.userConfigDirectory + "/")) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     }
-    std::fprintf(file, "FLIP=%d\n", state.flip ? 1 : 0);
-    std::fprintf(file, "CODE=%d\n", static_cast<int>(state.mode.load()));
-    std::fprintf(file, "EXTENDED=%d\n", state.extendedRecognition ? 1 : 0);
-    std::fclose(file);
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "FLIP=%d\nCODE=%d\nEXTENDED=%d\n", state.flip ? 1 : 0,
+                                     static_cast<int>(state.mode.load()), state.extendedRecognition ? 1 : 0);
+    return replaceFile(path, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 }  // namespace plexore

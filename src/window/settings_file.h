@@ -4,6 +4,7 @@
 // key=value lines read by one routine into one TextTable.
 
 #include <string>
+#include <string_view>
 
 #include "window/app_state.h"
 #include "window/text_table.h"
@@ -13,7 +14,8 @@ namespace plexore {
 inline constexpr const char* kSettingsPath = "data/config.dat";
 inline constexpr const char* kTextsPath = "data/text.dat";
 
-// Reads `path` into `table`, one slot per piece of at most 255 characters, in file order. The key is
+// Reads `path` into `table`, one slot per piece of at most 255 characters, in file order, however
+// many there are. Anything but a regular file is refused (1) without being opened. The key is
 // what stands before the first "=", the value what follows it; a piece without "=" leaves its key
 // empty and its value as it was. When state.applySettings is true, flip and mode are then taken from
 // the FLIP and CODE entries (a missing or non-numeric entry counts as 0), and the extended
@@ -21,9 +23,17 @@ inline constexpr const char* kTextsPath = "data/text.dat";
 // Returns 0 when the file was read, 1 when it could not be opened (the table is then untouched).
 int loadKeyValueFile(const std::string& path, TextTable& table, AppState& state);
 
-// Writes "FLIP=<0|1>\n", "CODE=<mode>\n" and "EXTENDED=<0|1>\n" to state.startDirectory + "/data/config.dat",
-// creating or truncating it. A file that cannot be written is silently left as it was.
-void saveSettings(const AppState& state);
+// Where the settings are written: state.settingsPath, or state.startDirectory + "/data/config.dat"
+// when that is empty.
+std::string settingsPathOf(const AppState& state);
+
+// Writes "FLIP=<0|1>\n", "CODE=<mode>\n" and "EXTENDED=<0|1>\n" to settingsPathOf(state) through
+// replaceFile. False (the old file left as it was) when it cannot be written.
+bool saveSettings(const AppState& state);
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`, so the old file stays whole
+// until the new one is complete. False, and `path` untouched, when any step fails.
+bool replaceFile(const std::string& path, std::string_view bytes);
 
 // The leading decimal number of `text` as the classic C conversion reads it (optional spaces and
 // sign, digits up to the first other character, 0 when there are none), held to the int range.

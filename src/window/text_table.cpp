@@ -25,8 +25,12 @@ void TextTable::clearKeys() {
 }
 
 void TextTable::setEntry(int slot, std::string_view key, std::string_view value) {
-    if (slot < 0 || slot >= kSlotCount) {
+    if (slot < 0) {
         return;
+    }
+    // A file of more than a thousand lines keeps its later keys (the settings among them).
+    if (static_cast<std::size_t>(slot) >= slots_.size()) {
+        slots_.resize(static_cast<std::size_t>(slot) + 1);
     }
     storeCut(slots_[slot].key, key);
     storeCut(slots_[slot].value, value);

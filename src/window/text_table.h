@@ -10,7 +10,7 @@ namespace plexore {
 
 class TextTable {
   public:
-    static constexpr int kSlotCount = 1000;
+    static constexpr int kSlotCount = 1000;  // slots made at once; more are added as entries need them
     static constexpr int kKeyBytes = 50;     // 49 characters and the terminating zero
     static constexpr int kValueBytes = 100;  // 99 characters and the terminating zero
 
@@ -19,8 +19,8 @@ class TextTable {
     // Empties every key; the values keep what they hold until a line with "=" overwrites them.
     void clearKeys();
 
-    // Stores one entry in `slot` (0..kSlotCount - 1), cutting the key to 49 and the value to 99
-    // characters. Out-of-range slots are ignored.
+    // Stores one entry in `slot` (from 0; the table grows to hold it), cutting the key to 49 and the
+    // value to 99 characters. Negative slots are ignored.
     void setEntry(int slot, std::string_view key, std::string_view value);
 
     // The value of the first slot, in slot order, whose key equals `key` exactly (case-sensitive);

@@ -5,14 +5,15 @@
 #include <string>
 #include <system_error>
 
+#include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "window/app_state.h"
+#include "window/data_folder.h"
 #include "window/frame_source.h"
 #include "window/launch/window_launch.h"
-#include "window/app_state.h"
-#include "reader/opencv_adapter.h"
 #include "window/recognizer.h"
 #include "window/window_start_up.h"
 #include "winsys/open_window_system.h"
-#include "pictures/picture_file.h"
 
 namespace plexore {
 
@@ -48,7 +49,9 @@ int runWindowFrontEnd(int, char**) {
         return 0;
     }
     AppState state;
-    return startWindowFrontEnd(state, *windowSystem, productServices(), currentDirectory());
+    state.userConfigDirectory = userConfigDirectoryFromEnvironment();
+    return startWindowFrontEnd(state, *windowSystem, productServices(),
+                               findDataFolder(currentDirectory(), installedDataFolder()));
 }
 
 }  // namespace plexore

@@ -1,5 +1,6 @@
 #include "window/window_start_up.h"
 
+#include "window/data_folder.h"
 #include "window/settings_file.h"
 #include "window/text_table.h"
 
@@ -15,7 +16,7 @@ void showStartUpError(WindowSystem& windowSystem, const std::string& text) {
 bool loadDataFiles(AppState& state, WindowSystem& windowSystem, TextTable& texts,
                    const std::string& directory) {
     state.applySettings = true;
-    if (loadKeyValueFile(directory + "/" + kSettingsPath, texts, state) != 0) {
+    if (loadKeyValueFile(chooseSettingsPlace(directory, state), texts, state) != 0) {
         showStartUpError(windowSystem, std::string("Cannot open ") + kSettingsPath);
         return false;
     }

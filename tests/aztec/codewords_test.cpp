@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "aztec/aztec_symbol_packer.h"
-#include "support/rs_encoder.h"
+#include "aztec/mode_message.h"
+#include "aztec/strips.h"
 #include "imaging/scan_image.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::aztec {
 namespace {
@@ -36,22 +40,29 @@ std::vector<std::uint8_t> bitsOf(const std::vector<std::int32_t>& codewords, int
     return bits;
 }
 
-// Data codewords carrying `symbols` (ending in Upper), filled with M/L + U/L pairs (which produce
-// nothing) to n.
-std::vector<std::int32_t> dataCodewords(std::vector<TextSymbol> symbols, int width, int n) {
-    std::vector<std::int32_t> codewords = packSymbols(symbols, width);
-    while (static_cast<int>(codewords.size()) <= n) {
-        symbols.push_back(sym(29));
-        symbols.push_back(sym(29));
-        codewords = packSymbols(symbols, width);
+// n data codewords carrying `symbols` (in Upper after the fifth), stretched after the fifth symbol
+// with latches that produce nothing and end in Upper (M/L U/L, or M/L P/L U/L for an odd count of
+// five bits), so that the text ends in the last codeword and the padding after it is the encoder's ones.
+std::vector<std::int32_t> dataCodewords(const std::vector<TextSymbol>& symbols, int width, int n) {
+    for (int fillerBits = 0;; fillerBits += fillerBits == 0 ? 10 : 5) {
+        std::vector<TextSymbol> filled = symbols;
+        std::vector<TextSymbol> filler;
+        if (fillerBits % 10 == 5)
+            filler = {sym(29), sym(30), sym(31)};
+        for (int k = static_cast<int>(filler.size()) * 5; k < fillerBits; k += 10)
+            filler.insert(filler.end(), {sym(29), sym(29)});
+        filled.insert(filled.begin() + 5, filler.begin(), filler.end());
+        std::vector<std::int32_t> codewords = packSymbols(filled, width);
+        if (static_cast<int>(codewords.size()) >= n) {
+            EXPECT_EQ(static_cast<int>(codewords.size()), n) << "no filling gives exactly " << n;
+            return codewords;
+        }
     }
-    codewords.resize(n);
-    return codewords;
 }
 
 std::vector<TextSymbol> helloSymbols() {
-    // "HELLO 12", then back to Upper
-    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4), digit(14)};
+    // "HELLO 12"
+    return {sym(9), sym(6), sym(13), sym(13), sym(16), sym(1), sym(30), digit(3), digit(4)};
 }
 
 TEST(AztecCodewordsTest, AssemblesFromTheOuterEndMostSignificantBitFirst) {
@@ -194,10 +205,9 @@ TEST(AztecCodewordsTest, RefusesCodewordCountsTheSymbolCannotHave) {
     EXPECT_STREQ(text.data(), "HELLO 12");
 }
 
-// A block whose nearest codeword differs from it before the first codeword: the codec counts that
-// error without writing it, so the block that comes back is no codeword. The classic reading takes it;
-// with the refusal (the extended reach) the block is uncorrectable.
-TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordCanBeRefused) {
+// A block whose nearest codeword differs from it before the first codeword: that error cannot be
+// written, so the block would come back as no codeword. It is uncorrectable, in every reading.
+TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordIsRefused) {
     const int width = 8;
     const int dataCount = 10;
     const int checkCount = 10;
@@ -213,17 +223,13 @@ TEST(AztecCodewordsTest, AnErrorBeforeTheFirstCodewordCanBeRefused) {
     for (int i = 1; i <= checkCount + 1; ++i)
         block[block.size() - i] ^= shadow[shadow.size() - i];
 
-    std::vector<std::int32_t> classic = block;
-    EXPECT_EQ(correctCodewordBlock(classic.data(), dataCount + checkCount, dataCount, width), 1);
-    EXPECT_EQ(classic, block);
     std::vector<std::int32_t> refused = block;
-    EXPECT_EQ(correctCodewordBlock(refused.data(), dataCount + checkCount, dataCount, width, true), -1);
+    EXPECT_EQ(correctCodewordBlock(refused.data(), dataCount + checkCount, dataCount, width), -1);
     EXPECT_EQ(refused, block);
 
     const std::vector<std::uint8_t> bits = bitsOf(block, width, 0);
     std::vector<char> text(kTextCapacity, 'x');
-    EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 4, dataCount, text.data(), nullptr,
-                                    nullptr, true),
+    EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 4, dataCount, text.data()),
               AztecStatus::DataUncorrectable);
 }
 
@@ -241,6 +247,100 @@ TEST(AztecCodewordsTest, TextBeyond3999BytesFailsTheAttempt) {
     EXPECT_EQ(correctAztecCodewords(bits.data(), static_cast<int>(bits.size()), 22, 1010, text.data()),
               AztecStatus::TextFailed);
     EXPECT_EQ(text[0], '\0');
+}
+
+// The chance that a random word of `length` symbols over GF(2^bits) lies within check / 2 errors of
+// a codeword of the shortened code.
+double randomAcceptanceEstimate(int bits, int length, int check) {
+    const double q = static_cast<double>(1 << bits);
+    double sum = 0.0;
+    for (int i = 0; i <= check / 2; ++i) {
+        const double logBinomial =
+            std::lgamma(length + 1.0) - std::lgamma(i + 1.0) - std::lgamma(length - i + 1.0);
+        sum += std::exp(logBinomial + i * std::log(q - 1.0) - check * std::log(q));
+    }
+    return sum;
+}
+
+// Acceptances within the code's capacity (2 e <= check) and beyond it: the decoder also takes some
+// words further out, where the locator it finds splits; the extended recognition refuses those.
+struct Acceptances {
+    int within = 0;
+    int beyond = 0;
+
+    void count(int corrected, int check) { (2 * corrected <= check ? within : beyond) += 1; }
+    std::string report(int length, int check, int trials, double estimate) const {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "%d codewords (%d check): %.2f %% within capacity (estimate %.2f %%), %.2f %% beyond",
+                      length, check, 100.0 * within / trials, 100.0 * estimate, 100.0 * beyond / trials);
+        return text;
+    }
+};
+
+// Random codewords for the small shapes that occur (compact 1-4 layers and full-range 1-4 at a low, a
+// middle and a high check share): whatever is accepted is a codeword corrected inside the block, and
+// within the code's capacity at about the rate its geometry allows. Reported with the test's properties.
+TEST(AztecCodewordsTest, RandomBlocksAreRarelyAcceptedAndNeverCorrectedOutsideTheBlock) {
+    std::mt19937 random(99);
+    for (const bool compact : {true, false}) {
+        for (int layers = 1; layers <= 4; ++layers) {
+            int bits = 0;
+            for (int layer = 0; layer < layers; ++layer)
+                bits += layerBitCount(layer, compact);
+            const int width = aztecCodewordWidth(layers);
+            const int count = bits / width;
+            for (const double share : {0.1, 0.25, 0.5}) {
+                const int check = std::max(2, static_cast<int>(share * count));
+                const int trials = 1500;
+                Acceptances accepted;
+                for (int trial = 0; trial < trials; ++trial) {
+                    std::vector<std::int32_t> block(static_cast<std::size_t>(count));
+                    for (std::int32_t& c : block)
+                        c = static_cast<std::int32_t>(random() % (1u << width));
+                    const int corrected = correctCodewordBlock(block.data(), count, count - check, width);
+                    if (corrected < 0)
+                        continue;
+                    accepted.count(corrected, check);
+                    EXPECT_EQ(correctCodewordBlock(block.data(), count, count - check, width), 0);
+                }
+                const double rate = static_cast<double>(accepted.within) / trials;
+                const double estimate = randomAcceptanceEstimate(width, count, check);
+                const std::string report = accepted.report(count, check, trials, estimate);
+                RecordProperty((compact ? "compact " : "full ") + std::to_string(layers) + " layers, " +
+                                   std::to_string(check) + " check",
+                               report);
+                EXPECT_LE(rate, 1.5 * estimate + 2.0 / trials) << report;
+            }
+        }
+    }
+}
+
+// The mode message: random rings are taken within the code's capacity at the rate its code allows,
+// and report what they used of the budget.
+TEST(AztecCodewordsTest, RandomModeMessagesAreTakenAtTheCodesRate) {
+    std::mt19937 random(5);
+    for (const bool compact : {true, false}) {
+        const int words = compact ? kCompactModeWords : kFullRangeModeWords;
+        const int check = compact ? 5 : 6;
+        const int trials = 20000;
+        Acceptances accepted;
+        std::vector<std::uint8_t> ring(compact ? 28 : 44);
+        for (int trial = 0; trial < trials; ++trial) {
+            for (std::uint8_t& bit : ring)
+                bit = static_cast<std::uint8_t>(random() & 1);
+            ModeMessage message;
+            if (decodeModeMessage(ring.data(), compact, message) != AztecStatus::Ok)
+                continue;
+            EXPECT_EQ(message.checkWords, check);
+            accepted.count(message.corrected, check);
+        }
+        const double rate = static_cast<double>(accepted.within) / trials;
+        const double estimate = randomAcceptanceEstimate(4, words, check);
+        const std::string report = accepted.report(words, check, trials, estimate);
+        RecordProperty(compact ? "compact mode message" : "full-range mode message", report);
+        EXPECT_LE(rate, 1.5 * estimate + 2.0 / trials) << report;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ using test::digit;
 using test::packSymbols;
 using test::sym;
 using test::TextSymbol;
+using testing::appended;
+using testing::withEci;
+using testing::withGs1;
 
 struct Decoded {
     AztecStatus status;
@@ -128,7 +131,6 @@ struct FeatureCase {
     std::string expected;
     ContentInfo content;
 };
-
 
 const std::vector<FeatureCase>& featureCases() {
     static const std::vector<FeatureCase> cases = {
@@ -274,10 +276,8 @@ TEST(AztecTextTest, DropsTheStuffedLastBitOfUniformCodewords) {
     const std::vector<Case> cases = {
         // 000001 gives 00000 (P/S), 010101 all six bits: 01010 is '%' in Punct; 1 + 1111(0) is B/S.
         {{0b000001, 0b010101, 0b111110}, "%"},
-        // 000000 gives 00000 (P/S), then 00110 '!' whatever the stuffed bit was.
-        {{0b000000, 0b001101}, "!"},
-        // 111111 gives 11111 (B/S); count 00001; the byte 0 100000 and 1 from the stuffed 111110.
-        {{0b111111, 0b000010, 0b100000, 0b111110}, "A"},
+        // 1111(0) gives 11111 (B/S); count 00001; the byte 0 100000 and 1 from the stuffed 111110.
+        {{0b111110, 0b000010, 0b100000, 0b111110}, "A"},
     };
     for (const Case& c : cases) {
         const Decoded d = decodeCodewords(c.codewords, 6);
@@ -286,18 +286,40 @@ TEST(AztecTextTest, DropsTheStuffedLastBitOfUniformCodewords) {
     }
 }
 
-TEST(AztecTextTest, ReadsOnlyTheFirstNCodewordsAndDropsAPartialSymbol) {
+// What no encoder writes, once corrected, is a misread: a codeword of all zeros or all ones (the
+// stuffing makes none), a zero bit after the last character (the padding is ones), a byte run cut
+// after some of its bytes. Ones after the text read as latches, shifts or a B/S with a cut count.
+TEST(AztecTextTest, RefusesWhatStuffingAndPaddingRuleOut) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> codewords;
+        int width;
+        AztecStatus expected;
+    };
+    const std::vector<Case> cases = {
+        {"all-zero codeword", {0b000000, 0b001101}, 6, AztecStatus::MessageBroken},
+        {"all-ones codeword", {0b111111, 0b000010, 0b100000, 0b111110}, 6, AztecStatus::MessageBroken},
+        {"partial symbol with zeros", {0b00010000}, 8, AztecStatus::MessageBroken},  // A, then 000
+        {"byte run cut after its bytes", packSymbols({sym(31), sym(5), byteSym('x'), byteSym('y')}, 6), 6,
+         AztecStatus::MessageBroken},
+        {"trailing latch", packSymbols({sym(2), sym(30)}, 10), 10, AztecStatus::MessageBroken},
+        // 'A' then seven ones in a 12-bit codeword: B/S and two bits of its count.
+        {"B/S and count from the padding", packSymbols({sym(2)}, 12), 12, AztecStatus::Ok},
+        {"D/L and U/S from the padding", packSymbols({sym(2), sym(30), digit(3)}, 10), 10, AztecStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = decodeCodewords(c.codewords, c.width);
+        EXPECT_EQ(d.status, c.expected);
+        EXPECT_EQ(d.text.empty(), c.expected != AztecStatus::Ok);
+    }
+}
+
+TEST(AztecTextTest, ReadsOnlyTheFirstNCodewords) {
     const std::vector<std::int32_t> codewords = packSymbols({sym(2), sym(3), sym(4), sym(5)}, 10);
     ASSERT_EQ(codewords.size(), 2u);
     EXPECT_EQ(decodeCodewords(codewords, 10, 1).text, "AB");
     EXPECT_EQ(decodeCodewords(codewords, 10, 0).text, "");
-    // 8-bit codewords: the second symbol ends in the second codeword.
-    const std::vector<std::int32_t> bytes = packSymbols({sym(2), sym(3), sym(4)}, 8);
-    EXPECT_EQ(decodeCodewords(bytes, 8, 1).text, "A");
-    // A stream that ends inside a byte run keeps the bytes read so far.
-    const Decoded cut = decodeCodewords(packSymbols({sym(31), sym(5), byteSym('x'), byteSym('y')}, 6), 6);
-    EXPECT_EQ(cut.status, AztecStatus::Ok);
-    EXPECT_EQ(cut.text, "xy");
     EXPECT_EQ(decodeAztecText(1, 10, codewords.data(), nullptr), AztecStatus::TextFailed);
 }
 
@@ -328,7 +350,7 @@ TEST(AztecTextTest, ArbitraryCodewordsStayInsideTheTextBuffer) {
             c = static_cast<std::int32_t>(random() % (1u << width));
         const Decoded d = decodeCodewords(codewords, width);
         ASSERT_TRUE(d.status == AztecStatus::Ok || d.status == AztecStatus::TextFailed ||
-                    d.status == AztecStatus::ConversionFailed);
+                    d.status == AztecStatus::ConversionFailed || d.status == AztecStatus::MessageBroken);
         ASSERT_LE(d.text.size(), 3999u);
         ASSERT_TRUE(d.terminated);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@ const std::string kDataMatrixSample = "samples/datamatrix-18x18.png";
 const std::string kDataMatrixText = "9 This@ 31 Dead high";
 const std::string kProbeText = "100% %s%n%d sure";
 constexpr int kProbeDeclined = 3;
+
+// The checksum of a PNG chunk (CRC-32, polynomial 0xEDB88320).
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
 
 class ConsoleProcessTest : public ::testing::Test {
   protected:
@@ -175,6 +188,58 @@ TEST_F(ConsoleProcessTest, UnwritableOutputFileReportsOnlyItsError) {
     const ProcessOutcome outcome = runProduct({"-a", blank(), unwritable()});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, "Error txt file!");
+}
+
+// Each of these once blocked, wrote nothing while saying nothing, or overwrote a picture. Run under
+// timeout(1), so a read that blocks fails the test instead of hanging it.
+TEST_F(ConsoleProcessTest, RefusedFilesAndFailedWritesAreReportedAndNeverBlock) {
+    const std::string fifo = output("fifo");
+    ASSERT_EQ(runProcess("/usr/bin/mkfifo", {fifo}).exitCode, 0);
+    const std::string first = output("d1.png");
+    const std::string second = output("d2.png");
+    writeBytes(first, readBytes(kDataMatrixSample));
+    writeBytes(second, readBytes(kDataMatrixSample));
+    // A PNG header declaring 32768 x 32768 grey pixels: refused by the budget before any decoding.
+    std::string huge = readBytes(kDataMatrixSample);
+    huge.replace(16, 8, std::string("\x00\x00\x80\x00\x00\x00\x80\x00", 8));
+    const std::uint32_t crc = crc32(huge.substr(12, 17));  // the header chunk's type and fields
+    for (int i = 0; i < 4; ++i) {
+        huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    }
+    writeBytes(output("huge.png"), huge);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string errPart;  // empty: nothing on standard error
+    };
+    const std::vector<Case> cases = {
+        {{"-d", fifo}, "Error graphic file!", "not a regular file"},
+        {{"-d", folder_->path()}, "Error graphic file!", "not a regular file"},
+        {{"-d", "/dev/zero"}, "Error graphic file!", "not a regular file"},
+        {{"-d", output("huge.png")}, "Error graphic file!", "more than 268435456 pixels"},
+        {{"-d", kDataMatrixSample, "/dev/full"}, "Error txt file!", ""},
+        {{"-d", kDataMatrixSample, fifo}, "Error txt file!", ""},  // no reader: not waited for
+        {{"-d", first, second}, "Error txt file!", ""},            // `plexore -d d*.png`
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"20", PLEXORE_BINARY};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessOutcome outcome = runProcess("/usr/bin/timeout", arguments);
+        const std::string label = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << label;
+        EXPECT_EQ(outcome.out, c.out) << label;
+        if (c.errPart.empty()) {
+            EXPECT_EQ(outcome.err, "") << label;
+        } else {
+            EXPECT_NE(outcome.err.find(c.errPart), std::string::npos) << label << ": " << outcome.err;
+        }
+    }
+    EXPECT_EQ(readBytes(second), readBytes(kDataMatrixSample));
+    // A raised budget lets the same header through to the decoder, which finds the file cut short.
+    const ProcessOutcome raised =
+        runProcess(PLEXORE_BINARY, {"-d", output("huge.png")}, {"PLEXORE_MAX_PIXELS=2000000000"});
+    EXPECT_EQ(raised.out, "Error graphic file!");
+    EXPECT_EQ(raised.err, "");
 }
 
 TEST_F(ConsoleProcessTest, DecodedTextsAreDeliveredByteForByte) {

@@ -72,7 +72,9 @@ TEST(MessageBuilder, WithoutEciBytesStayAsTheyAre) {
     message.data(std::string_view("A\0\xE9", 3));
     message.binary(0xC3);
     message.binary(0x0A);
-    message.literal("Number $$$ 12$$$\r");
+    message.literal("Number $$$ ");
+    message.digits("12");
+    message.literal("$$$\r");
     message.fnc1();
     message.data('B');
     const RenderedMessage rendered = message.render(3999);
@@ -81,6 +83,11 @@ TEST(MessageBuilder, WithoutEciBytesStayAsTheyAre) {
     EXPECT_FALSE(rendered.gs1);
     EXPECT_FALSE(message.hasEci());
     EXPECT_EQ(message.size(), 3u + 2u + 17u + 1u);
+    // The data form: binary bytes as they are, the digits without their frame.
+    EXPECT_EQ(message.render(3999, RenderForm::Data).bytes, std::string("A\0\xE9\xC3\x0A"
+                                                                        "12\x1D"
+                                                                        "B",
+                                                                        9));
 }
 
 TEST(MessageBuilder, LeadingFnc1MarksGs1) {
@@ -121,6 +128,8 @@ TEST(MessageBuilder, WithEciEveryRunIsConverted) {
     ASSERT_EQ(rendered.status, RenderStatus::Ok);
     EXPECT_EQ(rendered.bytes, "\xC3\xA9\xD0\x96\xD0\x97|\xD0\x96\x1D\xC3\xA9");
     EXPECT_TRUE(message.hasEci());
+    // The same runs convert in the data form; only the literal text is left out.
+    EXPECT_EQ(message.render(3999, RenderForm::Data).bytes, "\xC3\xA9\xD0\x96\xD0\x97\xD0\x96\x1D\xC3\xA9");
 }
 
 TEST(MessageBuilder, RefusesWhatItCannotRender) {

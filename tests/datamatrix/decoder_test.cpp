@@ -362,10 +362,42 @@ TEST(DecodeDataMatrix, RandomPicturesFailCleanly) {
         }
         const Decoded d = decode(picture);
         EXPECT_GE(d.status, -1) << trial;
-        EXPECT_LE(d.status, 11) << trial;
+        EXPECT_LE(d.status, static_cast<int>(DmStatus::MessageBroken)) << trial;
         if (d.status != 0) {
             EXPECT_EQ(d.text.substr(0, 3), "xxx") << trial;
         }
+    }
+}
+
+// Random modules inside a true finder and timing border: no text, ever, from the classic entry or
+// with the extended reach. Before corrections were held to the block, about one in ten 10x10 pictures
+// read as some text.
+TEST(DecodeDataMatrix, RandomModulesInsideATrueBorderGiveNoText) {
+    std::mt19937 random(4711);
+    for (const auto& [rows, columns] :
+         {std::pair{10, 10}, std::pair{12, 12}, std::pair{8, 18}, std::pair{14, 14}}) {
+        int texts = 0;
+        for (int trial = 0; trial < 300; ++trial) {
+            ModuleMatrix modules(rows, columns);
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const bool border = c == 0 || r == rows - 1;  // the solid L
+                    const bool timing = r == 0             ? c % 2 == 0
+                                        : c == columns - 1 ? (rows - 1 - r) % 2 == 0
+                                                           : false;
+                    const bool edge = r == 0 || c == columns - 1;
+                    modules.set(r, c, border || timing || (!edge && random() % 2 == 0) ? 1 : 0);
+                }
+            }
+            AsciiPicture classic = test::renderModules(modules, 5, 3);
+            texts += decode(classic).status == 0 ? 1 : 0;
+            AsciiPicture extended = test::renderModules(modules, 5, 3);
+            const ScanImage image = extended.image();
+            const DecodedSymbol symbol = decodeDataMatrixSymbol(
+                extended.take(), SearchRect{0, 0, image.width - 1, image.height - 1}, DecoderOptions{true});
+            texts += symbol.ok() ? 1 : 0;
+        }
+        EXPECT_EQ(texts, 0) << rows << "x" << columns;
     }
 }
 

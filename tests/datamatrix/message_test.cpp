@@ -60,17 +60,16 @@ TEST(DataMatrixMessageTest, DecodesEveryScheme) {
         {"AsciiLetters", {66, 67, 68}, "ABC"},
         {"AsciiOneGivesZero", {1, 66, 129}, std::string("\0A", 2)},
         {"DigitPairs", {142, 130, 229}, "120099"},
-        {"PadEndsTheMessage", {73, 129, 80}, "H"},
+        {"PadEndsTheMessage", {73, 129, 70}, "H"},  // 70: the pad of position 3
         {"UpperShift", {235, 66}, "\xC1"},
         {"UpperShiftWraps",
          {235, 200, 66},
          std::string("\x47"
                      "A")},
-        {"UpperShiftAtTheEndReadsNothing", {66, 235}, "A"},
         {"C40PairAndUnlatch", {230, 91, 11, 254, 66}, "AIMA"},
         {"TextPairAndUnlatch", {239, 91, 11, 254, 66}, "aimA"},
         {"X12PairAndUnlatch", {238, 91, 11, 254, 66}, "AIMA"},
-        {"C40BasicSet", std::vector<std::uint8_t>{230} + pair(3, 4, 13) + pair(40, 3, 14), " 09 A"},
+        {"C40BasicSet", std::vector<std::uint8_t>{230} + pair(3, 4, 13) + pair(3, 14, 0), " 09 A"},
         {"C40ShiftTwo", std::vector<std::uint8_t>{230} + pair(1, 5, 1) + pair(15, 1, 22) + pair(1, 27, 3),
          "&:[\x1D "},
         {"C40ShiftCarriesAcrossPairs",
@@ -98,7 +97,12 @@ TEST(DataMatrixMessageTest, DecodesEveryScheme) {
         {"Base256LengthZeroRunsToTheEnd",
          {66, 231, randomize255(0, 3), randomize255(1, 4), randomize255(129, 5)},
          "A\x01\x81"},
-        {"Base256FieldLongerThanTheDataEndsWithIt", {231, randomize255(9, 2), randomize255('x', 3)}, "x"},
+        {"Base256FieldToTheEnd", {231, randomize255(0, 2), randomize255('x', 3), randomize255('y', 4)}, "xy"},
+        // After the first pad, each pad is 129 plus a number that depends on its position.
+        {"PadsAfterTheFirst", {67, 129, 70, 220, 115}, "B"},
+        // The pad of position 28 is 254, which some encoders write as 0.
+        {"PadOf254WrittenAsZero", std::vector<std::uint8_t>(26, 66) + std::vector<std::uint8_t>{129, 0, 150},
+         std::string(26, 'A')},
         {"EscapeEndsTheMessage", {67, 254, 66, 67}, "B"},
         {"EscapeThenLatch", std::vector<std::uint8_t>{254, 230} + pair(14, 15, 16), "ABC"},
         {"EscapeAtTheEnd", {66, 254}, "A"},
@@ -121,6 +125,40 @@ TEST(DataMatrixMessageTest, DecodesEveryScheme) {
     }
 }
 
+// Data that no encoder writes: the data after a pad, a value outside its set, a field or a shift that
+// reaches past the data. Such a message is a miscorrection or a misread, whatever it would decode to.
+TEST(DataMatrixMessageTest, RefusesWhatPadsLatchesAndLengthsRuleOut) {
+    struct RuleCase {
+        const char* name;
+        std::vector<std::uint8_t> codewords;
+        MessageStatus status;
+    };
+    const std::vector<RuleCase> cases = {
+        {"DataAfterAPad", {67, 129, 66}, MessageStatus::PaddingBroken},
+        {"UnrandomisedSecondPad", {67, 129, 129}, MessageStatus::PaddingBroken},
+        {"PadOfAnotherPosition", {67, 129, 220}, MessageStatus::PaddingBroken},
+        {"Base256FieldPastTheData",
+         {231, randomize255(9, 2), randomize255('x', 3)},
+         MessageStatus::SchemeBroken},
+        {"Base256LongLengthCut", {66, 231, randomize255(251, 3)}, MessageStatus::SchemeBroken},
+        {"C40PairAbove63999", {230, 250, 1}, MessageStatus::SchemeBroken},
+        {"C40PairOfZeros", {230, 0, 0}, MessageStatus::SchemeBroken},
+        {"C40ShiftTwoValue28", std::vector<std::uint8_t>{230} + pair(1, 28, 14), MessageStatus::SchemeBroken},
+        {"TextShiftThreeValue35", std::vector<std::uint8_t>{239} + pair(2, 35, 14),
+         MessageStatus::SchemeBroken},
+        {"C40ShiftOneValue32", std::vector<std::uint8_t>{230} + pair(0, 32, 14), MessageStatus::SchemeBroken},
+        {"UpperShiftAtTheEnd", {66, 235}, MessageStatus::SchemeBroken},
+        // The encoder fills a last C40 pair with shift 1 values: a shift pending at the end is fine.
+        {"C40TrailingShift", std::vector<std::uint8_t>{230} + pair(14, 15, 0), MessageStatus::Ok},
+        {"X12TakesEveryValue", std::vector<std::uint8_t>{238} + pair(39, 0, 3), MessageStatus::Ok},
+    };
+    for (const RuleCase& c : cases) {
+        const DataMatrixMessage message = decode(c.codewords);
+        EXPECT_EQ(message.status, c.status) << c.name;
+        EXPECT_EQ(message.bytes.empty(), c.status != MessageStatus::Ok) << c.name;
+    }
+}
+
 TEST(DataMatrixMessageTest, RejectsCodewordsOutOfPlace) {
     // Codeword 0 is no data: an all-light data area decodes to zeros that pass error correction.
     // Structured append, reader programming and the macros belong in the first position.
@@ -140,7 +178,6 @@ struct FeatureCase {
     ContentInfo content;
 };
 
-
 // An upper-shifted byte (128..255) in ASCII.
 std::vector<std::uint8_t> high(int byte) {
     return {235, static_cast<std::uint8_t>(byte - 127)};
@@ -155,7 +192,8 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
          "A\x1D"
          "B",
          {}},
-        {"C40Fnc1Leading", std::vector<std::uint8_t>{230} + pair(1, 27, 14), MessageStatus::Ok, "A", withGs1()},
+        {"C40Fnc1Leading", std::vector<std::uint8_t>{230} + pair(1, 27, 14), MessageStatus::Ok, "A",
+         withGs1()},
         {"C40Fnc1Later", std::vector<std::uint8_t>{230} + pair(14, 1, 27), MessageStatus::Ok, "A\x1D", {}},
         // ECI 7 is ISO-8859-5: B6 is CYRILLIC CAPITAL LETTER ZHE.
         {"EciConvertsToUtf8", std::vector<std::uint8_t>{241, 8} + high(0xB6) + std::vector<std::uint8_t>{121},
@@ -197,7 +235,7 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
         {"StructuredAppendCutShort", {233, 0x1E, 1}, MessageStatus::Rejected, "", {}},
         {"ReaderProgramming", {234, 66}, MessageStatus::Ok, "A", withReaderInit()},
         {"Macro05",
-         {236, 66, 129, 70},
+         {236, 66, 129, 220},
          MessageStatus::Ok,
          "[)>\x1E"
          "05\x1D"

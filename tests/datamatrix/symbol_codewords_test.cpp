@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <random>
 #include <string>
@@ -122,7 +124,9 @@ TEST(DataMatrixSymbolCodewordsTest, ReadsTheRectangularExtensionOfAnotherEncoder
         readCodewordPlacement(extractMappingMatrix(size, modules), sequence);
         ASSERT_EQ(static_cast<int>(sequence.size()), size.totalCodewords());
         std::vector<std::vector<std::uint8_t>> blocks = splitIntoBlocks(size, sequence);
-        EXPECT_EQ(correctBlocks(size, blocks), 0);
+        const BlockCorrection correction = correctBlocks(size, blocks);
+        EXPECT_EQ(correction.status, RsStatus::Clean);
+        EXPECT_EQ(correction.corrected, 0);
         const SymbolCodewordsResult result = decodeModules(symbol.columns, symbol.rows, modules, true);
         EXPECT_EQ(result.status, DmCodewordStatus::Ok);
         EXPECT_EQ(result.text, symbol.text);
@@ -131,10 +135,10 @@ TEST(DataMatrixSymbolCodewordsTest, ReadsTheRectangularExtensionOfAnotherEncoder
     EXPECT_EQ(test::zintDmreSymbols().size(), kDmreSymbolSizes.size());
 }
 
-// A word whose only nearby codeword differs from it before the block's first codeword: the decoder
-// counts that error without applying it. The classic reading accepts such a block unchanged; with the
-// extended reach it is uncorrectable, while real errors in the block are still corrected.
-TEST(DataMatrixSymbolCodewordsTest, ExtendedReachRefusesAnErrorBeforeTheBlock) {
+// A word whose only nearby codeword differs from it before the block's first codeword: that error
+// cannot be applied, so the block is refused, while real errors in a block are still corrected and
+// reported against the block's check codewords.
+TEST(DataMatrixSymbolCodewordsTest, AnErrorBeforeTheBlockIsRefused) {
     const DmSymbolSize& size = sizeOf(10, 10);  // one block of 3 data and 5 check codewords
     const int length = size.totalCodewords();
     const plexore::testing::RsEncoder encoder(8, 0x12D);
@@ -145,18 +149,22 @@ TEST(DataMatrixSymbolCodewordsTest, ExtendedReachRefusesAnErrorBeforeTheBlock) {
     message[message.size() - 1] = 'E' + 1;
     const std::vector<int> full = encoder.encode(message, size.checkCodewords);
     const std::vector<std::uint8_t> visible(full.end() - length, full.end());
-    std::vector<std::vector<std::uint8_t>> classic{visible};
-    EXPECT_EQ(correctBlocks(size, classic), 1);
-    std::vector<std::vector<std::uint8_t>> extended{visible};
-    EXPECT_EQ(correctBlocks(size, extended, true), -1);
+    std::vector<std::vector<std::uint8_t>> refused{visible};
+    EXPECT_EQ(correctBlocks(size, refused).status, RsStatus::OutsideBlock);
+    EXPECT_EQ(refused[0], visible);
 
     std::vector<int> clean(message.size(), 0);
     std::copy(message.end() - 3, message.end(), clean.end() - 3);
     const std::vector<int> good = encoder.encode(clean, size.checkCodewords);
-    std::vector<std::vector<std::uint8_t>> damaged{std::vector<std::uint8_t>(good.end() - length, good.end())};
+    std::vector<std::vector<std::uint8_t>> damaged{
+        std::vector<std::uint8_t>(good.end() - length, good.end())};
     damaged[0][0] ^= 0x11;
     damaged[0][6] ^= 0x80;
-    EXPECT_EQ(correctBlocks(size, damaged, true), 2);
+    const BlockCorrection correction = correctBlocks(size, damaged);
+    EXPECT_EQ(correction.status, RsStatus::Corrected);
+    EXPECT_EQ(correction.corrected, 2);
+    EXPECT_EQ(correction.mostInOneBlock, 2);
+    EXPECT_EQ(correction.checkCodewords, 5);
     EXPECT_EQ(damaged[0], std::vector<std::uint8_t>(good.end() - length, good.end()));
 }
 
@@ -259,6 +267,70 @@ TEST(DataMatrixStatusTest, CodewordStageMapsToPipelineStatus) {
         EXPECT_EQ(toDmStatus(c.stage), c.pipeline) << toString(c.stage);
     EXPECT_EQ(static_cast<int>(DmStatus::Uncorrectable), 5);
     EXPECT_EQ(static_cast<int>(DmStatus::CodewordsFailed), 6);
+}
+
+}  // namespace
+}  // namespace plexore::datamatrix
+
+namespace plexore::datamatrix {
+namespace {
+
+// The chance that a random word lies within t = check / 2 errors of some codeword of the shortened
+// code: the words within t of the q^k codewords over all q^n words.
+double randomAcceptanceEstimate(int length, int check) {
+    const double q = 256.0;
+    double sum = 0.0;
+    for (int i = 0; i <= check / 2; ++i) {
+        const double logBinomial =
+            std::lgamma(length + 1.0) - std::lgamma(i + 1.0) - std::lgamma(length - i + 1.0);
+        sum += std::exp(logBinomial + i * std::log(q - 1.0) - check * std::log(q));
+    }
+    return sum;
+}
+
+// Random blocks of every block shape of every size: what the decoder accepts is a codeword (checked
+// afresh) and no correction lies outside the block; the acceptance rate stays near what the code's
+// geometry allows. The small blocks are the ones a random pattern inside a true finder gets through.
+TEST(DataMatrixBlockTest, RandomBlocksOfEverySizeAreRarelyAcceptedAndNeverOutsideTheBlock) {
+    std::mt19937 random(2024);
+    std::vector<const DmSymbolSize*> sizes;
+    for (const DmSymbolSize& size : kDmSymbolSizes)
+        sizes.push_back(&size);
+    for (const DmSymbolSize& size : kDmreSymbolSizes)
+        sizes.push_back(&size);
+    for (const DmSymbolSize* size : sizes) {
+        const int check = blockCheckCodewords(*size);
+        const int length = blockLength(*size, 0);
+        const int trials = length <= 60 ? 2000 : 200;
+        int accepted = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            std::vector<std::vector<std::uint8_t>> blocks(1, std::vector<std::uint8_t>(length));
+            for (std::uint8_t& c : blocks[0])
+                c = static_cast<std::uint8_t>(random() & 0xFF);
+            DmSymbolSize one = *size;
+            one.blocks = 1;
+            one.checkCodewords = check;
+            one.dataCodewords = length - check;
+            const BlockCorrection correction = correctBlocks(one, blocks);
+            if (correction.status != RsStatus::Corrected && correction.status != RsStatus::Clean)
+                continue;
+            ++accepted;
+            std::vector<std::vector<std::uint8_t>> again = blocks;
+            EXPECT_EQ(correctBlocks(one, again).status, RsStatus::Clean)
+                << size->rows << "x" << size->columns;
+            EXPECT_LE(correction.corrected, check / 2);
+        }
+        const double rate = static_cast<double>(accepted) / trials;
+        const double estimate = randomAcceptanceEstimate(length, check);
+        // Reported with the test's properties (--gtest_output=xml) and in the failure message.
+        char report[96];
+        std::snprintf(report, sizeof report, "block %d (%d check): %.2f %% accepted, estimate %.2f %%",
+                      length, check, 100.0 * rate, 100.0 * estimate);
+        RecordProperty(std::to_string(size->rows) + "x" + std::to_string(size->columns), report);
+        // Two in the trials at most beyond the estimate: errors before the block, once taken, were ~4 in
+        // 2000.
+        EXPECT_LE(rate, 1.5 * estimate + 2.0 / trials) << size->rows << "x" << size->columns << " " << report;
+    }
 }
 
 }  // namespace

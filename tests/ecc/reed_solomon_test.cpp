@@ -80,8 +80,7 @@ DecodeOutcome runDecode(const CodeConfig& config, const ReedSolomonCodec* codec,
     return outcome;
 }
 
-std::vector<int> randomCodeword(const CodeConfig& config, const RsEncoder& encoder,
-                                std::mt19937& random) {
+std::vector<int> randomCodeword(const CodeConfig& config, const RsEncoder& encoder, std::mt19937& random) {
     std::uniform_int_distribution<int> symbol(0, config.fieldMax());
     std::vector<int> message(static_cast<std::size_t>(config.length - config.parity));
     for (int& m : message) {
@@ -194,17 +193,15 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
                 EXPECT_EQ(outcome.positions, std::vector<int>(config.parity, kUntouched)) << config.name;
             } else {
                 EXPECT_GT(outcome.result, 0) << config.name;
-                // With an odd number of check symbols t + 1 errors are sometimes found exactly.
+                // Only a codeword within the capacity may be taken: t + 1 errors are never "found".
+                EXPECT_LE(2 * outcome.result, config.parity) << config.name;
                 wrong += outcome.data != codeword ? 1 : 0;
-                // Whatever comes back as corrected is a codeword, unless part of the pattern found lies
-                // in the shortening zone (which is counted, not written).
-                const bool inPadding =
-                    std::any_of(outcome.positions.begin(), outcome.positions.begin() + outcome.result,
-                                [&](int p) { return p < config.padCount(); });
-                if (!inPadding) {
-                    const std::vector<int> message(outcome.data.begin(), outcome.data.end() - config.parity);
-                    EXPECT_EQ(encoder.encode(message, config.parity), outcome.data) << config.name;
-                }
+                // Whatever comes back as corrected is a codeword, every position inside the block.
+                const std::vector<int> message(outcome.data.begin(), outcome.data.end() - config.parity);
+                EXPECT_EQ(encoder.encode(message, config.parity), outcome.data) << config.name;
+                EXPECT_TRUE(std::all_of(outcome.positions.begin(), outcome.positions.begin() + outcome.result,
+                                        [&](int p) { return p >= config.padCount(); }))
+                    << config.name;
             }
         }
         const double wrongRate = static_cast<double>(wrong) / trials;
@@ -240,42 +237,9 @@ TEST(ReedSolomonTest, ErasuresAndErrorsTogether) {
     }
 }
 
-TEST(ReedSolomonTest, ErrorInTheShorteningZoneIsCountedButNotWritten) {
-    const CodeConfig config{"6-bit data", 6, 0x43, 1, 1, 40, 12, false};
-    const ReedSolomonHandle codec = config.create();
-    const RsEncoder encoder(6, 0x43, 1, 1);
-    std::mt19937 random(3);
-    const std::vector<int> codeword = randomCodeword(config, encoder, random);
-    // The check symbols of 0x2A at full position 5 (inside the 23 leading zeros): adding them to a
-    // codeword gives the same syndromes as that single invisible error.
-    const int fullPosition = 5;
-    const int messageLength = config.fieldMax() - config.parity - fullPosition;
-    std::vector<int> message(static_cast<std::size_t>(messageLength), 0);
-    message[0] = 0x2A;
-    const std::vector<int> shadow = encoder.encode(message, 12);
-    std::vector<int> received = codeword;
-    for (int i = 0; i < config.parity; ++i) {
-        received[config.length - config.parity + i] ^= shadow[messageLength + i];
-    }
-
-    DecodeOutcome outcome = runDecode(config, codec.get(), received);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(outcome.data, received);
-    EXPECT_EQ(outcome.positions[0], fullPosition);
-
-    // With a visible error as well, only the visible one is written.
-    std::vector<int> twice = received;
-    twice[7] ^= 0x11;
-    outcome = runDecode(config, codec.get(), twice);
-    EXPECT_EQ(outcome.result, 2);
-    EXPECT_EQ(outcome.data, received);
-    EXPECT_EQ(sorted({outcome.positions[0], outcome.positions[1]}),
-              (std::vector<int>{fullPosition, 7 + config.padCount()}));
-}
-
-// The within-block decoder refuses any pattern that needs an error in the shortening zone, whatever
-// else it corrects, and leaves the data as it was; visible errors alone it corrects like the plain one.
-TEST(ReedSolomonTest, WithinBlockDecodingRefusesErrorsInTheShorteningZone) {
+// Every decoding refuses a pattern that needs an error in the shortening zone, whatever else it
+// corrects, and leaves the data (and the positions) as they were; visible errors alone it corrects.
+TEST(ReedSolomonTest, ErrorsInTheShorteningZoneAreRefused) {
     const CodeConfig configs[] = {{"6-bit data", 6, 0x43, 1, 1, 40, 12, false},
                                   {"10-bit data", 10, 0x409, 1, 1, 600, 200, true}};
     for (const CodeConfig& config : configs) {
@@ -316,6 +280,18 @@ TEST(ReedSolomonTest, WithinBlockDecodingRefusesErrorsInTheShorteningZone) {
         EXPECT_EQ(decode(hiddenAndVisible), std::make_pair(-1, hiddenAndVisible));
         EXPECT_EQ(decode(visible), std::make_pair(2, codeword));
         EXPECT_EQ(decode(codeword), std::make_pair(0, codeword));
+        // The general entry with a position array says why and writes no position.
+        for (const std::vector<int>* word : {&hidden, &hiddenAndVisible}) {
+            const DecodeOutcome outcome = runDecode(config, codec.get(), *word);
+            EXPECT_EQ(outcome.result, -1);
+            EXPECT_EQ(outcome.data, *word);
+            EXPECT_EQ(outcome.positions, std::vector<int>(config.parity, kUntouched));
+            std::vector<std::uint8_t> bytes(word->begin(), word->end());
+            std::vector<std::int32_t> words(word->begin(), word->end());
+            const RsOutcome typed = config.word ? rsCorrectWord(codec.get(), words.data(), nullptr, 0)
+                                                : rsCorrectByte(codec.get(), bytes.data(), nullptr, 0);
+            EXPECT_EQ(typed.status, RsStatus::OutsideBlock);
+        }
     }
 }
 

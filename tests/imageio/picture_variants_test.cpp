@@ -3,6 +3,7 @@
 // are refused before any pixel memory is taken.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -297,6 +298,10 @@ TEST(PictureVariants, ReadToOpenCvPixels) {
             EXPECT_EQ(testing::pictureDifference(expected, codec), "");
         }
         EXPECT_EQ(testing::pictureDifference(expected, loadColourImage(file.path().c_str())), "");
+        EXPECT_EQ(testing::pictureDifference(testing::referenceGrey(file.path()),
+                                             loadGreyPicture(file.path().c_str())),
+                  "")
+            << "grey";
     }
 }
 
@@ -334,6 +339,10 @@ TEST(PictureVariants, DamagedFilesGiveOpenCvOutcome) {
             const cv::Mat expected = testing::referenceLoad(file.path());
             EXPECT_EQ(testing::pictureDifference(expected, loadColourImage(file.path().c_str())), "")
                 << "damaged copy " << i << " of " << damaged[i].size() << " bytes";
+            EXPECT_EQ(testing::pictureDifference(testing::referenceGrey(file.path()),
+                                                 loadGreyPicture(file.path().c_str())),
+                      "")
+                << "grey of damaged copy " << i;
             ++checked;
         }
     }
@@ -365,7 +374,26 @@ TEST(PictureVariants, CutFilesAreDamaged) {
 TEST(PictureVariants, MissingAndForeignFiles) {
     imageio::BgrImage image;
     EXPECT_EQ(imageio::loadBgrFile("/nonexistent/picture.png", image), LoadStatus::CannotOpen);
-    EXPECT_EQ(imageio::loadBgrFile("/tmp", image), LoadStatus::CannotOpen);
+    // Anything but a regular file is refused before it is opened: a FIFO without a writer would
+    // block the open for ever.
+    const std::string fifo = "/tmp/plexore-imageio-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = "/tmp/plexore-imageio-loop-" + std::to_string(getpid());
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    const std::vector<std::pair<std::string, LoadStatus>> others = {
+        {"/tmp", LoadStatus::NotAFile},
+        {"/dev/null", LoadStatus::NotAFile},
+        {fifo, LoadStatus::NotAFile},
+        {loop, LoadStatus::CannotOpen},
+    };
+    for (const auto& [path, expected] : others) {
+        EXPECT_EQ(imageio::loadBgrFile(path.c_str(), image), expected) << path;
+        EXPECT_TRUE(loadGreyPicture(path.c_str()).empty()) << path;
+        EXPECT_EQ(loadGreyPictureFile(path.c_str()).status, expected) << path;
+        EXPECT_FALSE(imageio::isPictureFile(path.c_str())) << path;
+    }
+    std::remove(fifo.c_str());
+    std::remove(loop.c_str());
     const TempFile text("just some words, not a picture\n");
     EXPECT_EQ(imageio::loadBgrFile(text.path().c_str(), image), LoadStatus::NotSupported);
     EXPECT_TRUE(loadColourImage(text.path().c_str()).empty());
@@ -404,6 +432,44 @@ TEST(PictureVariants, SizesBeyondTheLimitsAreRefusedBeforeAllocation) {
     const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size());
     EXPECT_EQ(imageio::decodeBgr(view, [](int, int) -> std::uint8_t* { return nullptr; }),
               LoadStatus::TooLarge);
+    // 20000 x 20000: within the former gigapixel limit, beyond the default budget of 2^28 pixels;
+    // with a raised budget it is the file's own shortness that refuses it.
+    const std::string budget("\x20\x4e\x00\x00", 4);
+    huge.replace(18, 4, budget);
+    huge.replace(22, 4, budget);
+    const std::span<const std::uint8_t> large(reinterpret_cast<const std::uint8_t*>(huge.data()),
+                                              huge.size());
+    bool asked = false;
+    const auto refuse = [&asked](int, int) -> std::uint8_t* {
+        asked = true;
+        return nullptr;
+    };
+    EXPECT_EQ(imageio::decodeGrey(large, refuse, [](const std::uint8_t*, std::uint8_t*, int) {}),
+              LoadStatus::TooLarge);
+    EXPECT_FALSE(asked);
+    imageio::LoadLimits raised;
+    raised.maxPixels = 1ull << 30;
+    EXPECT_EQ(imageio::decodeBgr(large, refuse, raised), LoadStatus::Damaged);
+}
+
+TEST(PictureVariants, PictureFilesKnownByTheirFirstBytes) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {encoded(colour(), ".png"), true},
+        {encoded(colour(), ".jpg"), true},
+        {encoded(colour(), ".tiff"), true},
+        {encoded(colour(), ".bmp"), true},
+        {encoded(colour(), ".webp"), true},
+        {encoded(grey(), ".pgm"), true},
+        {"GIF89a\x01\x00\x01\x00", true},
+        {"GIF87a", true},
+        {"9 This@ 31 Dead high", false},
+        {"", false},
+        {"BM", true},  // a text beginning so would be taken for a picture: kept, the safe side
+    };
+    for (const auto& [bytes, picture] : cases) {
+        const TempFile file(bytes);
+        EXPECT_EQ(imageio::isPictureFile(file.path().c_str()), picture) << bytes.substr(0, 8);
+    }
 }
 
 TEST(PictureVariants, FormatFromFirstBytes) {

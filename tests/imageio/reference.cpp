@@ -1,6 +1,7 @@
 #include "reference.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <sstream>
 
 namespace plexore::testing {
@@ -20,6 +21,15 @@ cv::Mat codecLoad(const std::string& path, imageio::LoadStatus& status) {
         return {};
     }
     return cv::Mat(image.height, image.width, CV_8UC3, image.pixels.get()).clone();
+}
+
+cv::Mat referenceGrey(const std::string& path) {
+    const cv::Mat colour = referenceLoad(path);
+    cv::Mat grey;
+    if (!colour.empty()) {
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    }
+    return grey;
 }
 
 std::string pictureDifference(const cv::Mat& expected, const cv::Mat& actual) {

@@ -11,6 +11,9 @@ namespace plexore::testing {
 // OpenCV's colour load with orientation tags ignored (the application's former call).
 cv::Mat referenceLoad(const std::string& path);
 
+// The grey conversion of referenceLoad: what a grey load must give.
+cv::Mat referenceGrey(const std::string& path);
+
 // The codec readers' picture as a matrix (empty unless Loaded); `status` receives the outcome.
 cv::Mat codecLoad(const std::string& path, imageio::LoadStatus& status);
 

@@ -43,6 +43,8 @@ TEST(SharedPictures, CorpusAndPhotosReadToOpenCvPixels) {
         const cv::Mat expected = testing::referenceLoad(path);
         // The application's load (with its fallback) must agree even where neither reads the file.
         EXPECT_EQ(testing::pictureDifference(expected, loadColourImage(path.c_str())), "") << path;
+        EXPECT_EQ(testing::pictureDifference(testing::referenceGrey(path), loadGreyPicture(path.c_str())), "")
+            << path << " (grey)";
         if (expected.empty()) {
             continue;  // a deliberately unreadable picture (a 30-byte WebP among the photos)
         }

@@ -47,7 +47,7 @@ TEST(AssembleAndCorrect, ReadsAndCorrectsTheDataColumns) {
     const auto clean = encode({1, 811}, 4, 3, 4);  // "AB", then a latch to Lower and "b"
     CodewordMatrix m = matrixOf(clean, 3);
     m.cells[0][0] = 500;  // row indicators are not part of the sequence
-    m.cells[2][4] = 600;
+    m.cells[2][4] = 603;  // the right indicator of row 2 declares level 1: 4 check codewords
     Result r = assemble(m, 4, 3);
     EXPECT_EQ(r.value, 0);
     EXPECT_EQ(r.text, "ABb");
@@ -76,6 +76,52 @@ TEST(AssembleAndCorrect, DescriptorLeavingFewerThanTwoCheckCodewordsFails) {
     EXPECT_EQ(assemble(matrixOf(sequence, 3), 3, 3).value, -1);
     sequence[0] = 8;
     EXPECT_EQ(assemble(matrixOf(sequence, 3), 3, 3).value, -1);
+}
+
+// The corrected descriptor leaves 2^(level + 1) check codewords, the level the row indicators
+// declare (where most of them agree), and the sequence is a codeword with that many.
+TEST(AssembleAndCorrect, LengthDescriptorMustFitTheCheckCodewords) {
+    const auto clean = encode({1, 811}, 4, 3, 4);  // level 1
+    auto withIndicators = [](CodewordMatrix m, std::initializer_list<std::pair<int, int>> levels) {
+        int row = 1;  // rows carrying the level: 1 (left), 2 (right), 4 (left), 5 (right)
+        for (const auto& [level, repeat] : levels) {
+            for (int i = 0; i < repeat; ++i, row += row % 3 == 1 ? 1 : 2) {
+                m.cells[row][row % 3 == 1 ? 0 : 4] = 30 * (row / 3) + 3 * level + (4 - 1) % 3;
+            }
+        }
+        return m;
+    };
+    auto descriptorOff = [&](int by) {
+        auto s = clean;
+        s[0] += by;
+        return matrixOf(s, 3);
+    };
+    auto eight = testing::rsEncode929({8, 1, 811, 900}, 8);
+    eight[0] = 4;
+    const CodewordMatrix misreadEight = matrixOf(eight, 3);
+    const struct {
+        const char* name;
+        CodewordMatrix matrix;
+        int value;
+    } cases[] = {
+        {"IndicatorsAgree", withIndicators(matrixOf(clean, 3), {{1, 3}}), 0},
+        {"MostIndicatorsAgree", withIndicators(matrixOf(clean, 3), {{1, 2}, {2, 1}}), 0},
+        {"IndicatorsWithoutAMajority", withIndicators(matrixOf(clean, 3), {{2, 1}, {1, 1}}), 0},
+        {"IndicatorsDeclareAnotherLevel", withIndicators(matrixOf(clean, 3), {{2, 2}, {1, 1}}), -4},
+        {"ThreeCheckCodewords", matrixOf(encode({1, 811}, 4, 3, 3), 3), -4},
+        // Read as claiming 2 check codewords, corrected back: the sequence also fits all 4.
+        {"DescriptorCorrectedWithFewerCheckCodewords", descriptorOff(2), 1},
+        // Read as claiming 8, corrected to claim 4: the correction leant on 4 data codewords.
+        {"DescriptorCorrectedToFewerCheckCodewords", misreadEight, -4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = assemble(c.matrix, 4, 3);
+        EXPECT_EQ(r.value, c.value);
+        if (c.value >= 0) {
+            EXPECT_EQ(r.text, "ABb");
+        }
+    }
 }
 
 TEST(AssembleAndCorrect, HighLevelFailureGivesMinusTwo) {
@@ -146,14 +192,43 @@ TEST(CorrectByLevel, ALevelOtherThanTheSymbolsFails) {
     EXPECT_EQ(correct(m, 3, 5, 3).value, -1);  // no room for the data: 15 cells, 16 check codewords
 }
 
-// Two check codewords leave no reserve for an error: only erasures are filled.
-TEST(CorrectByLevel, LevelZeroFillsOnlyAnErasure) {
-    const auto clean = encode({1, 811}, 3, 3, 2);
-    CodewordMatrix m = matrixOf(clean, 3);
-    m.cells[1][2] = -1;
-    EXPECT_EQ(correct(m, 3, 3, 0).text, "ABb");
-    m.cells[1][2] = (clean[4] + 5) % 929;
-    EXPECT_EQ(correct(m, 3, 3, 0).value, -1);
+// Two check codewords stay unused at every level: level 0 (two) takes only an intact sequence, level
+// 1 (four) one error or two erasures.
+TEST(CorrectByLevel, LevelsZeroAndOneKeepTwoCheckCodewords) {
+    const auto zero = encode({1, 811}, 3, 3, 2);
+    const auto one = encode({1, 811}, 4, 3, 4);
+    const struct {
+        const char* name;
+        const std::vector<std::int32_t>& clean;
+        int level;
+        std::vector<int> erased;
+        std::vector<int> wrong;
+        int value;
+    } cases[] = {
+        {"LevelZeroIntact", zero, 0, {}, {}, 0},
+        {"LevelZeroErasure", zero, 0, {4}, {}, -1},
+        {"LevelZeroError", zero, 0, {}, {4}, -1},
+        {"LevelOneError", one, 1, {}, {4}, 1},
+        {"LevelOneTwoErasures", one, 1, {4, 7}, {}, 2},
+        {"LevelOneThreeErasures", one, 1, {4, 7, 9}, {}, -1},
+        {"LevelOneErrorAndErasure", one, 1, {7}, {4}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodewordMatrix m = matrixOf(c.clean, 3);
+        for (const int i : c.erased) {
+            m.cells[i / 3][1 + i % 3] = -1;
+        }
+        for (const int i : c.wrong) {
+            m.cells[i / 3][1 + i % 3] = (c.clean[i] + 5) % 929;
+        }
+        const int rows = static_cast<int>(c.clean.size()) / 3;
+        const Result r = correct(m, rows, 3, c.level);
+        EXPECT_EQ(r.value, c.value);
+        if (c.value >= 0) {
+            EXPECT_EQ(r.text, "ABb");
+        }
+    }
 }
 
 }  // namespace

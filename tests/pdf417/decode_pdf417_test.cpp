@@ -8,13 +8,13 @@
 
 #include "pdf417/pdf417_status.h"
 #include "pdf417/symbol_renderer.h"
+#include "pdf417/zint_symbol.h"
 
 namespace plexore::pdf417 {
 namespace {
 
-using testing::SymbolLayout;
 using testing::alphaCodewords;
-
+using testing::SymbolLayout;
 
 std::string payloadFor(const SymbolLayout& s) {
     const int room = s.rows * s.columns - (2 << s.eccLevel) - 1;  // codewords for data
@@ -139,7 +139,7 @@ TEST(DecodePdf417, ReadsSymbolsTurnedWellBelowAQuarter) {
 // Noise, damaged symbols and odd shapes: every outcome is a clean status, never a crash (the
 // sanitizer build checks the memory side).
 TEST(DecodePdf417, SurvivesRandomAndDamagedPictures) {
-    const int knownStatuses[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14, -1, -2};
+    const int knownStatuses[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14, -1, -2, -3, -4};
     auto isKnown = [&](int status) {
         for (int d : knownStatuses) {
             if (d == status) {
@@ -219,6 +219,89 @@ TEST(DecodePdf417, TwoDecodingsOnTwoThreadsDoNotMeet) {
     EXPECT_EQ(outB.text, textB);
     releaseScanImage(pictureA);
     releaseScanImage(pictureB);
+}
+
+// zint symbols read through the value entry: the text keeps the console's convention (bytes as
+// hexadecimal, numbers framed), the data holds the bytes and digits themselves.
+TEST(DecodePdf417, GivesTheDataBesideTheConventionalText) {
+    if (!testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    const struct {
+        const char* input;  // zint's escaped input
+        std::string text;
+        std::string data;
+    } cases[] = {
+        {"AB\\x00\\x01\\xFF\\xFE\\x80xyz", "41420001FFFE8078797A",
+         std::string("AB\0\x01\xFF\xFE\x80xyz", 10)},
+        {"Lot 12345678901234567890 ok", "Lot Number $$$ 12345678901234567890$$$\r ok",
+         "Lot 12345678901234567890 ok"},
+        {"plain text, 7 words", "plain text, 7 words", "plain text, 7 words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::vector<std::string> rows =
+            testing::zintModuleRows(std::string("-b PDF417 --binary --esc -d '") + c.input + "'");
+        ASSERT_GE(rows.size(), 3u);
+        ScanImage picture = testing::drawModuleRows(rows, 3, 3);
+        const DecodedSymbol d =
+            decodePdf417Symbol(picture, SearchRect{0, 0, picture.width - 1, picture.height - 1});
+        ASSERT_EQ(d.status, 0);
+        EXPECT_EQ(std::string(d.bytes.begin(), d.bytes.end()), c.text);
+        EXPECT_EQ(std::string(d.data.begin(), d.data.end()), c.data);
+    }
+}
+
+// Sentences with accented letters (ISO-8859-1 bytes): zint shifts each such byte out of text
+// compaction, or latches to bytes for a run of them, and the text before and after must read in
+// its own sub-mode. Seeded: the same sentences every run.
+TEST(DecodePdf417, ReadsSentencesWithAccentedLettersExactly) {
+    if (!testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    const char* sentences[] = {
+        "kilo of na\xEFv",
+        "Caf\xE9 cr\xE8me br\xFBl\xE9"
+        "e, s'il vous pla\xEEt.",
+        "\xC9t\xE9 \xE0 Montr\xE9"
+        "al: 23 \xB0"
+        "C",
+        "Stra\xDF"
+        "e in M\xFCnchen, \xD6sterreich & Z\xFCrich",
+        "se\xF1or Pe\xF1"
+        "a, a\xF1o 2024; ni\xF1o!",
+        "co\xF6perate na\xEFve fa\xE7"
+        "ade \xA9 \xBD price",
+        "\xC5ngstr\xF6m \xE6\xF8\xE5 \xC6\xD8\xC5 (kl. 14:30)",
+    };
+    std::mt19937 rng(913);
+    std::vector<std::string> inputs(std::begin(sentences), std::end(sentences));
+    const char accented[] = "\xE0\xE9\xEF\xF6\xFC\xDF\xC7";
+    const char plain[] = "aZ 9.,;|~";
+    for (int i = 0; i < 12; ++i) {  // random mixes of both kinds of character
+        std::string mix;
+        for (int c = 0; c < 20; ++c) {
+            mix.push_back(rng() % 3 == 0 ? accented[rng() % 7] : plain[rng() % 9]);
+        }
+        inputs.push_back(mix);
+    }
+    for (const std::string& input : inputs) {
+        std::string escaped;
+        for (const unsigned char c : input) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            escaped += hex;
+        }
+        SCOPED_TRACE(escaped);
+        const std::vector<std::string> rows =
+            testing::zintModuleRows("-b PDF417 --binary --esc -d '" + escaped + "'");
+        ASSERT_GE(rows.size(), 3u);
+        ScanImage picture = testing::drawModuleRows(rows, 3, 3);
+        const DecodedSymbol d =
+            decodePdf417Symbol(picture, SearchRect{0, 0, picture.width - 1, picture.height - 1});
+        ASSERT_EQ(d.status, 0);
+        EXPECT_EQ(std::string(d.data.begin(), d.data.end()), input);
+    }
 }
 
 }  // namespace

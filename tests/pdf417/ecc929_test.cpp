@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
 
 #include "pdf417/rs929_test_encoder.h"
 
@@ -204,6 +207,74 @@ TEST(RsCorrect929, RefusesBeyondTheBudgetAndNeverMiscorrectsWithAReserve) {
         wrongWithout += rsCorrect929(d.received.data(), static_cast<int>(d.received.size()), 2, {}, 0) >= 0;
     }
     EXPECT_GT(wrongWithout, 0);
+}
+
+// Blocks of random codewords at the check counts of levels 0 to 5 and at sizes from the smallest to
+// the largest block: the classic correction can take no more of them than lie within floor(k / 2)
+// errors of a codeword (the covering share below), and every one it takes is a codeword; the
+// correction by level with two check codewords kept takes none. The shares are recorded.
+TEST(Ecc929, RandomBlocksAreTakenNoMoreThanTheCodeAllows) {
+    std::mt19937 rng(929);
+    for (const int k : {2, 4, 8, 16, 32, 64}) {
+        for (const int n : {k + 1, 3 * k, 90, 300, 928}) {
+            if (n <= k) {
+                continue;
+            }
+            // Share of all words within t = floor(k / 2) errors of a codeword: sum C(n, i) 928^i / 929^k.
+            double covered = 0.0;
+            double term = std::pow(929.0, -k);
+            for (int i = 0; i <= k / 2; ++i) {
+                covered += term;
+                term *= static_cast<double>(n - i) / (i + 1) * 928.0;
+            }
+            const int trials = 1000;
+            int classic = 0;
+            int byLevel = 0;
+            for (int t = 0; t < trials; ++t) {
+                const std::vector<std::int32_t> block = randomData(rng, n);
+                std::vector<std::int32_t> c = block;
+                if (rsDecode929(c.data(), n, k) >= 0) {
+                    ++classic;
+                    EXPECT_TRUE(isCodeword929(c.data(), n, k)) << "k " << k << " n " << n;
+                }
+                c = block;
+                byLevel += rsCorrect929(c.data(), n, k, {}, 2) >= 0 ? 1 : 0;
+            }
+            const double share = static_cast<double>(classic) / trials;
+            // Three standard deviations of the count above the covering share.
+            const double slack = 3.0 * std::sqrt(std::min(covered, 1.0) / trials) + 1.0 / trials;
+            EXPECT_LE(share, covered + slack) << "k " << k << " n " << n;
+            EXPECT_LE(byLevel, k == 2 ? 1 : 0) << "k " << k << " n " << n;  // level 0: an intact block
+            ::testing::Test::RecordProperty("classic_k" + std::to_string(k) + "_n" + std::to_string(n),
+                                            std::to_string(share));
+        }
+    }
+}
+
+// A single error placed past the block's first codeword, in the part of the code a shortened block
+// leaves out, has syndromes of its own: both corrections refuse the block instead of changing
+// codewords inside it to match.
+TEST(Ecc929, AnErrorBeforeTheBlockIsRefused) {
+    std::mt19937 rng(3);
+    for (const int k : {2, 4, 8, 32}) {
+        const int n = 2 * k + 5;
+        const std::vector<std::int32_t> clean = rsEncode929(randomData(rng, n - k), k);
+        for (const int p : {n, n + 1, 500, 927}) {
+            // e x^p + r(x) is a codeword of the full-length code, so subtracting r from the block's
+            // check codewords gives it the syndromes of e x^p.
+            std::vector<std::int32_t> unit(p - k + 1, 0);
+            unit[0] = 1 + static_cast<std::int32_t>(rng() % 928);
+            const std::vector<std::int32_t> full = rsEncode929(unit, k);
+            std::vector<std::int32_t> received = clean;
+            for (int i = 0; i < k; ++i) {
+                received[n - k + i] = (received[n - k + i] + 929 - full[full.size() - k + i]) % 929;
+            }
+            std::vector<std::int32_t> c = received;
+            EXPECT_EQ(rsDecode929(c.data(), n, k), -1) << "k " << k << " p " << p;
+            c = received;
+            EXPECT_EQ(rsCorrect929(c.data(), n, k, {}, 0), -1) << "k " << k << " p " << p;
+        }
+    }
 }
 
 TEST(RsCorrect929, RejectsBadArguments) {

@@ -10,13 +10,13 @@
 #include "pdf417/decode_pdf417.h"
 #include "pdf417/pdf417_status.h"
 #include "pdf417/symbol_renderer.h"
+#include "pdf417/zint_symbol.h"
 
 namespace plexore::pdf417 {
 namespace {
 
-using testing::SymbolLayout;
 using testing::alphaCodewords;
-
+using testing::SymbolLayout;
 
 // A text that fills the symbol's data room.
 std::string payloadFor(const SymbolLayout& s) {
@@ -239,51 +239,15 @@ TEST(ExtendedReach, NeverDeliversAWrongText) {
 // with rows 3 modules high, read with the reach on in all four quarter turns' share this decoder
 // takes: upright and half a turn.
 TEST(ExtendedReach, ReadsZintCompactSymbols) {
-    if (std::system("command -v zint > /dev/null 2>&1") != 0) {
+    if (!testing::zintInstalled()) {
         GTEST_SKIP() << "zint is not installed";
     }
     const std::string text = "PLEXORE READS COMPACT SYMBOLS OF MANY WIDTHS";
     for (const int columns : {1, 2, 4, 7, 12}) {
-        const std::string command =
-            "zint -b PDF417COMP --cols=" + std::to_string(columns) + " --dump -d '" + text + "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::vector<std::string> rows;
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            std::string bits;
-            for (const char* c = line; *c != '\0'; ++c) {
-                if (std::isxdigit(static_cast<unsigned char>(*c)) != 0) {
-                    const int v = std::stoi(std::string(1, *c), nullptr, 16);
-                    for (int b = 3; b >= 0; --b) {
-                        bits.push_back((v >> b & 1) != 0 ? '1' : '0');
-                    }
-                }
-            }
-            rows.push_back(bits);
-        }
-        pclose(pipe);
+        const std::vector<std::string> rows =
+            testing::zintModuleRows("-b PDF417COMP --cols=" + std::to_string(columns) + " -d '" + text + "'");
         ASSERT_GE(rows.size(), 3u) << columns;
-        const int modules = 17 * (columns + 2) + 1;
-        const int m = 4;
-        const int quiet = 4 * m;
-        ScanImage picture{
-            nullptr, modules * m + 2 * quiet, 0, static_cast<int>(rows.size()) * 3 * m + 2 * quiet, 1, 1};
-        picture.stride = (picture.width + 3) / 4 * 4;
-        picture.data = allocatePixels(static_cast<std::size_t>(picture.stride) * picture.height);
-        std::memset(picture.data, 255, static_cast<std::size_t>(picture.stride) * picture.height);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (int py = 0; py < 3 * m; ++py) {
-                const int y = picture.height - 1 - (quiet + static_cast<int>(r) * 3 * m + py);
-                for (int x = 0; x < modules && x < static_cast<int>(rows[r].size()); ++x) {
-                    if (rows[r][x] == '1') {
-                        std::memset(
-                            picture.data + static_cast<std::size_t>(y) * picture.stride + quiet + x * m, 0,
-                            m);
-                    }
-                }
-            }
-        }
+        ScanImage picture = testing::drawModuleRows(rows, 4, 3);
         ScanImage turned = testing::turnHalf(picture);
         for (const ScanImage* p : {&picture, &turned}) {
             const DecodedSymbol d = decodeWith(*p, true);

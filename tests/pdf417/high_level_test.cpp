@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         HighLevelCase{
             "SixByteModeGroupsFive", {7, 924, 65, 66, 67, 68, 69}, HighLevelStatus::Ok, "26D4A08A2905"},
         HighLevelCase{"ByteShiftThenText", {4, 913, 65, 1}, HighLevelStatus::Ok, "41AB"},
-        HighLevelCase{"ByteShiftTakesOneCodewordOnly", {5, 1, 913, 300, 1}, HighLevelStatus::Ok, "AB2CAB"},
+        HighLevelCase{"ByteShiftTakesOneCodewordOnly", {5, 1, 913, 44, 1}, HighLevelStatus::Ok, "AB2CAB"},
         HighLevelCase{"NumericShortGroup", {3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r"},
         HighLevelCase{
             "NumericLeadingZerosKept", {5, 902, 1, 211, 223}, HighLevelStatus::Ok, "Number $$$ 000123$$$\r"},
@@ -74,12 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HighLevelStatus::Ok,
                       "Number $$$ " + kDigits44 + "$$$\r\nNumber $$$ 23$$$\r"},
         HighLevelCase{"NumericThenText", {5, 902, 123, 900, 1}, HighLevelStatus::Ok, "Number $$$ 23$$$\rAB"},
-        HighLevelCase{"MalformedNumericGroup", {3, 902, 200}, HighLevelStatus::Ok, "Number $$$ <xxx>$$$\r"},
-        HighLevelCase{"DataAfterMalformedNumericGroup",
-                      {5, 902, 200, 900, 1},
-                      HighLevelStatus::DataAfterMalformedNumeric,
-                      ""},
-        HighLevelCase{"DroppedControlKeepsTheSubMode", {4, 810, 903, 3}, HighLevelStatus::Ok, "aad"},
+        HighLevelCase{"MalformedNumericGroup", {3, 902, 200}, HighLevelStatus::MalformedNumeric, ""},
+        HighLevelCase{
+            "MalformedNumericGroupBeforeText", {5, 902, 200, 900, 1}, HighLevelStatus::MalformedNumeric, ""},
         HighLevelCase{"LengthOneIsEmptyText", {1, 5, 6}, HighLevelStatus::Ok, ""},
         HighLevelCase{"CheckCodewordsAreNotData", {2, 1, 400, 500}, HighLevelStatus::Ok, "AB"},
         HighLevelCase{"NoCodewords", {}, HighLevelStatus::NoCodewords, ""},
@@ -94,7 +91,6 @@ struct FeatureCase {
     std::string text;
     ContentInfo content;
 };
-
 
 TEST(HighLevelDecoder, ContentFeatures) {
     const std::vector<FeatureCase> cases = {
@@ -111,8 +107,16 @@ TEST(HighLevelDecoder, ContentFeatures) {
          "\xC3\xA9"
          "AB",
          withEci()},
-        {"EciKeepsNumericFrames", {5, 927, 3, 902, 123}, HighLevelStatus::Ok, "Number $$$ 23$$$\r", withEci()},
-        {"EciCarriesZeroBytes", {6, 927, 3, 913, 0, 1}, HighLevelStatus::Ok, std::string("\0AB", 3), withEci()},
+        {"EciKeepsNumericFrames",
+         {5, 927, 3, 902, 123},
+         HighLevelStatus::Ok,
+         "Number $$$ 23$$$\r",
+         withEci()},
+        {"EciCarriesZeroBytes",
+         {6, 927, 3, 913, 0, 1},
+         HighLevelStatus::Ok,
+         std::string("\0AB", 3),
+         withEci()},
         {"EciBytesInvalidInTheSet", {5, 927, 26, 913, 0xC3}, HighLevelStatus::ConversionFailed, "", {}},
         {"GeneralEciNamesNoCharacterSet", {5, 926, 0, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
         {"UserEciNamesNoCharacterSet", {4, 925, 0, 1}, HighLevelStatus::ConversionFailed, "", {}},
@@ -159,6 +163,113 @@ TEST(HighLevelDecoder, ContentFeatures) {
     }
 }
 
+TEST(HighLevelDecoder, DataHoldsTheBytesAndDigitsThemselves) {
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> codewords;
+        std::string data;
+    } cases[] = {
+        {"Text", {3, 810, 1}, "aab"},
+        {"ByteGroupThenSingleByte", {8, 901, 0, 0, 0, 0, 65, 66}, std::string("\0\0\0\0\0AB", 7)},
+        {"SixByteModeGroupsFive", {7, 924, 65, 66, 67, 68, 69}, "\x26\xD4\xA0\x8A\x29\x05"},
+        {"ByteShiftThenText",
+         {4, 913, 0xEF, 1},
+         "\xEF"
+         "AB"},
+        {"NumericGroups",
+         {18, 902, 491, 81, 137, 450, 302, 67, 15, 174, 492, 862, 667, 475, 869, 11, 142, 123},
+         kDigits44 + "23"},
+        {"NumericBetweenText", {6, 1, 902, 123, 900, 1}, "AB23AB"},
+        {"EciBytesAsUtf8", {5, 927, 7, 901, 0xB6}, "\xD0\x96"},
+        {"EciDigits", {5, 927, 3, 902, 123}, "23"},
+        {"Fnc1FirstIsNoData", {3, 920, 1}, "AB"},
+        {"NothingAfterAFailure", {5, 1, 2}, ""},
+    };
+    HighLevelDecoder decoder;
+    const std::vector<std::int32_t> before{2, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(decoder.decodeHighLevel(before.data(), 2), HighLevelStatus::Ok);  // no leftovers
+        decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size()));
+        EXPECT_EQ(decoder.data(), c.data);
+    }
+}
+
+// Every text state before an interruption (a latched sub-mode, or a shift left over as the padding
+// of the text run) x every kind of interruption x a character of each sub-mode after it, each
+// sequence written as an encoder writes it: a byte shift and an ECI resume the latched sub-mode, a
+// latch to text restarts Alpha, and a shift left over never reaches the text after.
+TEST(HighLevelDecoder, TextSubModeAcrossEveryInterruption) {
+    enum Mode { A, L, M, P };
+    const struct {
+        const char* name;
+        std::vector<int> values;  // text values from Alpha, an even number
+        Mode latched;
+        std::string text;
+    } before[] = {
+        {"Alpha", {0, 0}, A, "AA"},
+        {"Lower", {27, 0}, L, "a"},
+        {"Mixed", {28, 0}, M, "0"},
+        {"Punctuation", {28, 25, 0, 0}, P, ";;"},
+        {"AlphaShiftPunctuationLeft", {0, 29}, A, "A"},
+        {"LowerShiftAlphaLeft", {27, 0, 0, 27}, L, "aa"},
+        {"LowerShiftPunctuationLeft", {27, 0, 0, 29}, L, "aa"},
+        {"MixedShiftPunctuationLeft", {28, 0, 0, 29}, M, "00"},
+    };
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> codewords;
+        bool resumes;  // the latched sub-mode goes on; otherwise Alpha
+        std::string text;
+    } interruptions[] = {
+        {"ByteShift", {913, 0x41}, true, "41"},
+        {"Eci", {927, 3}, true, ""},
+        {"TextLatch", {900}, false, ""},
+        {"ByteLatch", {901, 0x41, 0x42, 900}, false, "4142"},
+        {"SixByteLatch", {924, 0, 0, 0, 0, 0x41, 900}, false, "000000000041"},
+        {"NumericLatch", {902, 123, 900}, false, "Number $$$ 23$$$\r"},
+    };
+    // A character of each sub-mode after the interruption, with its value there.
+    const struct {
+        char ch;
+        Mode mode;
+        int value;
+    } after[] = {{'V', A, 21}, {'v', L, 21}, {'%', M, 21}, {'|', P, 21}};
+    // The latches an encoder writes from one sub-mode (row) to another (column).
+    const std::vector<int> latch[4][4] = {
+        {{}, {27}, {28}, {28, 25}},
+        {{28, 28}, {}, {28}, {28, 25}},
+        {{28}, {27}, {}, {25}},
+        {{29}, {29, 27}, {29, 28}, {}},
+    };
+    auto pack = [](std::vector<int> values, std::vector<std::int32_t>& codewords) {
+        if (values.size() % 2 != 0) {
+            values.push_back(29);  // the padding shift
+        }
+        for (std::size_t i = 0; i < values.size(); i += 2) {
+            codewords.push_back(values[i] * 30 + values[i + 1]);
+        }
+    };
+    HighLevelDecoder decoder;
+    for (const auto& b : before) {
+        for (const auto& i : interruptions) {
+            for (const auto& a : after) {
+                SCOPED_TRACE(std::string(b.name) + " / " + i.name + " / " + a.ch);
+                std::vector<std::int32_t> codewords{0};
+                pack(b.values, codewords);
+                codewords.insert(codewords.end(), i.codewords.begin(), i.codewords.end());
+                std::vector<int> values = latch[i.resumes ? b.latched : A][a.mode];
+                values.push_back(a.value);
+                pack(values, codewords);
+                codewords[0] = static_cast<std::int32_t>(codewords.size());
+                ASSERT_EQ(decoder.decodeHighLevel(codewords.data(), static_cast<int>(codewords.size())),
+                          HighLevelStatus::Ok);
+                EXPECT_EQ(std::string(decoder.text(), decoder.textLength()), b.text + i.text + a.ch);
+            }
+        }
+    }
+}
+
 TEST(HighLevelDecoder, TextBeyondTheWorkingBufferFails) {
     // 1349 numeric segments of 17 characters each: far more than the buffer holds.
     std::vector<std::int32_t> codewords{2699};
@@ -174,11 +285,52 @@ TEST(HighLevelDecoder, TextBeyondTheWorkingBufferFails) {
 
 TEST(HighLevelDecoder, ResetsBetweenCalls) {
     HighLevelDecoder decoder;
-    const std::vector<std::int32_t> malformed{3, 902, 200};
-    ASSERT_EQ(decoder.decodeHighLevel(malformed.data(), 3), HighLevelStatus::Ok);
+    const std::vector<std::int32_t> endsInLower{3, 810, 1};
+    ASSERT_EQ(decoder.decodeHighLevel(endsInLower.data(), 3), HighLevelStatus::Ok);
+    const std::vector<std::int32_t> malformed{4, 810, 902, 200};
+    ASSERT_EQ(decoder.decodeHighLevel(malformed.data(), 4), HighLevelStatus::MalformedNumeric);
+    EXPECT_STREQ(decoder.text(), "");
     const std::vector<std::int32_t> text{2, 1};
     ASSERT_EQ(decoder.decodeHighLevel(text.data(), 2), HighLevelStatus::Ok);
     EXPECT_STREQ(decoder.text(), "AB");
+}
+
+// Messages that no encoder writes: correction that lands on a codeword other than the symbol's
+// leaves such traces, so each one fails instead of giving a text.
+TEST(HighLevelDecoder, RefusesMessagesThatBreakTheRules) {
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> codewords;
+        HighLevelStatus status;
+    } cases[] = {
+        {"ReservedCodeword", {4, 810, 903, 3}, HighLevelStatus::ReservedCodeword},
+        {"ReservedCodewordAfterBytes", {4, 901, 65, 919}, HighLevelStatus::ReservedCodeword},
+        {"CodewordAbove928", {3, 1, 929}, HighLevelStatus::ReservedCodeword},
+        {"NegativeCodeword", {3, 1, -1}, HighLevelStatus::ReservedCodeword},
+        {"TerminatorOutsideAControlBlock", {3, 1, 922}, HighLevelStatus::MalformedControl},
+        {"OptionalFieldOutsideAControlBlock", {4, 1, 923, 1}, HighLevelStatus::MalformedControl},
+        {"ShiftedByteAbove255", {3, 913, 256}, HighLevelStatus::MalformedByte},
+        {"SingleByteAbove255", {4, 901, 65, 300}, HighLevelStatus::MalformedByte},
+        {"GroupAboveSixBytes", {7, 924, 899, 899, 899, 899, 899}, HighLevelStatus::MalformedByte},
+        {"ByteShiftBeforeALatch", {4, 913, 900, 1}, HighLevelStatus::MalformedByte},
+        {"ByteShiftAtTheEnd", {3, 1, 913}, HighLevelStatus::MalformedByte},
+        {"MacroIndexOfFourDigits", {6, 1, 928, 11, 100, 922}, HighLevelStatus::MalformedControl},
+        {"MacroDataAfterTheTerminator", {7, 1, 928, 111, 100, 922, 1}, HighLevelStatus::MalformedControl},
+        {"MacroTerminatorTwice", {7, 1, 928, 111, 100, 922, 922}, HighLevelStatus::MalformedControl},
+        {"MacroEmptyField", {8, 1, 928, 111, 100, 923, 0, 922}, HighLevelStatus::MalformedControl},
+        {"MacroMalformedNumericField", {8, 1, 928, 111, 100, 923, 5, 200}, HighLevelStatus::MalformedControl},
+        {"MacroCountOfSixDigits",
+         {10, 1, 928, 111, 100, 923, 1, 1, 234, 567},
+         HighLevelStatus::MalformedControl},
+        {"MacroTerminatorPastTheSequence", {7, 1, 928, 111, 100, 922}, HighLevelStatus::LengthPastEnd},
+    };
+    HighLevelDecoder decoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decoder.decodeHighLevel(c.codewords.data(), static_cast<int>(c.codewords.size())),
+                  c.status);
+        EXPECT_EQ(decoder.textLength(), 0);
+    }
 }
 
 }  // namespace

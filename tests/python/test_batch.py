@@ -31,10 +31,11 @@ def test_record_statuses_and_fields():
         (None, True,
          {"file": "f", "symbology": "aztec", "status": "no-code", "bytes_hex": "", "text": "", "position": None}),
         (None, False,
-         {"file": "f", "symbology": "aztec", "status": "error", "bytes_hex": "", "text": "", "position": None}),
+         {"file": "f", "symbology": "aztec", "status": "error", "bytes_hex": "", "text": "", "position": None,
+          "reason": "not a regular file"}),
     ]
     for result, readable, expected in cases:
-        line = batch.record("f", "aztec", result, readable)
+        line = batch.record("f", "aztec", result, readable, reason="not a regular file")
         assert line == expected
         assert list(line) == list(expected)  # the console's key order
     assert batch.dumps({"text": 'a"\u00e9\n'}) == '{"text":"a\\"\u00e9\\n"}'
@@ -77,8 +78,8 @@ def test_folders_and_lists_expand_in_order(tmp_path):
     listing.write_text("b.png\n\na.png\n")
     folder_paths = batch.expand([str(SAMPLES)])
     assert folder_paths == sorted(folder_paths)
-    assert {os.path.basename(p) for p in folder_paths} >= {n for n, _, _ in SAMPLE_READINGS}
-    assert batch.expand([str(listing), "-"], stdin=io.StringIO("c.png\n")) == ["b.png", "a.png", "c.png"]
+    assert {os.path.basename(p) for p in folder_paths} >= {n.encode() for n, _, _ in SAMPLE_READINGS}
+    assert batch.expand([str(listing), "-"], stdin=io.BytesIO(b"c.png\r\n")) == [b"b.png", b"a.png", b"c.png"]
 
 
 def run_batch(*arguments, **options):
@@ -109,3 +110,88 @@ def test_command_line_errors(tmp_path):
     assert json.loads(done.stdout)["status"] == "error"
     assert run_batch("--scheduler", "local", str(listing)).returncode == 2  # no symbology
     assert run_batch("--scheduler", "local", "-d", str(tmp_path / "no-such-list")).returncode == 2
+
+
+def test_every_awkward_file_gets_its_line_as_the_console_gives_it(console, awkward_files, tmp_path):
+    folder, files = awkward_files
+    listing = tmp_path / "list.txt"
+    listing.write_bytes(b"".join(path + b"\n" for path, _ in files))
+    expected = subprocess.run([console, "--json", "-d", *(path for path, _ in files)], capture_output=True,
+                              timeout=120)
+    for source in (folder, os.fsencode(listing)):  # the folder, and a list naming the same files
+        done = subprocess.run([sys.executable, "-m", "plexore.batch", "--scheduler", "local", "-d", source],
+                              capture_output=True, env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)},
+                              timeout=300)
+        assert done.returncode == 1, done.stderr
+        assert done.stdout == expected.stdout
+    lines = [json.loads(line) for line in expected.stdout.splitlines()]
+    assert len(lines) == len(files)
+    for line, (_, reason) in zip(lines, files):
+        assert (line["status"] == "error") == (reason is not None)
+        assert (reason or "") in line.get("reason", "")
+
+
+def test_sources_that_are_no_folder_or_list_are_refused(tmp_path):
+    fifo = tmp_path / "list-fifo"
+    os.mkfifo(fifo)
+    for source, message in ((str(SAMPLES / "datamatrix-18x18.png"), "a picture, not a folder or a list"),
+                            (str(fifo), "not a folder or a regular list file")):
+        done = run_batch("--scheduler", "local", "-d", source)
+        assert done.returncode == 2
+        assert message in done.stderr
+        assert done.stdout == ""
+
+
+def test_output_that_cannot_be_written_fails_the_batch():
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([sys.executable, "-m", "plexore.batch", "--scheduler", "local", "-d", str(SAMPLES)],
+                              stdout=full, stderr=subprocess.PIPE, text=True, timeout=300,
+                              env={**os.environ, "PYTHONPATH": os.pathsep.join(sys.path)})
+    assert done.returncode == 3
+    assert "cannot write the output" in done.stderr
+
+
+def test_memory_stays_with_the_workers_not_the_files(monkeypatch):
+    """Chunks out on the cluster at once never exceed CHUNKS_PER_WORKER per worker."""
+    out_at_once = []
+
+    class Future:
+        def __init__(self, key, value):
+            self.key, self.value = key, value
+
+        def result(self):
+            return self.value
+
+        def release(self):
+            pass
+
+    class Client:
+        outstanding = 0
+
+        def scheduler_info(self):
+            return {"workers": {"a": {"nthreads": 1}, "b": {"nthreads": 1}}}
+
+        def submit(self, function, paths, *args, pure):
+            Client.outstanding += 1
+            out_at_once.append(Client.outstanding)
+            return Future(len(out_at_once), [batch.record(p, "aztec", None) for p in paths])
+
+    class AsCompleted:
+        def __init__(self):
+            self.futures = []
+
+        def add(self, future):
+            self.futures.append(future)
+
+        def __iter__(self):
+            while self.futures:
+                Client.outstanding -= 1
+                yield self.futures.pop(0)
+
+    import distributed
+    monkeypatch.setattr(distributed, "as_completed", AsCompleted)
+    out = io.StringIO()
+    paths = [f"p{i}.png" for i in range(100)]
+    batch.run(paths, "aztec", Client(), out=out, chunk=3)
+    assert [json.loads(line)["file"] for line in out.getvalue().splitlines()] == paths
+    assert max(out_at_once) == 2 * batch.CHUNKS_PER_WORKER

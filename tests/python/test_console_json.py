@@ -25,7 +25,8 @@ def test_one_json_line_per_file_in_order(console, tmp_path):
         lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
         assert [line["file"] for line in lines] == files
         for line in lines:
-            assert list(line) == ["file", "symbology", "status", "bytes_hex", "text", "position"]
+            reason = ["reason"] if line["status"] == "error" else []
+            assert list(line) == ["file", "symbology", "status", "bytes_hex", "text", "position"] + reason
             assert line["symbology"] == symbology
         expected = {str(SAMPLES / name): data for name, s, data in SAMPLE_READINGS if s == symbology}
         if symbology == "aztec":
@@ -55,3 +56,27 @@ def test_exit_zero_when_every_file_is_a_picture_and_two_for_wrong_use(console):
         assert wrong.returncode == 2, arguments
         assert wrong.stdout == b""
         assert b"usage" in wrong.stderr
+
+
+def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkward_files):
+    _, files = awkward_files
+    done = subprocess.run([console, "--json", "-d", *(path for path, _ in files)], capture_output=True,
+                          timeout=60)
+    assert done.returncode == 1
+    lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+    assert len(lines) == len(files)
+    for line, (path, reason) in zip(lines, files):
+        assert line["file"] == path.decode("utf-8", "replace")
+        if reason is None:
+            assert line["status"] == "ok" and line["text"] == SAMPLE_READINGS[1][2].decode()
+        else:
+            assert line["status"] == "error" and reason in line["reason"], line
+
+
+def test_output_that_cannot_be_written_fails_the_run(console):
+    sample = str(SAMPLES / "datamatrix-18x18.png")
+    with open("/dev/full", "wb") as full:
+        done = subprocess.run([console, "--json", "-d", sample, sample], stdout=full, stderr=subprocess.PIPE,
+                              timeout=60)
+    assert done.returncode == 3
+    assert b"cannot write" in done.stderr

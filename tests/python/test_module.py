@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import plexore
-from conftest import SAMPLE_READINGS, load
+from conftest import SAMPLE_READINGS, SAMPLES, load
 
 
 def layouts(bgr):
@@ -93,3 +93,26 @@ def test_classic_reading_runs_three_attempts():
     result = plexore.read_barcode(load("datamatrix-18x18.png"), "datamatrix", extended=False)
     assert [a.threshold for a in result.attempts] == [128, 80, 180]
     assert all(not a.extended for a in result.attempts)
+
+
+def test_load_picture_reads_as_the_console_and_refuses_what_it_cannot(awkward_files):
+    import os
+
+    sample = str(SAMPLES / "datamatrix-18x18.png")
+    grey = plexore.load_picture(sample)
+    assert grey.dtype == np.uint8 and grey.ndim == 2
+    assert np.array_equal(grey, cv2.cvtColor(cv2.imread(sample), cv2.COLOR_BGR2GRAY))
+    assert plexore.read_barcode(grey, "datamatrix").bytes == SAMPLE_READINGS[1][2]
+    for path, reason in awkward_files[1]:
+        if reason is None:  # the non-UTF-8 name among them, as bytes
+            assert np.array_equal(plexore.load_picture(path), grey)
+            continue
+        with pytest.raises(plexore.PictureError) as refused:
+            plexore.load_picture(path)
+        assert reason in str(refused.value)
+    with pytest.raises(plexore.PictureError) as budget:
+        plexore.load_picture(sample, max_pixels=grey.size - 1)
+    assert budget.value.status == "too large"
+    with pytest.raises(ValueError):
+        plexore.read_barcode(grey, "datamatrix", max_pixels=grey.size - 1)
+    assert plexore.is_picture_file(sample) and not plexore.is_picture_file(os.devnull)

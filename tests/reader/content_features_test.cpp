@@ -92,6 +92,7 @@ TEST(ContentFeatures, EncodedSymbolsReadExactly) {
         ASSERT_EQ(symbol.status, 0);
         EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), s.bytes);
         EXPECT_EQ(contentDifference(symbol.content, s.content), "");
+        EXPECT_EQ(symbol.data, symbol.bytes);  // none of these holds PDF417 bytes or numbers without an ECI
     }
 }
 

@@ -237,6 +237,23 @@ TEST(ReadBarcode, UnreadableViewsGiveAnErrorAndNoAttempt) {
     }
 }
 
+// The budget is checked from the view's size alone, before any attempt.
+TEST(ReadBarcode, ViewsBeyondThePixelBudgetAreRefused) {
+    const std::vector<std::uint8_t> pixels(64, 255);
+    const ImageView view(pixels.data(), 8, 8, 8);
+    ReadOptions options;
+    EXPECT_EQ(options.maxPixels, std::uint64_t{1} << 28);
+    options.maxPixels = 63;
+    const Result refused = readBarcode(view, Symbology::Aztec, options);
+    EXPECT_EQ(refused.error(), ImageError::TooLarge);
+    EXPECT_TRUE(refused.attempts().empty());
+    EXPECT_NE(std::string(toString(ImageError::TooLarge)), "");
+    options.maxPixels = 64;
+    const Result read = readBarcode(view, Symbology::Aztec, options);
+    EXPECT_EQ(read.error(), ImageError::None);
+    EXPECT_FALSE(read.attempts().empty());
+}
+
 TEST(ReadBarcode, NamesAndVersion) {
     EXPECT_STREQ(toString(Symbology::Aztec), "aztec");
     EXPECT_STREQ(toString(Symbology::DataMatrix), "datamatrix");

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "window/menu_commands.h"
 #include "reader/opencv_adapter.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
 #include "window/main_window.h"
+#include "window/menu_commands.h"
 
 namespace plexore {
 namespace {
@@ -39,33 +39,40 @@ class CameraLoopTest : public ::testing::Test {
     std::shared_ptr<SourceLog> sources = std::make_shared<SourceLog>();
 };
 
-// A camera that cannot be opened leaves the pane a picture that says so, in the text it was given.
-TEST_F(CameraLoopTest, ACameraThatCannotBeOpenedIsSaidInThePicturePane) {
-    for (const std::string text : {"No camera found", ""}) {
-        RecordingWindowSystem pane;
-        PreviewDisplay display{pane};
-        display.setPreviewRect(WindowRect{0, 0, 314, 332});
-        CameraLoop loop(
-            state, display, [] { return std::unique_ptr<FrameSource>(); }, recognizer.function(),
-            kShortPause);
-        loop.setNoCameraText(text);
-        loop.start();
-        loop.waitForEnd();
-        const std::vector<Bitmap24> pictures = pane.pictures();
-        if (text.empty()) {
-            EXPECT_TRUE(pictures.empty());
-            continue;
+// A camera that cannot be opened, or opens and never gives a frame (what a missing camera 0 did:
+// a grey pane under a ticked Camera entry), leaves the pane a picture that says so.
+TEST_F(CameraLoopTest, ACameraThatGivesNoFrameIsSaidInThePicturePane) {
+    const std::vector<std::pair<const char*, FrameSourceFactory>> cameras = {
+        {"cannot be opened", [] { return std::unique_ptr<FrameSource>(); }},
+        {"gives no frame",
+         testing::scriptedSources([](int) { return std::vector<cv::Mat>{}; }, false, sources)},
+    };
+    for (const auto& [name, camera] : cameras) {
+        for (const std::string text : {"No camera found", ""}) {
+            SCOPED_TRACE(std::string(name) + ", text '" + text + "'");
+            RecordingWindowSystem pane;
+            PreviewDisplay display{pane};
+            display.setPreviewRect(WindowRect{0, 0, 314, 332});
+            CameraLoop loop(state, display, camera, recognizer.function(), kShortPause);
+            loop.setNoCameraText(text);
+            loop.start();
+            loop.waitForEnd();
+            const std::vector<Bitmap24> pictures = pane.pictures();
+            if (text.empty()) {
+                EXPECT_TRUE(pictures.empty());
+                continue;
+            }
+            ASSERT_EQ(pictures.size(), 1u);
+            const Bitmap24 expected = makePreviewBitmap([&] {
+                cv::Mat scaled;
+                resizeArea(noCameraPicture(text), scaled, cv::Size(pictures[0].width, pictures[0].height));
+                return scaled;
+            }());
+            EXPECT_EQ(pictures[0].bytes, expected.bytes);
+            EXPECT_NE(std::count(expected.bytes.begin(), expected.bytes.end(), 0), 0);
+            EXPECT_TRUE(std::any_of(expected.bytes.begin(), expected.bytes.end(),
+                                    [](std::uint8_t b) { return b > 128; }));
         }
-        ASSERT_EQ(pictures.size(), 1u);
-        const Bitmap24 expected = makePreviewBitmap([&] {
-            cv::Mat scaled;
-            resizeArea(noCameraPicture(text), scaled, cv::Size(pictures[0].width, pictures[0].height));
-            return scaled;
-        }());
-        EXPECT_EQ(pictures[0].bytes, expected.bytes);
-        EXPECT_NE(std::count(expected.bytes.begin(), expected.bytes.end(), 0), 0);
-        EXPECT_TRUE(std::any_of(expected.bytes.begin(), expected.bytes.end(),
-                                [](std::uint8_t b) { return b > 128; }));
     }
     EXPECT_TRUE(recognizer.calls().empty());
 }

@@ -8,6 +8,7 @@
 #include "window/menu_commands.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
+#include "window/menu_commands.h"
 
 namespace plexore {
 namespace {
@@ -203,8 +204,11 @@ TEST_F(MainWindowTest, OpeningAFileStopsTheCameraFirstThenMarksASuccess) {
     windows.command(cmd::kOpenFile);
 
     ASSERT_EQ(windows.fileDialogs.size(), 1u);
-    EXPECT_EQ(windows.fileDialogs[0].name, "Image files (*.bmp,*.jpg,*.jpeg,*.png,*.gif,*tiff)");
-    EXPECT_EQ(windows.fileDialogs[0].patterns, "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff");
+    // What the reader opens (no GIF), every pattern with its dot.
+    EXPECT_EQ(windows.fileDialogs[0].name,
+              "Image files (*.bmp,*.jpg,*.jpeg,*.png,*.tif,*.tiff,*.webp,*.pbm,*.pgm,*.ppm,*.pnm)");
+    EXPECT_EQ(windows.fileDialogs[0].patterns,
+              "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.pbm;*.pgm;*.ppm;*.pnm");
     ASSERT_FALSE(recognizer.calls().empty());
     EXPECT_EQ(recognizer.calls().back().tag, 77);
     EXPECT_TRUE(cameraStoppedAtRecognition);
@@ -220,13 +224,14 @@ TEST_F(MainWindowTest, OpeningAFileStopsTheCameraFirstThenMarksASuccess) {
     EXPECT_EQ(testing::frameTag(testing::toPicture(shown)), 77);
 }
 
-TEST_F(MainWindowTest, AFailedFileKeepsTheTextAndShowsNoMark) {
+// The second picture was once shown under the first one's text, as if it held it.
+TEST_F(MainWindowTest, OpeningAPictureClearsTheTextAndSaysWhenNothingIsFound) {
     create();
     answerFileDialog("first.png", 10, /*marked=*/true);
     answerFileDialog("second.png", 20, /*marked=*/false);
     windows.command(cmd::kOpenFile);
     windows.command(cmd::kOpenFile);
-    EXPECT_EQ(windows.texts(), (std::vector<std::string>{"DECODED 10"}));
+    EXPECT_EQ(windows.texts(), (std::vector<std::string>{"", "DECODED 10", "", "No code found"}));
     const auto pictures = windows.pictures();
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_TRUE(testing::showsRedText(pictures[0]));
@@ -244,7 +249,7 @@ TEST_F(MainWindowTest, ACountLeftByTheCameraDoesNotMarkAFailedFile) {
     EXPECT_EQ(state.successFrames, 0);
 }
 
-TEST_F(MainWindowTest, CancelledOrUnreadableFileChangesNothingMore) {
+TEST_F(MainWindowTest, CancelledFileChangesNothingAndAnUnreadableOneSaysSo) {
     create();
     windows.command(cmd::kOpenFile);  // no answer: cancelled
     EXPECT_TRUE(window->cameraRunning());
@@ -258,7 +263,13 @@ TEST_F(MainWindowTest, CancelledOrUnreadableFileChangesNothingMore) {
     EXPECT_FALSE(window->cameraRunning());  // a chosen file always ends camera mode first
     EXPECT_TRUE(recognizer.calls().empty());
     EXPECT_TRUE(windows.pictures().empty());
-    EXPECT_TRUE(windows.texts().empty());
+    EXPECT_EQ(windows.texts(), (std::vector<std::string>{"", "Cannot read this picture file", "",
+                                                         "Cannot read this picture file"}));
+    // The texts come from the text file when it has them.
+    texts.setEntry(11, "BADFILE", "Unlesbar");
+    windows.fileAnswers.push_back(directory.path() + "/missing.png");
+    windows.command(cmd::kOpenFile);
+    EXPECT_EQ(windows.texts().back(), "Unlesbar");
 }
 
 TEST_F(MainWindowTest, AboutShowsTheBannerOwnedByTheWindow) {

@@ -93,6 +93,28 @@ TEST(SuccessText, IsRedAtTheTopLeft) {
     EXPECT_EQ(cv::countNonZero(rest != 255), 0);
 }
 
+// The mark was once drawn on the picture before it was scaled: on a small picture it grew into a red
+// blot. Drawn on the shown picture, it is the same at every picture size.
+TEST(PreviewDisplay, TheSuccessMarkIsTheSameAtAnyPictureSize) {
+    std::vector<Bitmap24> shown;
+    for (const cv::Size size : {cv::Size(16, 12), cv::Size(640, 480), cv::Size(2400, 1800)}) {
+        testing::RecordingWindowSystem pane;
+        PreviewDisplay display{pane};
+        display.setPreviewRect(WindowRect{0, 0, 314, 332});
+        const cv::Mat black(size, CV_8UC3, cv::Scalar::all(0));
+        display.showPicture(black, /*marked=*/true);
+        display.showPreview(black, /*marked=*/true);
+        ASSERT_EQ(pane.pictures().size(), 2u);
+        for (const Bitmap24& bitmap : pane.pictures()) {
+            EXPECT_TRUE(testing::showsRedText(bitmap));
+            shown.push_back(bitmap);
+        }
+    }
+    for (std::size_t i = 2; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].bytes, shown[i % 2].bytes) << i;
+    }
+}
+
 TEST(PreviewDisplay, ScalesToThePaneAndSkipsWithoutOne) {
     testing::RecordingWindowSystem windows;
     PreviewDisplay display(windows);

@@ -1,10 +1,17 @@
 #include "window/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "support/window_test_support.h"
+#include "window/data_folder.h"
 
 namespace plexore {
 namespace {
@@ -65,9 +72,10 @@ TEST(KeyValueFile, ExtendedRecognitionIsOnUnlessTheFileSaysZero) {
         const char* file;
         bool on;
     };
-    for (const Case& c : {Case{"FLIP=0\nCODE=1\n", true}, Case{"EXTENDED=1\n", true}, Case{"EXTENDED=0\n", false},
-                          Case{"EXTENDED= 0x\n", false}, Case{"EXTENDED=abc\n", false}, Case{"EXTENDED=\n", true},
-                          Case{"EXTENDED=2\r\n", true}}) {
+    for (const Case& c :
+         {Case{"FLIP=0\nCODE=1\n", true}, Case{"EXTENDED=1\n", true}, Case{"EXTENDED=0\n", false},
+          Case{"EXTENDED= 0x\n", false}, Case{"EXTENDED=abc\n", false}, Case{"EXTENDED=\n", true},
+          Case{"EXTENDED=2\r\n", true}}) {
         auto loaded = load(c.file);
         ASSERT_EQ(loaded->result, 0);
         EXPECT_EQ(loaded->state.extendedRecognition, c.on) << c.file;
@@ -133,17 +141,31 @@ TEST(KeyValueFile, LongLineSplitsIntoPiecesOf255Characters) {
     EXPECT_EQ(shortPiece->table.lookupText("X"), std::string(99, 'x'));
 }
 
-TEST(KeyValueFile, OnlyTheFirstThousandLinesAreTaken) {
+// The table once stopped at a thousand lines, so a longer file lost its settings to the defaults.
+TEST(KeyValueFile, KeysBeyondTheFirstThousandLinesAreKept) {
     std::string file;
-    for (int line = 0; line < 999; ++line) {
+    for (int line = 0; line < 1500; ++line) {
         const std::string number = std::to_string(line);
         file.append("L").append(number).append("=").append(number).append("\n");
     }
-    file += "LAST=in\nBEYOND=out\n";
+    file += "FLIP=1\nCODE=2\nL3=later duplicate\n";
     const auto loaded = load(file);
-    EXPECT_EQ(loaded->table.lookupText("L998"), "998");
-    EXPECT_EQ(loaded->table.lookupText("LAST"), "in");
-    EXPECT_EQ(loaded->table.lookupText("BEYOND"), "");
+    EXPECT_EQ(loaded->table.lookupText("L1499"), "1499");
+    EXPECT_EQ(loaded->table.lookupText("L3"), "3");  // the first entry of a key still wins
+    EXPECT_TRUE(loaded->state.flip);
+    EXPECT_EQ(loaded->state.mode, SymbologyMode::Pdf417);
+}
+
+TEST(KeyValueFile, OnlyRegularFilesAreOpened) {
+    ScratchDirectory directory;
+    const std::string fifo = directory.path() + "/fifo.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TextTable table;
+    AppState state;
+    // A FIFO without a writer would block the open; a folder or device has no lines.
+    for (const std::string& path : {fifo, directory.path(), std::string("/dev/zero")}) {
+        EXPECT_EQ(loadKeyValueFile(path, table, state), 1) << path;
+    }
 }
 
 TEST(KeyValueFile, ReloadEmptiesTheKeysOfTheFirstFile) {
@@ -193,8 +215,90 @@ TEST(SaveSettings, UnwritablePlaceIsIgnoredSilently) {
     ScratchDirectory directory;  // holds no data folder
     AppState state;
     state.startDirectory = directory.path();
-    saveSettings(state);
+    EXPECT_FALSE(saveSettings(state));
     EXPECT_FALSE(std::filesystem::exists(directory.path() + "/data/config.dat"));
+}
+
+// A write that fails half-way (here: a file size limit of 8 bytes, in a child process) once left an
+// empty or cut file, and the next start fell back to the defaults.
+TEST(SaveSettings, AFailedWriteLeavesTheOldFileWhole) {
+    ScratchDirectory directory;
+    const std::string old = "FLIP=1\nCODE=2\nEXTENDED=0\n";
+    directory.write("data/config.dat", old);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        AppState state;
+        state.startDirectory = directory.path();
+        _exit(saveSettings(state) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed write was reported as done";
+    EXPECT_EQ(directory.read("data/config.dat"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path() + "/data"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the new file was left behind";
+}
+
+// Settings beside a data/ folder that cannot be written (the installed copy) go to the user's
+// configuration folder and are read from there at the next start. Run in a child without root's
+// right to write anywhere.
+TEST(SettingsPlace, UnwritableDataGoesToTheUserConfigurationFolder) {
+    ScratchDirectory directory;
+    directory.write("share/data/config.dat", "FLIP=0\nCODE=0\n");
+    directory.write("config/.keep", "");
+    chmod(directory.path().c_str(), 0755);
+    chmod((directory.path() + "/config").c_str(), 0777);
+    chmod((directory.path() + "/share/data").c_str(), 0555);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && setuid(65534) != 0) {
+            _exit(3);
+        }
+        AppState state;
+        state.userConfigDirectory = directory.path() + "/config";
+        const std::string first = chooseSettingsPlace(directory.path() + "/share", state);
+        state.flip = true;
+        state.mode = SymbologyMode::Pdf417;
+        const bool saved = saveSettings(state);
+        AppState next;
+        next.userConfigDirectory = state.userConfigDirectory;
+        const std::string second = chooseSettingsPlace(directory.path() + "/share", next);
+        const bool placed = first == directory.path() + "/share/data/config.dat" &&
+                            state.settingsPath == directory.path() + "/config/plexore/config.dat" &&
+                            second == state.settingsPath;
+        _exit(saved && placed ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod((directory.path() + "/share/data").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(directory.read("config/plexore/config.dat"), "FLIP=1\nCODE=2\nEXTENDED=1\n");
+    EXPECT_EQ(directory.read("share/data/config.dat"), "FLIP=0\nCODE=0\n");
+
+    // A writable data/ keeps its settings beside the data, as before.
+    AppState state;
+    state.userConfigDirectory = directory.path() + "/config";
+    EXPECT_EQ(chooseSettingsPlace(directory.path() + "/share", state),
+              directory.path() + "/share/data/config.dat");
+    EXPECT_EQ(state.settingsPath, directory.path() + "/share/data/config.dat");
+}
+
+TEST(DataFolder, TheCurrentDirectoryFirstThenTheInstalledCopy) {
+    ScratchDirectory current;
+    ScratchDirectory installed;
+    installed.write("data/text.dat", "CAPTION=x\n");
+    EXPECT_EQ(findDataFolder(current.path(), installed.path()), installed.path());
+    EXPECT_EQ(findDataFolder(current.path(), ""), current.path());
+    current.write("data/text.dat", "CAPTION=y\n");
+    EXPECT_EQ(findDataFolder(current.path(), installed.path()), current.path());
 }
 
 TEST(ShippedDataFiles, HoldEveryTextAndTheDefaultSettings) {
@@ -207,7 +311,7 @@ TEST(ShippedDataFiles, HoldEveryTextAndTheDefaultSettings) {
     ASSERT_EQ(loadKeyValueFile("data/text.dat", table, state), 0);
     EXPECT_EQ(table.lookupText("CAPTION"), "Plexore Reader");
     for (const char* key : {"FILE", "FILE1", "FILE2", "FILE3", "MODE", "MODE1", "MODE2", "CODE", "CODE1",
-                            "CODE2", "CODE3", "HELP", "HELP1"}) {
+                            "CODE2", "CODE3", "HELP", "HELP1", "NOCAMERA", "NOCODE", "BADFILE"}) {
         EXPECT_FALSE(table.lookupText(key).empty()) << key;
     }
 }
