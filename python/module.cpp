@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imageio/image_file.h"
@@ -84,6 +85,80 @@ py::object readBarcode(const py::array& image, const py::object& symbologyValue,
         return py::none();
     }
     return py::cast(std::move(result));
+}
+
+plexore::TextMode textModeFrom(const std::string& name) {
+    static const std::pair<const char*, plexore::TextMode> kModes[] = {
+        {"plain", plexore::TextMode::Plain},
+        {"hri", plexore::TextMode::Hri},
+        {"escaped", plexore::TextMode::Escaped},
+        {"hex", plexore::TextMode::Hex}};
+    for (const auto& [label, mode] : kModes) {
+        if (name == label) {
+            return mode;
+        }
+    }
+    throw py::value_error("unknown text mode '" + name + "': plain, hri, escaped or hex");
+}
+
+plexore::SymbologySet formatsFrom(const py::object& formats) {
+    if (formats.is_none()) {
+        return plexore::SymbologySet{};
+    }
+    plexore::SymbologySet set = plexore::SymbologySet::none();
+    if (py::isinstance<py::str>(formats) || py::isinstance<plexore::Symbology>(formats)) {
+        set.insert(symbologyFrom(formats));
+        return set;
+    }
+    for (const py::handle item : formats) {
+        set.insert(symbologyFrom(py::reinterpret_borrow<py::object>(item)));
+    }
+    if (set.empty()) {
+        throw py::value_error("formats names no symbology");
+    }
+    return set;
+}
+
+py::list readBarcodes(const py::array& image, const py::object& formats, bool rgb, bool extended,
+                      int maxSymbols, bool tryRotate, bool tryInvert, bool tryDownscale, bool returnErrors,
+                      const std::string& textMode, bool pure, std::uint64_t maxPixels) {
+    plexore::ReadOptions options(extended);
+    options.maxPixels = maxPixels;
+    options.symbologies = formatsFrom(formats);
+    if (maxSymbols < 0) {
+        throw py::value_error("max_symbols must be 0 (no limit) or more");
+    }
+    options.maxSymbols = maxSymbols;
+    options.tryRotate = tryRotate;
+    options.tryInvert = tryInvert;
+    options.tryDownscale = tryDownscale;
+    options.returnErrors = returnErrors;
+    options.textMode = textModeFrom(textMode);
+    options.pure = pure;
+    int channels = 1;
+    const py::array rows = pixelRows(image, channels);
+    const plexore::PixelFormat format = channels == 1 ? plexore::PixelFormat::Grey
+                                        : rgb         ? plexore::PixelFormat::RGB
+                                                      : plexore::PixelFormat::BGR;
+    if (rows.shape(0) > INT32_MAX || rows.shape(1) > INT32_MAX || rows.strides(0) > INT32_MAX) {
+        throw py::value_error("image is too large");
+    }
+    const plexore::ImageView view(static_cast<const std::uint8_t*>(rows.data()),
+                                  static_cast<int>(rows.shape(1)), static_cast<int>(rows.shape(0)),
+                                  static_cast<int>(rows.strides(0)), format);
+    std::vector<plexore::Result> results;
+    {
+        py::gil_scoped_release unlocked;
+        results = plexore::readBarcodes(view, options);
+    }
+    if (results.size() == 1 && results.front().error() != plexore::ImageError::None) {
+        throw py::value_error(plexore::toString(results.front().error()));
+    }
+    py::list list;
+    for (plexore::Result& result : results) {
+        list.append(py::cast(std::move(result)));
+    }
+    return list;
 }
 
 // The reasons are the console's (--json): a batch's lines are the same.
@@ -180,7 +255,12 @@ PYBIND11_MODULE(_plexore, module) {
                                    const auto& b = r.bytes();
                                    return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
                                })
-        .def_property_readonly("text", &plexore::Result::text)
+        .def_property_readonly("text", [](const plexore::Result& r) { return r.text(); })
+        .def_property_readonly("classic_text",
+                               [](const plexore::Result& r) {
+                                   const auto& b = r.classicText();
+                                   return py::bytes(reinterpret_cast<const char*>(b.data()), b.size());
+                               })
         .def_property_readonly("is_utf8", &plexore::Result::isUtf8)
         .def_property_readonly("symbology", &plexore::Result::symbology)
         .def_property_readonly("position",
@@ -205,6 +285,23 @@ PYBIND11_MODULE(_plexore, module) {
         .def_property_readonly("append_index", &plexore::Result::appendIndex)
         .def_property_readonly("append_count", &plexore::Result::appendCount)
         .def_property_readonly("append_id", &plexore::Result::appendId)
+        .def_property_readonly("valid", &plexore::Result::valid)
+        .def_property_readonly("variant",
+                               [](const plexore::Result& r) { return plexore::toString(r.variant()); })
+        .def_property_readonly("symbology_identifier", &plexore::Result::symbologyIdentifier)
+        .def_property_readonly("content_type",
+                               [](const plexore::Result& r) { return plexore::toString(r.contentType()); })
+        .def(
+            "text_as",
+            [](const plexore::Result& r, const std::string& mode) { return r.text(textModeFrom(mode)); },
+            py::arg("mode"), "The text in another mode: 'plain', 'hri', 'escaped' or 'hex'.")
+        .def_property_readonly("orientation", &plexore::Result::orientation)
+        .def_property_readonly("is_mirrored", &plexore::Result::isMirrored)
+        .def_property_readonly("is_inverted", &plexore::Result::isInverted)
+        .def_property_readonly("ec_percent", &plexore::Result::ecPercent)
+        .def_property_readonly("error_kind",
+                               [](const plexore::Result& r) { return plexore::toString(r.errorKind()); })
+        .def_property_readonly("error_message", &plexore::Result::errorMessage)
         .def_property_readonly("attempts", &plexore::Result::attempts)
         .def_property_readonly("chosen_attempt", &plexore::Result::chosenAttempt)
         .def("__repr__", [](const plexore::Result& r) {
@@ -247,4 +344,16 @@ PYBIND11_MODULE(_plexore, module) {
         "Returns a Result, or None when no symbol was read. extended=False reads exactly as the\n"
         "console's classic command line. Raises ValueError for an empty or unusable array, or one of\n"
         "more than `max_pixels` pixels.");
+
+    module.def("_read_barcodes", &readBarcodes, py::arg("image"), py::arg("formats") = py::none(),
+               py::kw_only(), py::arg("rgb") = false, py::arg("extended") = true, py::arg("max_symbols") = 0,
+               py::arg("try_rotate") = true, py::arg("try_invert") = true, py::arg("try_downscale") = true,
+               py::arg("return_errors") = false, py::arg("text_mode") = "plain", py::arg("pure") = false,
+               py::arg("max_pixels") = plexore::imageio::kDefaultPixelBudget);
+    module.def(
+        "merge_structured_append",
+        [](const std::vector<plexore::Result>& results) { return plexore::mergeStructuredAppend(results); },
+        py::arg("results"),
+        "One Result from the symbols of a structured-append sequence in any order; an incomplete sequence\n"
+        "gives a Result with valid False and error_kind 'incomplete'.");
 }

@@ -3,6 +3,11 @@ lines as `plexore --json`:
 
     python3 -m plexore.batch --scheduler local -d FOLDER_OR_LIST...
     python3 -m plexore.batch --scheduler tcp://host:8786 -a pictures.txt
+    python3 -m plexore.batch --scheduler local --any [--merge] FOLDER_OR_LIST...
+
+With --any every symbol of every symbology, one line per symbol, the lines of `plexore --json --multi`;
+--merge joins the structured-append sequences found across all the files into one line each, as
+`plexore --json --multi --merge` does.
 
 A folder stands for its entries with a picture file's suffix (sorted by name; a subfolder, FIFO or
 broken link so named gets an error line); any other file is a list of paths, one per line ("-" reads
@@ -56,6 +61,98 @@ def record(path, symbology, result=None, readable=True, reason=None):
     if not readable:
         line["reason"] = reason or NOT_READ
     return line
+
+
+def record_symbol(path, result):
+    """The line of one symbol of `plexore --json --multi` (a plexore.Result of read_barcodes)."""
+    line = {"file": path, "symbology": result.symbology.label}
+    if result.valid:
+        line["status"] = "ok" if result.bytes else "no-data"
+        line.update(variant=result.variant, symbology_identifier=result.symbology_identifier,
+                    content_type=result.content_type, bytes_hex=result.bytes.hex(), text=result.text)
+    else:
+        line.update(status="error", error_kind=result.error_kind, error=result.error_message)
+    line["position"] = [list(corner) for corner in result.position] if result.position is not None else None
+    if result.position is not None:
+        line["orientation"] = result.orientation
+    if result.valid:
+        line.update(mirrored=result.is_mirrored, inverted=result.is_inverted, ec_level=result.ec_level,
+                    ec_percent=result.ec_percent, eci=result.eci, gs1=result.gs1, reader_init=result.reader_init)
+        if result.append_index >= 0 or result.append_count > 0:
+            line.update(append_index=result.append_index, append_count=result.append_count,
+                        append_id=result.append_id)
+    return line
+
+
+def image_error(path, reason):
+    """The line of a file that gives no picture, in the words of `plexore --json` with options."""
+    if "too large" in reason:
+        words = "too large"
+    elif not os.path.lexists(path):
+        words = "no such file"
+    else:
+        words = "not a picture"
+    return {"file": path, "status": "error", "error_kind": "image", "error": words}
+
+
+def read_file_any(path, extended=True, max_pixels=None):
+    """Every symbol of one picture file: its lines (one saying no-code or error when there is none)."""
+    import plexore
+
+    max_pixels = max_pixels or plexore.DEFAULT_MAX_PIXELS
+    try:
+        try:
+            image = plexore.load_picture(path, max_pixels=max_pixels)
+        except plexore.PictureError as error:
+            if error.status != "not supported":
+                return [image_error(path, str(error))]
+            image, reason = load_other_format(path, max_pixels)
+            if image is None:
+                return [image_error(path, reason)]
+        results = plexore.read_barcodes(image, extended=extended, max_pixels=max_pixels)
+    except (OSError, ValueError, MemoryError) as error:
+        return [image_error(path, str(error) or type(error).__name__)]
+    if not results:
+        return [{"file": path, "status": "no-code", "position": None}]
+    return [record_symbol(path, result) for result in results]
+
+
+def read_files_any(paths, extended=True, max_pixels=None):
+    return [line for path in paths for line in read_file_any(path, extended, max_pixels)]
+
+
+def merge_lines(lines):
+    """The lines outside structured-append sequences in order, then one line per sequence (in the order
+    of their first symbols), as the console writes them: the data joined in sequence order, the other
+    fields those of the sequence's first symbol, or an error line saying what is missing."""
+    in_sequence = lambda line: line.get("status") == "ok" and line.get("append_index", -1) >= 0
+    key = lambda line: (line["symbology"], line["append_id"], line["append_count"])
+    sequences = {}
+    for line in lines:
+        if in_sequence(line):
+            sequences.setdefault(key(line), []).append(line)
+    out = [line for line in lines if not in_sequence(line)]
+    for parts in sequences.values():
+        count = parts[0]["append_count"]
+        by_index = {}
+        for part in parts:
+            by_index.setdefault(part["append_index"], part)
+        missing = [str(i + 1) for i in range(max(count, 0)) if i not in by_index]
+        if count <= 0 or missing:
+            reason = ("the length of the sequence is not known (its last symbol is missing)" if count <= 0
+                      else f"missing symbol {', '.join(missing)} of {count}")
+            out.append({"file": parts[0]["file"], "symbology": parts[0]["symbology"], "status": "error",
+                        "error_kind": "incomplete", "error": reason, "position": None})
+            continue
+        merged = dict(by_index[0])
+        data = b"".join(bytes.fromhex(by_index[i]["bytes_hex"]) for i in range(count))
+        merged.update(file=parts[0]["file"], bytes_hex=data.hex(), append_index=-1)
+        try:
+            merged["text"] = data.decode("utf-8")
+        except UnicodeDecodeError:
+            merged["text"] = data.decode("latin-1")
+        out.append(merged)
+    return out
 
 
 def dumps(line):
@@ -190,8 +287,10 @@ def worker_count(client):
         return 1
 
 
-def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extended=True, max_pixels=None):
-    """Reads `paths` on the cluster behind `client`, writes the lines in input order; returns the
+def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extended=True, max_pixels=None,
+        merge=False):
+    """Reads `paths` on the cluster behind `client` (symbology None: every symbol of any; merge: the
+    structured-append sequences joined at the end), writes the lines in input order; returns the
     number of files that could not be read. At most CHUNKS_PER_WORKER chunks per worker are out at
     once, so the lines waiting for their turn stay few."""
     from distributed import as_completed
@@ -204,11 +303,15 @@ def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extend
 
     def submit():
         nonlocal submitted
-        future = client.submit(read_files, chunks[submitted], symbology, extended, max_pixels, pure=False)
+        if symbology is None:
+            future = client.submit(read_files_any, chunks[submitted], extended, max_pixels, pure=False)
+        else:
+            future = client.submit(read_files, chunks[submitted], symbology, extended, max_pixels, pure=False)
         index_of[future.key] = submitted
         pending.add(future)
         submitted += 1
 
+    held = []
     while submitted < min(window, len(chunks)):
         submit()
     ready = {}
@@ -220,6 +323,8 @@ def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extend
             ready[index] = future.result()
         except Exception as error:  # a worker lost, or the task failed: every file still gets its line
             ready[index] = [record(path, symbology, readable=False, reason=f"not read: {error}")
+                            if symbology is not None else
+                            {"file": path, "status": "error", "error_kind": "image", "error": f"not read: {error}"}
                             for path in chunks[index]]
         future.release()
         if progress is not None:
@@ -227,12 +332,17 @@ def run(paths, symbology, client, out=sys.stdout, progress=None, chunk=8, extend
         while next_chunk in ready:
             for line in ready.pop(next_chunk):
                 line["file"] = printable_path(line["file"])
-                errors += line["status"] == "error"
-                out.write(dumps(line) + "\n")
+                errors += line["status"] == "error" and line.get("error_kind", "image") == "image"
+                if merge:
+                    held.append(line)
+                else:
+                    out.write(dumps(line) + "\n")
             out.flush()
             next_chunk += 1
         if submitted < len(chunks):
             submit()
+    for line in merge_lines(held):
+        out.write(dumps(line) + "\n")
     return errors
 
 
@@ -248,6 +358,10 @@ def main(argv=None):
     mode = parser.add_mutually_exclusive_group(required=True)
     for switch, name in SYMBOLOGIES.items():
         mode.add_argument(switch, dest="symbology", action="store_const", const=name, help=name)
+    mode.add_argument("--any", dest="symbology", action="store_const", const="any",
+                      help="every symbol of every symbology, one line per symbol")
+    parser.add_argument("--merge", action="store_true",
+                        help="with --any: structured-append sequences across the files joined")
     parser.add_argument("sources", nargs="+", metavar="FOLDER_OR_LIST")
     args = parser.parse_args(argv)
     if args.max_pixels is not None and args.max_pixels < 1:
@@ -258,8 +372,9 @@ def main(argv=None):
         parser.error(str(error))
     client, cluster = connect(args.scheduler, args.workers)
     try:
-        errors = run(paths, args.symbology, client, progress=Progress(len(paths)), extended=not args.classic,
-                     max_pixels=args.max_pixels)
+        symbology = None if args.symbology == "any" else args.symbology
+        errors = run(paths, symbology, client, progress=Progress(len(paths)), extended=not args.classic,
+                     max_pixels=args.max_pixels, merge=args.merge and symbology is None)
     except OSError as error:  # the output itself: a full disk, a closed pipe
         print(f"plexore.batch: cannot write the output: {error}", file=sys.stderr)
         return 3

@@ -1,9 +1,11 @@
 #include "console/batch_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "console/console.h"
+#include "console/read_request.h"
 #include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/reader.h"
@@ -58,6 +60,105 @@ FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbolog
     return {jsonLine(file, symbology, &result), false};
 }
 
+std::string jsonResultLine(const std::string& file, const Result& result) {
+    nlohmann::ordered_json line;
+    line["file"] = file;
+    line["symbology"] = toString(result.symbology());
+    line["status"] = result.valid() ? (result.bytes().empty() ? "no-data" : "ok") : "error";
+    if (result.valid()) {
+        line["variant"] = toString(result.variant());
+        line["symbology_identifier"] = result.symbologyIdentifier();
+        line["content_type"] = toString(result.contentType());
+        line["bytes_hex"] = hexOf(result.bytes());
+        line["text"] = result.text();
+    } else {
+        line["error_kind"] = toString(result.errorKind());
+        line["error"] = result.errorMessage();
+    }
+    if (result.hasPosition()) {
+        nlohmann::ordered_json corners = nlohmann::ordered_json::array();
+        for (const Point& corner : result.position()) {
+            corners.push_back({corner.x, corner.y});
+        }
+        line["position"] = std::move(corners);
+        line["orientation"] = result.orientation();
+    } else {
+        line["position"] = nullptr;
+    }
+    if (result.valid()) {
+        line["mirrored"] = result.isMirrored();
+        line["inverted"] = result.isInverted();
+        line["ec_level"] = result.ecLevel();
+        line["ec_percent"] = result.ecPercent();
+        line["eci"] = result.hasEci();
+        line["gs1"] = result.isGs1();
+        line["reader_init"] = result.readerInit();
+        if (result.appendIndex() >= 0 || result.appendCount() > 0) {
+            line["append_index"] = result.appendIndex();
+            line["append_count"] = result.appendCount();
+            line["append_id"] = result.appendId();
+        }
+    }
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// "--json [OPTIONS] FILE...": every symbology (or those of --formats), one line per file, or with
+// --multi one per symbol.
+int runJsonRequest(const ReadRequest& request) {
+    int unreadable = 0;
+    bool written = true;
+    std::vector<std::pair<std::string, Result>> sequences;
+    for (const std::string& file : request.files) {
+        const InputLoad load = loadInput(file, request.options.maxPixels);
+        const cv::Mat& grey = load.picture;
+        if (grey.empty()) {
+            ++unreadable;
+            nlohmann::ordered_json line;
+            line["file"] = file;
+            line["status"] = "error";
+            line["error_kind"] = "image";
+            line["error"] = load.reason;
+            written = written &&
+                      writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+            continue;
+        }
+        ReadOptions options = request.options;
+        if (!request.multi) {
+            options.maxSymbols = 1;
+        }
+        std::vector<Result> results = readBarcodes(greyView(grey), options);
+        if (results.empty()) {
+            nlohmann::ordered_json line;
+            line["file"] = file;
+            line["status"] = "no-code";
+            line["position"] = nullptr;
+            written = written &&
+                      writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        }
+        for (const Result& result : results) {
+            if (request.merge && result.valid() && result.appendIndex() >= 0) {
+                sequences.emplace_back(file, result);
+                continue;
+            }
+            written = written && writeLine(jsonResultLine(file, result));
+        }
+    }
+    if (!sequences.empty()) {
+        std::vector<Result> parts;
+        for (const auto& [file, result] : sequences) {
+            parts.push_back(result);
+        }
+        for (const Result& merged : mergeStructuredAppends(parts)) {
+            written = written && writeLine(jsonResultLine(sequences.front().first, merged));
+        }
+    }
+    if (!written) {
+        std::fputs("plexore: cannot write the output\n", stderr);
+        return 3;
+    }
+    return unreadable == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 std::string jsonLine(const std::string& file, Symbology symbology, const Result* result,
@@ -91,9 +192,27 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
 
 int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders& readers,
                  std::uint64_t pixelBudget) {
+    const bool classicForm =
+        !arguments.empty() &&
+        symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str())) != nullptr;
+    if (!classicForm && !arguments.empty() &&
+        (arguments[0].rfind("--", 0) == 0 || arguments[0][0] != '-' || arguments[0] == "-")) {
+        ReadRequest request;
+        request.options.maxPixels = pixelBudget;
+        if (!parseReadRequest(arguments, request) || !request.annotate.empty()) {
+            std::fputs(
+                "usage: plexore --json [--formats a,d,p] [--multi] [--errors] [--text-mode "
+                "plain|hri|escaped|hex] [--classic] [--merge] FILE...\n       plexore --json -a|-d|-p "
+                "FILE...\n",
+                stderr);
+            return 2;
+        }
+        return runJsonRequest(request);
+    }
     const SymbologyRow* row =
-        arguments.empty() ? nullptr
-                          : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
+        arguments.empty()
+            ? nullptr
+            : symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, arguments[0].c_str()));
     const std::optional<Symbology> symbology = row != nullptr ? publicSymbology(row->mode) : std::nullopt;
     if (!symbology || arguments.size() < 2) {
         std::fputs("usage: plexore --json -a|-d|-p FILE...\n", stderr);

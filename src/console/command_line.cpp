@@ -52,6 +52,9 @@ ConsoleArguments readConsoleArguments(int argc, const char* const* argv) {
     if (!arguments.empty() && arguments[0] == "--json") {
         result.request = ConsoleRequest::Json;
         result.words.assign(arguments.begin() + 1, arguments.end());
+    } else if (arguments.size() >= 2 && arguments[0] == "read") {
+        result.request = ConsoleRequest::Read;
+        result.words.assign(arguments.begin() + 1, arguments.end());
     } else if (arguments.size() == 1 && arguments[0] == "--help") {
         result.request = ConsoleRequest::Help;
     } else if (arguments.size() == 1 && arguments[0] == "--version") {

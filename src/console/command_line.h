@@ -15,12 +15,13 @@ enum class ConsoleRequest {
     Help,     // --help
     Version,  // --version
     Json,     // --json: the mode switch and the picture files follow
+    Read,     // read: every symbol of the files that follow, for people
 };
 
 struct ConsoleArguments {
     ConsoleRequest request = ConsoleRequest::Line;
     std::string line;                // Line: the joined arguments
-    std::vector<std::string> words;  // Words: the two or three arguments; Json: those after --json
+    std::vector<std::string> words;  // Words: the two or three arguments; Json, Read: those after it
 };
 
 // Two or three arguments become the words of a recognition as they stand when one of them holds a

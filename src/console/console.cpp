@@ -15,6 +15,7 @@
 #include "console/batch_output.h"
 #include "console/command_line.h"
 #include "console/console_help.h"
+#include "console/read_mode.h"
 #include "imageio/image_file.h"
 #include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
@@ -129,7 +130,7 @@ int runRecognition(const char* modeSwitch, const char* imagePath, const char* te
         result = readBarcode(greyView(load.picture), symbology, options);
     }
     // The text with its length: a NUL byte in the data is delivered like any other byte.
-    const std::vector<std::uint8_t>& text = result.bytes();
+    const std::vector<std::uint8_t>& text = result.classicText();
     if (textPath != nullptr) {
         // A picture named where the text file belongs (a glob that matched two pictures) is kept.
         if (imageio::isPictureFile(textPath) || !writeTextFile(textPath, text)) {
@@ -211,6 +212,9 @@ int runConsoleArguments(int argc, const char* const* argv, const ConsoleReaders&
             break;
         case ConsoleRequest::Json:
             exitCode = runJsonBatch(arguments.words, readers, consolePixelBudget());
+            break;
+        case ConsoleRequest::Read:
+            exitCode = runReadMode(arguments.words);
             break;
     }
     std::fflush(stdout);

@@ -38,6 +38,13 @@ void printHelp() {
 void printLongHelp() {
     printHelp();
     writeOut("    --json [mode] [Graphic file]... - recognition of each file, one JSON line per file;\n");
+    writeOut(
+        "    --json [options] [Graphic file]... - every symbology, one JSON line per file or per symbol;\n");
+    writeOut("    read [options] [Graphic file]... - every symbol of each file, one block per symbol;\n");
+    writeOut("      options: --formats a,d,p --multi --errors --text-mode plain|hri|escaped|hex --classic\n");
+    writeOut(
+        "      --merge (structured append across the files), --annotate OUT.png (read only), - for standard "
+        "input;\n");
     writeOut("    --help - this help; --version - the version.\n");
 }
 

@@ -66,10 +66,8 @@ DecodedSymbol decodePdf417Symbol(ScanImage picture, SearchRect, const DecoderOpt
         result.status =
             static_cast<int>(decoder->decode(picture, text.data(), *detection, options.extendedReach));
         if (result.ok()) {
-            // The classic attempts report no corners, as they never have.
-            if (options.extendedReach) {
-                cornersOf(*detection, shape, result.corners);
-            }
+            // The classic attempts report no corners, as they never have; the library still gets them.
+            cornersOf(*detection, shape, options.extendedReach ? result.corners : result.outline);
             const HighLevelDecoder& highLevel = decoder->highLevel();
             result.bytes.assign(highLevel.text(), highLevel.text() + highLevel.textLength());
             result.data.assign(highLevel.data().begin(), highLevel.data().end());

@@ -3,70 +3,13 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "reader/extended_attempts.h"
 #include "reader/public_names.h"
 #include "reader/reader.h"
 #include "reader/recognition.h"
+#include "reader/result_access.h"
 
 namespace plexore {
-
-struct detail::ResultAccess {
-    static Result invalid(Symbology symbology, ImageError error) {
-        Result result;
-        result.symbology_ = symbology;
-        result.error_ = error;
-        return result;
-    }
-
-    static Result from(const Recognition& recognition, Symbology symbology, int height) {
-        Result result;
-        result.symbology_ = symbology;
-        for (const AttemptRecord& record : recognition.attempts) {
-            AttemptReport report;
-            report.threshold = record.attempt.threshold;
-            report.extended = record.attempt.decoder.extendedReach;
-            report.success = record.ok();
-            report.repeated = record.repeated;
-            report.status = record.end == AttemptEnd::Decoded ? record.symbol.status : -1;
-            report.stage = record.statusName != nullptr ? record.statusName : "";
-            result.attempts_.push_back(std::move(report));
-        }
-        result.chosen_ = recognition.chosen;
-        if (const DecodedSymbol* symbol = recognition.result()) {
-            result.valid_ = true;
-            result.bytes_ = symbol->bytes;
-            setPosition(result, *symbol, height);
-            result.rows_ = symbol->symbol.rows;
-            result.columns_ = symbol->symbol.columns;
-            result.layers_ = symbol->symbol.layers;
-            result.compact_ = symbol->symbol.compact;
-            result.ecLevel_ = symbol->symbol.ecLevel;
-            result.eci_ = symbol->content.eci;
-            result.gs1_ = symbol->content.gs1;
-            result.readerInit_ = symbol->content.readerInit;
-            result.appendIndex_ = symbol->content.appendIndex;
-            result.appendCount_ = symbol->content.appendCount;
-            result.appendId_ = symbol->content.appendId;
-        }
-        return result;
-    }
-
-  private:
-    // The decoders count rows from the bottom of the picture; callers count them from the top. A
-    // decoder that reports no corners leaves all four at the origin.
-    static void setPosition(Result& result, const DecodedSymbol& symbol, int height) {
-        bool reported = false;
-        for (const PointI& corner : symbol.corners) {
-            reported = reported || corner.x != 0 || corner.y != 0;
-        }
-        if (!reported) {
-            return;
-        }
-        result.hasPosition_ = true;
-        for (std::size_t i = 0; i < symbol.corners.size(); ++i) {
-            result.position_[i] = Point{symbol.corners[i].x, height - 1 - symbol.corners[i].y};
-        }
-    }
-};
 
 namespace {
 
@@ -99,6 +42,25 @@ cv::Mat pictureOf(const ImageView& image) {
 
 }  // namespace
 
+AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
+                           std::vector<Attempt>& storage) {
+    AttemptPlan plan;
+    plan.extendedOn = options.extended;
+    if (options.tryRotate && options.tryInvert) {
+        return plan;  // the symbology's own list, exactly
+    }
+    storage.clear();
+    for (const Attempt& attempt : extendedAttempts(row)) {
+        const bool turned = attempt.quarterTurns != 0 || attempt.mirrored;
+        if ((turned && !options.tryRotate) || (attempt.inverted && !options.tryInvert)) {
+            continue;
+        }
+        storage.push_back(attempt);
+    }
+    plan.extended = std::span<const Attempt>(storage);
+    return plan;
+}
+
 ImageError checkView(const ImageView& image, std::uint64_t maxPixels) {
     if (image.data() == nullptr) {
         return ImageError::NullData;
@@ -126,10 +88,10 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology sy
     if (error != ImageError::None) {
         return detail::ResultAccess::invalid(symbology, error);
     }
-    AttemptPlan plan;
-    plan.extendedOn = options.extended;
+    std::vector<Attempt> chosen;
+    const AttemptPlan plan = attemptPlanFor(options, row, chosen);
     const Recognition recognition = recognize(pictureOf(image), row, plan);
-    return detail::ResultAccess::from(recognition, symbology, image.height());
+    return detail::ResultAccess::from(recognition, symbology, image.height(), options.textMode);
 }
 
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options) {

@@ -3,12 +3,19 @@
 // console's tests run it with stand-in decoders); the public readBarcode reads with the standard row.
 
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "plexore/plexore.h"
 #include "reader/public_names.h"
+#include "reader/recognition.h"
 #include "reader/symbology.h"
 
 namespace plexore {
+
+// The attempts `options` ask for with `row`'s decoder: the symbology's extended list less the kinds
+// switched off (kept in `storage`, which must outlive the plan).
+AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
+                           std::vector<Attempt>& storage);
 
 // Why `image` cannot be read, ImageError::None when it can.
 ImageError checkView(const ImageView& image, std::uint64_t maxPixels);

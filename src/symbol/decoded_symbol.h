@@ -58,6 +58,9 @@ struct DecoderOptions {
 struct DecodedSymbol {
     int status = -1;                  // the decoder's documented status code; 0 is success
     std::array<PointI, 4> corners{};  // the symbol's corners in picture coordinates, where reported
+    // Where `corners` stay empty for a read (the classic PDF417 attempts report none, as they never
+    // have), the symbol's corners all the same, for the library.
+    std::array<PointI, 4> outline{};
     std::vector<std::uint8_t> bytes;  // the text exactly as delivered, without a terminator
     // The symbol's data itself, for callers that want it rather than the console's convention: PDF417
     // bytes as bytes and numbers as digits, without hexadecimal digits or frames; for the other

@@ -19,6 +19,9 @@ struct AppState {
     std::atomic<bool> consoleMode{false};
     // The extended attempts after failed classic ones (data/config.dat EXTENDED, on when absent).
     std::atomic<bool> extendedRecognition{true};
+    // Code menu "any symbology": every symbol of every symbology is read (not kept in the settings
+    // file, whose CODE stays the symbology chosen last).
+    std::atomic<bool> anySymbology{false};
     // Console mode only (one thread): the text of the last successful attempt.
     std::array<char, kTextCapacity> resultText{};
     // Raised to 50 by each successful attempt; counted down by the camera loop.

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "reader/banner.h"
+#include "window/code_menu.h"
 #include "window/menu_commands.h"
 #include "window/settings_file.h"
-#include "window/code_menu.h"
 
 namespace plexore {
 
@@ -30,6 +30,7 @@ const std::vector<DropDownLayout>& menuLayout() {
         for (const CodeMenuEntry& entry : codeMenuEntries()) {
             codes.push_back({entry.textKey, entry.menuCommand});
         }
+        codes.push_back({"CODE4", kAnySymbology});
         return std::vector<DropDownLayout>{
             {{"FILE", kFileMenu}, {{"FILE1", kOpenFile}, {"FILE3", kMirror}, {"FILE2", kExit}}},
             {{"MODE", kModeMenu}, {{"MODE1", kCameraMode}, {"MODE2", kFileMode}}},
@@ -136,7 +137,9 @@ void MainWindow::setInitialChecks() {
         windowSystem_.setMenuCheck(menu_command::kMirror, true);
     }
     windowSystem_.setMenuCheck(cameraRunning_ ? menu_command::kCameraMode : menu_command::kFileMode, true);
-    if (const int command = symbologyCommand(state_.mode); command != 0) {
+    if (state_.anySymbology) {
+        windowSystem_.setMenuCheck(menu_command::kAnySymbology, true);
+    } else if (const int command = symbologyCommand(state_.mode); command != 0) {
         windowSystem_.setMenuCheck(command, true);
     }
 }
@@ -169,6 +172,9 @@ void MainWindow::handleCommand(int command) {
             break;
         case menu_command::kAbout:
             showAbout();
+            break;
+        case menu_command::kAnySymbology:
+            selectAnySymbology();
             break;
         default:
             if (const CodeMenuEntry* entry = codeMenuEntryForCommand(command)) {
@@ -238,12 +244,31 @@ void MainWindow::selectSymbology(SymbologyMode target) {
     // edited settings file or a console run can select a symbology again then).
     const SymbologyMode current = state_.mode;
     const int currentCommand = symbologyCommand(current);
+    if (state_.anySymbology && currentCommand != 0) {
+        state_.anySymbology = false;
+        windowSystem_.setMenuCheck(menu_command::kAnySymbology, false);
+        state_.mode = target;
+        windowSystem_.setMenuCheck(symbologyCommand(target), true);
+        return;
+    }
     if (currentCommand == 0 || current == target) {
         return;
     }
     state_.mode = target;
     windowSystem_.setMenuCheck(currentCommand, false);
     windowSystem_.setMenuCheck(symbologyCommand(target), true);
+}
+
+void MainWindow::selectAnySymbology() {
+    // The symbology chosen stays in the state, for the settings file and for the way back.
+    if (state_.anySymbology) {
+        return;
+    }
+    state_.anySymbology = true;
+    if (const int command = symbologyCommand(state_.mode); command != 0) {
+        windowSystem_.setMenuCheck(command, false);
+    }
+    windowSystem_.setMenuCheck(menu_command::kAnySymbology, true);
 }
 
 void MainWindow::showAbout() {

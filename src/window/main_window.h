@@ -57,6 +57,7 @@ class MainWindow final : public WindowEvents {
     void switchToFileMode();
     void toggleMirror();
     void selectSymbology(SymbologyMode target);
+    void selectAnySymbology();
     void showAbout();
 
     AppState& state_;

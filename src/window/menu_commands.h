@@ -16,6 +16,7 @@ inline constexpr int kCodeMenu = 10020;
 inline constexpr int kAztec = 10021;
 inline constexpr int kDataMatrix = 10022;
 inline constexpr int kPdf417 = 10023;
+inline constexpr int kAnySymbology = 10024;  // every symbology, every symbol of the picture
 
 inline constexpr int kHelpMenu = 10030;
 inline constexpr int kAbout = 10031;

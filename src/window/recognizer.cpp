@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
+
+#include "plexore/plexore.h"
+#include "reader/reader.h"
 
 namespace plexore {
 
@@ -21,6 +25,27 @@ void publishText(AppState& state, const std::vector<std::uint8_t>& bytes) {
     state.successFrames = kSuccessFrames;
 }
 
+// Every symbol of every symbology: the texts one per line, published once.
+void recognizeAny(const cv::Mat& source, AppState& state) {
+    if (source.empty() || source.type() != CV_8UC3) {
+        return;
+    }
+    ReadOptions options(state.extendedRecognition.load());
+    std::vector<std::uint8_t> texts;
+    for (const Result& result : readBarcodes(bgrView(source), options)) {
+        if (!result.valid()) {
+            continue;
+        }
+        if (!texts.empty()) {
+            texts.push_back('\n');
+        }
+        texts.insert(texts.end(), result.classicText().begin(), result.classicText().end());
+    }
+    if (!texts.empty()) {
+        publishText(state, texts);
+    }
+}
+
 }  // namespace
 
 void publishRecognition(const cv::Mat* source, AppState& state) {
@@ -29,6 +54,10 @@ void publishRecognition(const cv::Mat* source, AppState& state) {
 
 void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable symbologies) {
     if (source == nullptr) {
+        return;
+    }
+    if (state.anySymbology) {
+        recognizeAny(*source, state);
         return;
     }
     AttemptPlan plan;

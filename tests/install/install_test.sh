@@ -39,7 +39,8 @@ g++ -std=c++17 "$SOURCE/tests/install/consumer/consumer.cpp" -o "$WORK/consumer-
 checked=0
 for sample in "$SOURCE"/samples/*.png; do
     case "$(basename "$sample")" in
-        aztec*) mode=a ;; datamatrix*) mode=d ;; pdf417*) mode=p ;; *) continue ;;
+        aztec*) mode=a identifier=']z0' ;; datamatrix*) mode=d identifier=']d1' ;;
+        pdf417*) mode=p identifier=']L2' ;; *) continue ;;
     esac
     "$PGM_WRITER" "$sample" "$WORK/sample.pgm"
     "$CONSOLE" -$mode "$sample" >"$WORK/expected"
@@ -50,6 +51,13 @@ for sample in "$SOURCE"/samples/*.png; do
             exit 1
         fi
         checked=$((checked + 1))
+        # Every symbol of any symbology: the one symbol, with its identifier.
+        "$consumer" "$WORK/sample.pgm" any >"$WORK/actual-any"
+        printf '%s %s\n' "$identifier" "$(cat "$WORK/expected")" >"$WORK/expected-any"
+        if ! cmp -s "$WORK/expected-any" "$WORK/actual-any"; then
+            echo "$consumer any on $sample: expected '$(cat "$WORK/expected-any")', got '$(cat "$WORK/actual-any")'" >&2
+            exit 1
+        fi
     done
 done
 [ "$checked" -ge 9 ]

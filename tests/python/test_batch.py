@@ -112,6 +112,34 @@ def test_command_line_errors(tmp_path):
     assert run_batch("--scheduler", "local", "-d", str(tmp_path / "no-such-list")).returncode == 2
 
 
+def test_any_symbology_and_merged_sequences_match_the_console_json(console, tmp_path):
+    import shutil
+    if shutil.which("zint") is None:
+        pytest.skip("zint is not installed")
+    # A structured-append sequence of three Data Matrix symbols over three files, and the samples.
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS]
+    for index, part in enumerate(["Split ", "over three ", "pictures."], start=1):
+        path = tmp_path / f"part{index}.png"
+        subprocess.run(["zint", "-b", "DATAMATRIX", "--structapp", f"{index},3,1001", "--scale", "3",
+                        "-d", part, "-o", str(path)], check=True, capture_output=True)
+        files.append(str(path))
+    files.reverse()  # the sequence in any order
+    listing = tmp_path / "list.txt"
+    listing.write_text("\n".join(files) + "\n")
+    for extra in ([], ["--merge"]):
+        done = run_batch("--scheduler", "local", "--any", *extra, str(listing))
+        assert done.returncode == 0, done.stderr
+        expected = subprocess.run([console, "--json", "--multi", *extra, *files], capture_output=True, timeout=120)
+        assert done.stdout.encode() == expected.stdout
+    lines = [json.loads(line) for line in done.stdout.splitlines()]
+    assert lines[-1]["text"] == "Split over three pictures." and lines[-1]["append_count"] == 3
+    assert len(lines) == 4
+    incomplete = tmp_path / "incomplete.txt"
+    incomplete.write_text("\n".join(files[:2]) + "\n")
+    last = json.loads(run_batch("--scheduler", "local", "--any", "--merge", str(incomplete)).stdout.splitlines()[-1])
+    assert last["error_kind"] == "incomplete" and "missing symbol 1 of 3" in last["error"]
+
+
 def test_every_awkward_file_gets_its_line_as_the_console_gives_it(console, awkward_files, tmp_path):
     folder, files = awkward_files
     listing = tmp_path / "list.txt"

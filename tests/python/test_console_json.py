@@ -58,6 +58,41 @@ def test_exit_zero_when_every_file_is_a_picture_and_two_for_wrong_use(console):
         assert b"usage" in wrong.stderr
 
 
+def test_json_options_read_every_symbology_and_say_why_a_file_failed(console, tmp_path):
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS]
+    done = run(console, "--json", *files, str(tmp_path / "missing.png"))
+    assert done.returncode == 1
+    lines = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+    assert [(line["symbology"], line["text"].encode()) for line in lines[:3]] == \
+        [(s, data) for _, s, data in SAMPLE_READINGS]
+    assert lines[0]["symbology_identifier"] == "]z0" and lines[0]["orientation"] == 0
+    assert lines[3] == {"file": str(tmp_path / "missing.png"), "status": "error", "error_kind": "image",
+                        "error": "no such file"}
+    only = [json.loads(line) for line in run(console, "--json", "--formats", "d", *files).stdout.splitlines()]
+    assert [line["status"] for line in only] == ["no-code", "ok", "no-code"]
+    with open(files[1], "rb") as picture:
+        piped = subprocess.run([console, "--json", "--text-mode", "hex", "-"], stdin=picture, capture_output=True)
+    line = json.loads(piped.stdout)
+    assert line["text"] == line["bytes_hex"] and line["file"] == "-"
+    assert run(console, "--json", "--formats", "q", files[0]).returncode == 2
+
+
+def test_read_mode_prints_a_block_per_symbol_and_draws_them(console, tmp_path):
+    files = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS]
+    annotated = tmp_path / "found.png"
+    done = run(console, "read", "--annotate", str(annotated), files[0], str(tmp_path / "missing.png"))
+    assert done.returncode == 1
+    blocks = done.stdout.decode("utf-8").split("\n\n")
+    assert blocks[0].splitlines()[:3] == [f"file: {files[0]}", "symbology: Aztec Code (aztec-compact), ]z0",
+                                          "text: " + SAMPLE_READINGS[0][2].decode()]
+    assert "orientation: 0 degrees" in blocks[0] and "error correction: " in blocks[0]
+    assert blocks[1] == f"file: {tmp_path / 'missing.png'}\nerror: no such file\n"
+    import cv2
+    drawn = cv2.imread(str(annotated))
+    assert drawn is not None and drawn.shape[:2] == cv2.imread(files[0]).shape[:2]
+    assert run(console, "read", "--formats", "x", files[0]).returncode == 2
+
+
 def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkward_files):
     _, files = awkward_files
     done = subprocess.run([console, "--json", "-d", *(path for path, _ in files)], capture_output=True,

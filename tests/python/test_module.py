@@ -45,8 +45,9 @@ def test_every_layout_reads_the_console_bytes(name, symbology, expected):
 def test_position_is_four_corners_in_the_picture_or_none():
     aztec = plexore.read_barcode(load("aztec-compact-L3.png"), plexore.Symbology.Aztec)
     assert aztec.position == [(30, 30), (167, 30), (167, 167), (30, 167)]
-    # The classic PDF417 decoder reports no corners.
-    assert plexore.read_barcode(load("pdf417-3x17.png"), "pdf417", extended=False).position is None
+    # The classic PDF417 reading too: start pattern's top first, clockwise.
+    pdf417 = plexore.read_barcode(load("pdf417-3x17.png"), "pdf417", extended=False)
+    assert pdf417.position == [(9, 9), (368, 9), (368, 263), (9, 263)]
 
 
 def test_plain_samples_carry_no_content_flags():
@@ -93,6 +94,37 @@ def test_classic_reading_runs_three_attempts():
     result = plexore.read_barcode(load("datamatrix-18x18.png"), "datamatrix", extended=False)
     assert [a.threshold for a in result.attempts] == [128, 80, 180]
     assert all(not a.extended for a in result.attempts)
+
+
+def _three_samples_side_by_side():
+    pictures = [load(name)[:, :, 0] for name, _, _ in SAMPLE_READINGS]
+    height = max(p.shape[0] for p in pictures) + 40
+    width = sum(p.shape[1] for p in pictures) + 40 * (len(pictures) + 1)
+    canvas = np.full((height, width), 255, np.uint8)
+    x = 40
+    for p in pictures:
+        canvas[20:20 + p.shape[0], x:x + p.shape[1]] = p
+        x += p.shape[1] + 40
+    return canvas
+
+
+def test_read_barcodes_finds_every_sample_from_arrays_pil_images_and_buffers():
+    from PIL import Image
+
+    canvas = _three_samples_side_by_side()
+    expected = sorted(data for _, _, data in SAMPLE_READINGS)
+    for image in (canvas, Image.fromarray(canvas), Image.fromarray(canvas).convert("RGB"), memoryview(canvas)):
+        results = plexore.read_barcodes(image)
+        assert sorted(r.bytes for r in results) == expected, type(image)
+    results = plexore.read_barcodes(canvas, formats=["datamatrix"], text_mode="hex")
+    assert [r.symbology_identifier for r in results] == ["]d1"]
+    assert results[0].text == results[0].bytes.hex()
+    assert results[0].variant == "datamatrix-square" and results[0].content_type == "text"
+    assert results[0].valid and results[0].error_kind == "" and not results[0].is_mirrored
+    assert len(plexore.read_barcodes(canvas, max_symbols=1)) == 1
+    with pytest.raises(ValueError):
+        plexore.read_barcodes(canvas, formats=["qr"])
+    assert plexore.read_barcodes(np.full((40, 40), 255, np.uint8)) == []
 
 
 def test_load_picture_reads_as_the_console_and_refuses_what_it_cannot(awkward_files):

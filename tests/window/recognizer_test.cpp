@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "support/scripted_decoder.h"
 #include "support/test_images.h"
 
@@ -42,8 +43,8 @@ TEST(PublishRecognition, GreyLevelDecidesWhichThresholdAttemptsSeeTheSymbol) {
         image = withDistinctAttempts(image);
         const Answer read{0, "dark", false};
         const Answer missed{1, "", false};
-        ScriptedDecoder decoder({c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed,
-                                 c.darkAt[2] ? read : missed});
+        ScriptedDecoder decoder(
+            {c.darkAt[0] ? read : missed, c.darkAt[1] ? read : missed, c.darkAt[2] ? read : missed});
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "before", 0);
@@ -108,7 +109,7 @@ TEST(PublishRecognition, DecoderGetsOwnedPictureWithRowsReversedAndStrideRounded
     EXPECT_EQ(seen.format, 1);
     EXPECT_EQ(std::vector<int>({seen.x0, seen.y0, seen.x1, seen.y1}), std::vector<int>({0, 0, 12, 4}));
     for (int x = 0; x < 13; ++x) {
-        EXPECT_EQ(seen.at(x, 4), 0) << x;  // the image's top row is the decoder's last row
+        EXPECT_EQ(seen.at(x, 4), 0) << x;                  // the image's top row is the decoder's last row
         EXPECT_EQ(seen.at(x, 0), x == 12 ? 0 : 255) << x;  // the markers: 100 dark at 128, 150 light
     }
     EXPECT_EQ(seen.at(12, 3), 0);
@@ -127,7 +128,8 @@ TEST(PublishRecognition, ModeSelectsTheDecoderAndUnknownModesCallNone) {
         ScriptedDecoder aztec;
         ScriptedDecoder dataMatrix;
         ScriptedDecoder pdf417;
-        const std::vector<SymbologyRow> decoders = tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
+        const std::vector<SymbologyRow> decoders =
+            tableWith(aztec.entry(), dataMatrix.entry(), pdf417.entry());
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "kept", 4);
@@ -149,11 +151,12 @@ TEST(PublishRecognition, ModeIsReadAfreshAtEveryAttempt) {
     prepareConsoleState(state, "", 0);
     ScriptedDecoder dataMatrix;
     int aztecCalls = 0;
-    const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
-                                                          ++aztecCalls;
-                                                          state.mode = SymbologyMode::DataMatrix;  // as a menu change would
-                                                      }),
-                                                      dataMatrix.entry());
+    const std::vector<SymbologyRow> decoders =
+        tableWith(failingDecoder([&] {
+                      ++aztecCalls;
+                      state.mode = SymbologyMode::DataMatrix;  // as a menu change would
+                  }),
+                  dataMatrix.entry());
     const cv::Mat image = withDistinctAttempts(uniformColourImage(6, 6, 255));
     publishRecognition(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
@@ -194,7 +197,11 @@ TEST(PublishRecognition, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRe
     cv::Mat middleGrey = imageWithDarkSquare(8, 8, 1, 1, 3);
     middleGrey.at<cv::Vec3b>(6, 6) = cv::Vec3b(100, 100, 100);  // dark at 128 and 180, light at 80
     const std::vector<Case> cases = {
-        {"black and white", imageWithDarkSquare(8, 8, 1, 1, 3), {{0, "one", false}}, 1, {"one", "one", "one"}},
+        {"black and white",
+         imageWithDarkSquare(8, 8, 1, 1, 3),
+         {{0, "one", false}},
+         1,
+         {"one", "one", "one"}},
         {"black and white, failing", imageWithDarkSquare(8, 8, 1, 1, 3), {fail}, 1, {}},
         // The third attempt repeats the first one's outcome, not the second's.
         {"first and third alike", middleGrey, {{0, "first", false}, fail}, 2, {"first", "first"}},
@@ -221,10 +228,10 @@ TEST(PublishRecognition, TheSamePictureForAnotherDecoderIsDecodedAgain) {
     ScriptedDecoder dataMatrix({{0, "matrix", false}});
     int aztecCalls = 0;
     const std::vector<SymbologyRow> decoders = tableWith(failingDecoder([&] {
-                                                          ++aztecCalls;
-                                                          state.mode = SymbologyMode::DataMatrix;
-                                                      }),
-                                                      dataMatrix.entry());
+                                                             ++aztecCalls;
+                                                             state.mode = SymbologyMode::DataMatrix;
+                                                         }),
+                                                         dataMatrix.entry());
     const cv::Mat image = uniformColourImage(6, 6, 255);
     publishRecognition(&image, state, decoders);
     EXPECT_EQ(aztecCalls, 1);
@@ -246,13 +253,14 @@ TEST(PublishRecognition, PublishedTextIsCutAtItsFirstNulAndAtCapacity) {
         AppState state;
         state.extendedRecognition = false;  // the classic attempts are what these tests are about
         prepareConsoleState(state, "", 0);
-        const std::vector<SymbologyRow> decoders = tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
-            releaseScanImage(picture);
-            DecodedSymbol symbol;
-            symbol.status = 0;
-            symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
-            return symbol;
-        });
+        const std::vector<SymbologyRow> decoders =
+            tableWith([&](ScanImage picture, SearchRect, const DecoderOptions&) {
+                releaseScanImage(picture);
+                DecodedSymbol symbol;
+                symbol.status = 0;
+                symbol.bytes.assign(c.bytes.begin(), c.bytes.end());
+                return symbol;
+            });
         const cv::Mat image = uniformColourImage(5, 5, 255);
         publishRecognition(&image, state, decoders);
         EXPECT_EQ(std::strlen(state.resultText.data()), c.published) << c.bytes.size();
@@ -286,6 +294,39 @@ TEST(PublishRecognition, SourceIsLeftUnchanged) {
     prepareConsoleState(state, "", 0);
     publishRecognition(&image, state, aztecOnly(decoder));
     EXPECT_EQ(cv::norm(image, copy, cv::NORM_INF), 0.0);
+}
+
+TEST(PublishRecognition, AnySymbologyPublishesTheTextOfEverySymbolOnce) {
+    // The three samples side by side on a light ground.
+    std::vector<cv::Mat> samples;
+    for (const char* file :
+         {"samples/aztec-compact-L3.png", "samples/datamatrix-18x18.png", "samples/pdf417-3x17.png"}) {
+        samples.push_back(loadColourImage(file));
+        ASSERT_FALSE(samples.back().empty()) << file;
+    }
+    int width = 40;
+    int height = 0;
+    for (const cv::Mat& sample : samples) {
+        width += sample.cols + 40;
+        height = std::max(height, sample.rows + 80);
+    }
+    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(255, 255, 255));
+    int x = 40;
+    for (const cv::Mat& sample : samples) {
+        sample.copyTo(picture(cv::Rect(x, 40, sample.cols, sample.rows)));
+        x += sample.cols + 40;
+    }
+    AppState state;
+    state.anySymbology = true;
+    std::vector<std::string> published;
+    state.publishText = [&](const char* text) { published.emplace_back(text); };
+    publishRecognition(&picture, state);
+    ASSERT_EQ(published.size(), 1U);
+    EXPECT_EQ(published.front(),
+              "Bell Give 2299, vary Rule$ tend PATH\n"
+              "Away aged post call THEY wall Test best Mill\" data/ hunt 540) home K\n"
+              "9 This@ 31 Dead high");
+    EXPECT_EQ(state.successFrames.load(), kSuccessFrames);
 }
 
 }  // namespace

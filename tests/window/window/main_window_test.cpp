@@ -37,6 +37,7 @@ class MainWindowTest : public ::testing::Test {
         texts.setEntry(8, "CODE3", "PDF417");
         texts.setEntry(9, "HELP", "Help");
         texts.setEntry(10, "HELP1", "About");  // FILE2 and CODE are missing on purpose
+        texts.setEntry(11, "CODE4", "Any symbology");
     }
 
     // Creates the window as the start-up does; the camera thread then runs over `cameraFrames`.
@@ -76,7 +77,10 @@ TEST_F(MainWindowTest, MenusFollowTheTableWithTextsFromTheTextFile) {
     const std::vector<std::vector<std::pair<int, std::string>>> entries = {
         {{cmd::kOpenFile, "Open"}, {cmd::kMirror, "Mirror"}, {cmd::kExit, ""}},
         {{cmd::kCameraMode, "Camera"}, {cmd::kFileMode, "File mode"}},
-        {{cmd::kAztec, "Aztec"}, {cmd::kDataMatrix, "DataMatrix"}, {cmd::kPdf417, "PDF417"}},
+        {{cmd::kAztec, "Aztec"},
+         {cmd::kDataMatrix, "DataMatrix"},
+         {cmd::kPdf417, "PDF417"},
+         {cmd::kAnySymbology, "Any symbology"}},
         {{cmd::kAbout, "About"}}};
     for (std::size_t d = 0; d < dropDowns.size(); ++d) {
         EXPECT_EQ(windows.menuBar[d].command, dropDowns[d].first);
@@ -165,6 +169,27 @@ TEST_F(MainWindowTest, SymbologyCommandsMoveTheCheckOnlyFromAKnownOtherMode) {
                 << c.modeBefore << " -> " << c.command << ", entry " << symbology;
         }
     }
+}
+
+TEST_F(MainWindowTest, AnySymbologyTakesTheCheckAndASymbologyTakesItBack) {
+    state.mode = SymbologyMode::DataMatrix;
+    create();
+    windows.command(cmd::kAnySymbology);
+    EXPECT_TRUE(state.anySymbology);
+    EXPECT_EQ(state.mode.load(), SymbologyMode::DataMatrix);  // kept for the settings file
+    EXPECT_TRUE(windows.isChecked(cmd::kAnySymbology));
+    EXPECT_FALSE(windows.isChecked(cmd::kDataMatrix));
+    // The symbology it had: chosen again all the same.
+    windows.command(cmd::kDataMatrix);
+    EXPECT_FALSE(state.anySymbology);
+    EXPECT_FALSE(windows.isChecked(cmd::kAnySymbology));
+    EXPECT_TRUE(windows.isChecked(cmd::kDataMatrix));
+    windows.command(cmd::kAnySymbology);
+    windows.command(cmd::kPdf417);
+    EXPECT_EQ(state.mode.load(), SymbologyMode::Pdf417);
+    EXPECT_TRUE(windows.isChecked(cmd::kPdf417));
+    EXPECT_FALSE(windows.isChecked(cmd::kDataMatrix));
+    EXPECT_FALSE(windows.isChecked(cmd::kAnySymbology));
 }
 
 TEST_F(MainWindowTest, CameraAndFileModeSwitchOnlyFromTheOtherMode) {

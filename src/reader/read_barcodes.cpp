@@ -1,0 +1,700 @@
+// Every symbol of a picture: each symbology read as readBarcode reads it; a symbol read is painted
+// over with the ground around it and the picture read again, so the next symbol of the same kind
+// (which the decoders would not reach past the first) comes forward.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "reader/extended_attempts.h"
+#include "reader/opencv_adapter.h"
+#include "reader/reader.h"
+#include "reader/result_access.h"
+
+namespace plexore {
+
+namespace {
+
+// Symbologies in reading order: the Data Matrix finder takes the largest region of the picture, so
+// the symbols of the other two are painted over before it looks.
+constexpr std::array<Symbology, 3> kReadingOrder{Symbology::Aztec, Symbology::Pdf417, Symbology::DataMatrix};
+
+// Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
+constexpr int kMaxRounds = 3;
+
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+using Quad = std::array<PointF, 4>;
+
+Quad quadOf(const Result& result) {
+    Quad quad;
+    for (std::size_t i = 0; i < 4; ++i) {
+        quad[i] =
+            PointF{static_cast<double>(result.position()[i].x), static_cast<double>(result.position()[i].y)};
+    }
+    return quad;
+}
+
+PointF centreOf(const Quad& quad) {
+    PointF c;
+    for (const PointF& p : quad) {
+        c.x += p.x / 4;
+        c.y += p.y / 4;
+    }
+    return c;
+}
+
+// The quad pushed outwards by `margin` pixels at every corner.
+Quad grown(const Quad& quad, double margin) {
+    const PointF c = centreOf(quad);
+    Quad out = quad;
+    for (PointF& p : out) {
+        const double dx = p.x - c.x;
+        const double dy = p.y - c.y;
+        const double length = std::hypot(dx, dy);
+        if (length > 0) {
+            p.x += dx / length * margin * std::sqrt(2.0);
+            p.y += dy / length * margin * std::sqrt(2.0);
+        }
+    }
+    return out;
+}
+
+double cross(const PointF& o, const PointF& a, const PointF& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Either winding: mirrored symbols give their corners the other way round.
+bool inside(const Quad& quad, const PointF& p) {
+    bool negative = false;
+    bool positive = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double side = cross(quad[i], quad[(i + 1) % 4], p);
+        negative = negative || side < 0;
+        positive = positive || side > 0;
+    }
+    return !(negative && positive);
+}
+
+// The width of a module, from the symbol's size: the margin painted over with it covers the finder
+// patterns even where the reported corners fall a module short.
+double moduleOf(const Result& result, const Quad& quad) {
+    const double top = std::hypot(quad[1].x - quad[0].x, quad[1].y - quad[0].y);
+    int modules = result.columns();
+    if (result.symbology() == Symbology::Pdf417) {
+        // Start, left indicator, data, right indicator, stop (compact: start, indicator, data, stop).
+        modules = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
+    }
+    return modules > 0 ? top / modules : 1.0;
+}
+
+std::uint8_t groundAround(const cv::Mat& grey, const Quad& quad) {
+    std::vector<std::uint8_t> values;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PointF& a = quad[i];
+        const PointF& b = quad[(i + 1) % 4];
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y)));
+        for (int k = 0; k < steps; ++k) {
+            const int x = static_cast<int>(std::lround(a.x + (b.x - a.x) * k / steps));
+            const int y = static_cast<int>(std::lround(a.y + (b.y - a.y) * k / steps));
+            if (x >= 0 && y >= 0 && x < grey.cols && y < grey.rows) {
+                values.push_back(grey.at<std::uint8_t>(y, x));
+            }
+        }
+    }
+    if (values.empty()) {
+        return 255;
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// Fills the convex `quad` with `value`, row by row between the edges' crossings.
+void fillQuad(cv::Mat& grey, const Quad& quad, std::uint8_t value) {
+    double top = quad[0].y;
+    double bottom = quad[0].y;
+    for (const PointF& p : quad) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int y1 = std::min(grey.rows - 1, static_cast<int>(std::ceil(bottom)));
+    for (int y = y0; y <= y1; ++y) {
+        double left = grey.cols;
+        double right = -1;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const PointF& a = quad[i];
+            const PointF& b = quad[(i + 1) % 4];
+            if ((y < std::min(a.y, b.y)) || (y > std::max(a.y, b.y))) {
+                continue;
+            }
+            const double x = a.y == b.y ? std::min(a.x, b.x) : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            const double xOther = a.y == b.y ? std::max(a.x, b.x) : x;
+            left = std::min(left, x);
+            right = std::max(right, xOther);
+        }
+        const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+        const int x1 = std::min(grey.cols - 1, static_cast<int>(std::ceil(right)));
+        if (x0 <= x1) {
+            std::fill(grey.ptr<std::uint8_t>(y) + x0, grey.ptr<std::uint8_t>(y) + x1 + 1, value);
+        }
+    }
+}
+
+// A located symbol that did not decode: the kind of the furthest failure of the attempts.
+ErrorKind failureKind(Symbology symbology, int status) {
+    switch (symbology) {
+        case Symbology::Aztec:  // mode message or data uncorrectable; text or character set failed
+            return status == 8 || status == 9     ? ErrorKind::Checksum
+                   : status == 10 || status == 11 ? ErrorKind::Format
+                                                  : ErrorKind::None;
+        case Symbology::DataMatrix:  // a block uncorrectable; the codeword stage or character set failed
+            return status == 5                   ? ErrorKind::Checksum
+                   : status == 6 || status == 12 ? ErrorKind::Format
+                                                 : ErrorKind::None;
+        case Symbology::Pdf417:  // uncorrectable; the codewords or character set failed
+            return status == -1                   ? ErrorKind::Checksum
+                   : status == -2 || status == -3 ? ErrorKind::Format
+                                                  : ErrorKind::None;
+    }
+    return ErrorKind::None;
+}
+
+std::optional<Result> failureOf(const Result& unread) {
+    ErrorKind worst = ErrorKind::None;
+    std::string stage;
+    for (const AttemptReport& attempt : unread.attempts()) {
+        const ErrorKind kind = failureKind(unread.symbology(), attempt.status);
+        if (kind == ErrorKind::Format || (kind == ErrorKind::Checksum && worst == ErrorKind::None)) {
+            worst = kind;
+            stage = attempt.stage;
+        }
+    }
+    if (worst == ErrorKind::None) {
+        return std::nullopt;
+    }
+    return detail::ResultAccess::failure(unread.symbology(), worst, stage, unread.attempts());
+}
+
+// Areas of ink that can each hold one symbol: the picture in cells of `cell` pixels, a cell dark when
+// any of its pixels is at most the classic first threshold, dark cells joined with those up to two
+// cells away, each joined group's box (grown by a border) an area. The decoders find one symbol of
+// their kind per picture (the Aztec finder gives up on two bullseyes, the Data Matrix finder takes the
+// largest region), so symbols side by side are read from such areas one by one.
+// The picture in cells of `cell` pixels, 1 where a pixel of the cell is at most the classic first
+// threshold.
+struct DarkCells {
+    int cell = 1;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> dark;
+};
+
+DarkCells darkCellsOf(const cv::Mat& grey, int cell) {
+    DarkCells cells{cell, (grey.cols + cell - 1) / cell, (grey.rows + cell - 1) / cell, {}};
+    cells.dark.assign(static_cast<std::size_t>(cells.columns) * cells.rows, 0);
+    std::vector<std::uint8_t> darkest(static_cast<std::size_t>(grey.cols));
+    for (int cy = 0; cy < cells.rows; ++cy) {
+        // The darkest pixel of each column over the cell's rows, then of each cell's columns.
+        std::fill(darkest.begin(), darkest.end(), 255);
+        for (int y = cy * cell; y < std::min(grey.rows, (cy + 1) * cell); ++y) {
+            const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
+            for (int x = 0; x < grey.cols; ++x) {
+                darkest[static_cast<std::size_t>(x)] =
+                    std::min(darkest[static_cast<std::size_t>(x)], line[x]);
+            }
+        }
+        std::uint8_t* row = cells.dark.data() + static_cast<std::size_t>(cy) * cells.columns;
+        for (int cx = 0; cx < cells.columns; ++cx) {
+            const auto from = darkest.begin() + cx * cell;
+            const auto to = darkest.begin() + std::min(grey.cols, (cx + 1) * cell);
+            row[cx] = *std::min_element(from, to) <= 128 ? 1 : 0;
+        }
+    }
+    return cells;
+}
+
+// The same cells `factor` times as large: dark where any of the small ones is.
+DarkCells pooled(const DarkCells& small, int factor) {
+    DarkCells large{
+        small.cell * factor, (small.columns + factor - 1) / factor, (small.rows + factor - 1) / factor, {}};
+    large.dark.assign(static_cast<std::size_t>(large.columns) * large.rows, 0);
+    for (int cy = 0; cy < small.rows; ++cy) {
+        for (int cx = 0; cx < small.columns; ++cx) {
+            large.dark[static_cast<std::size_t>(cy / factor) * large.columns + cx / factor] |=
+                small.dark[static_cast<std::size_t>(cy) * small.columns + cx];
+        }
+    }
+    return large;
+}
+
+std::vector<cv::Rect> inkAreas(const DarkCells& cells, cv::Size size) {
+    const int cell = cells.cell;
+    const int columns = cells.columns;
+    const int rows = cells.rows;
+    const std::vector<std::uint8_t>& dark = cells.dark;
+    // Cells joined with those up to two cells away: each dark cell spread over the 2x2 block it
+    // starts, the blocks joined where they touch, corners included (2 marks a spread cell taken).
+    std::vector<std::uint8_t> spread(dark.size(), 0);
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int cx = 0; cx < columns; ++cx) {
+            if (dark[static_cast<std::size_t>(cy) * columns + cx] == 0) {
+                continue;
+            }
+            for (int ny = cy; ny <= std::min(rows - 1, cy + 1); ++ny) {
+                std::uint8_t* line = spread.data() + static_cast<std::size_t>(ny) * columns;
+                std::fill(line + cx, line + std::min(columns, cx + 2), 1);
+            }
+        }
+    }
+    std::vector<cv::Rect> boxes;
+    std::vector<int> darkCells;
+    std::vector<int> stack;
+    for (std::size_t start = 0; start < spread.size(); ++start) {
+        if (spread[start] != 1 || dark[start] == 0) {
+            continue;
+        }
+        int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
+        int count = 0;
+        spread[start] = 2;
+        stack.assign(1, static_cast<int>(start));
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int cx = at % columns;
+            const int cy = at / columns;
+            if (dark[static_cast<std::size_t>(at)] != 0) {
+                ++count;
+                x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+            }
+            for (int ny = std::max(0, cy - 1); ny <= std::min(rows - 1, cy + 1); ++ny) {
+                for (int nx = std::max(0, cx - 1); nx <= std::min(columns - 1, cx + 1); ++nx) {
+                    const std::size_t n = static_cast<std::size_t>(ny) * columns + nx;
+                    if (spread[n] == 1) {
+                        spread[n] = 2;
+                        stack.push_back(static_cast<int>(n));
+                    }
+                }
+            }
+        }
+        boxes.emplace_back(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        darkCells.push_back(count);
+    }
+    std::vector<cv::Rect> areas;
+    const cv::Rect picture(0, 0, size.width, size.height);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const cv::Rect& b = boxes[i];
+        // A symbol's cells are mostly dark (a module of ink in nearly every cell); the outlines of
+        // things in a photo leave most of their box light.
+        if (2 * darkCells[i] < b.area()) {
+            continue;
+        }
+        // Smaller than a symbol of 10 modules at 2 pixels, or as long and thin as a line of text.
+        if (b.width * cell < 20 || b.height * cell < 20 ||
+            std::max(b.width, b.height) > 12 * std::min(b.width, b.height)) {
+            continue;
+        }
+        // A light border of at least 20 pixels: the finders want ground around the symbol.
+        const int border = std::max(2 * cell, 20);
+        const cv::Rect area = cv::Rect(b.x * cell - border, b.y * cell - border, b.width * cell + 2 * border,
+                                       b.height * cell + 2 * border) &
+                              picture;
+        // Nearly the whole picture, which has been read already.
+        if (static_cast<long long>(area.area()) * 10 <= static_cast<long long>(picture.area()) * 8) {
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
+// Whether the corners can be those of the symbol the decoder says it read: going round one way, opposite
+// sides of like length, every side at least about a pixel per module. A decoder that reads a symbol from a
+// few lines of clutter (a small Data Matrix has only five check codewords) gives corners that fail it.
+bool plausibleCorners(const Result& result) {
+    if (!result.hasPosition()) {
+        return true;  // nothing to check; the decoders that give no corners read whole pictures only
+    }
+    const Quad q = quadOf(result);
+    int positive = 0;
+    int negative = 0;
+    std::array<double, 4> side{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double turn = cross(q[i], q[(i + 1) % 4], q[(i + 2) % 4]);
+        positive += turn > 0 ? 1 : 0;
+        negative += turn < 0 ? 1 : 0;
+        side[i] = std::hypot(q[(i + 1) % 4].x - q[i].x, q[(i + 1) % 4].y - q[i].y);
+    }
+    if (positive != 4 && negative != 4) {
+        return false;
+    }
+    constexpr double kMostSideRatio = 1.6;
+    // The ends of a PDF417 symbol are where its start and stop patterns were followed: under
+    // perspective or cut rows they differ much; its top and bottom edges still match.
+    const std::size_t pairs = result.symbology() == Symbology::Pdf417 ? 1 : 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        if (std::max(side[i], side[i + 2]) > kMostSideRatio * std::min(side[i], side[i + 2])) {
+            return false;
+        }
+    }
+    int across = result.columns();
+    int down = result.rows();
+    if (result.symbology() == Symbology::Pdf417) {
+        across = 17 * (result.columns() + (result.compact() ? 2 : 4)) + 1;
+    }
+    // Corners on the outer modules' pixels: a symbol drawn a pixel per module spans one pixel less.
+    constexpr double kLeastModulePixels = 0.8;
+    return std::min(side[0], side[2]) >= kLeastModulePixels * across &&
+           std::min(side[1], side[3]) >= kLeastModulePixels * down;
+}
+
+class MultiReader {
+  public:
+    MultiReader(const cv::Mat& grey, const ReadOptions& options) : working_(grey), options_(options) {}
+
+    // The whole picture until nothing more is found, the limit is reached or (pure) the first symbol;
+    // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
+    // cell size (close symbols part at the fine one, large modules hold together at the coarse one).
+    void readAll() {
+        readArea(cv::Rect(0, 0, working_.cols, working_.rows));
+        // One symbol asked for: the reading of readBarcode, at its cost.
+        if (options_.pure || options_.maxSymbols == 1) {
+            return;
+        }
+        // An area is first read at the first classic threshold alone; the other classic attempts and
+        // the extended ones run only where that got some way into a symbol (for PDF417 also where bars
+        // stand turned): pictures without a symbol have many areas of clutter, and each attempt on
+        // them costs time and is one more chance of a false reading.
+        areaGate_ = true;
+        const int longSide = std::max(working_.cols, working_.rows);
+        const int fine = std::max(2, longSide / 256);
+        const int factor = std::max(2, std::max(4, longSide / 64) / fine);
+        DarkCells cells = darkCellsOf(working_, fine);
+        // At most one area and nothing read: one symbol at most, which the whole picture's reading
+        // has had its chance at; a part of the picture read again could only add a false reading.
+        if (results_.empty() && inkAreas(cells, working_.size()).size() <= 1) {
+            return;
+        }
+        const int paintedBefore = painted_;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                // The symbols read at the fine cells are painted over by now.
+                cells = pooled(painted_ != paintedBefore ? darkCellsOf(working_, fine) : cells, factor);
+            }
+            const std::vector<cv::Rect> areas = inkAreas(cells, working_.size());
+            for (const cv::Rect& area : areas) {
+                if (full()) {
+                    return;
+                }
+                if (!coveredByKnown(area) && !readBefore(area)) {
+                    areasRead_.push_back(area);
+                    changed_ = {true, true, true};
+                    readArea(area);
+                }
+            }
+            if (pass == 0) {
+                readBarRuns(areas, fine);
+            }
+        }
+    }
+
+    std::vector<Result>& results() { return results_; }
+    std::vector<Result>& failures() {
+        if (options_.returnErrors && failures_.empty()) {
+            findFailures();
+        }
+        return failures_;
+    }
+
+  private:
+    bool full() const {
+        return (options_.maxSymbols > 0 && static_cast<int>(results_.size()) >= options_.maxSymbols) ||
+               (options_.pure && !results_.empty());
+    }
+
+    // Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
+    void readArea(const cv::Rect& area) {
+        for (int round = 0; round < kMaxRounds; ++round) {
+            bool read = false;
+            for (const Symbology symbology : kReadingOrder) {
+                const auto index = static_cast<std::size_t>(symbology);
+                if (!options_.symbologies.contains(symbology) || !changed_[index]) {
+                    continue;
+                }
+                read = true;
+                readSymbology(symbology, area);
+                changed_[index] = false;
+                if (full()) {
+                    return;
+                }
+            }
+            if (!read) {
+                return;
+            }
+        }
+    }
+
+    // A PDF417 symbol of large modules comes apart at the fine cells into areas of its bars, side by
+    // side with like top and bottom (one above the other when it is turned): runs of two to eight such
+    // areas are read together for PDF417.
+    void readBarRuns(std::vector<cv::Rect> areas, int cell) {
+        if (!options_.symbologies.contains(Symbology::Pdf417)) {
+            return;
+        }
+        std::erase_if(areas, [this](const cv::Rect& area) { return coveredByKnown(area); });
+        for (const bool across : {true, false}) {
+            // Across: like top and bottom, ordered left to right; else like left and right, top to bottom.
+            const auto along = [across](const cv::Rect& r) { return across ? r.x : r.y; };
+            const auto extent = [across](const cv::Rect& r) { return across ? r.width : r.height; };
+            const auto sideA = [across](const cv::Rect& r) { return across ? r.y : r.x; };
+            const auto sideB = [across](const cv::Rect& r) {
+                return across ? r.y + r.height : r.x + r.width;
+            };
+            std::sort(areas.begin(), areas.end(),
+                      [&](const cv::Rect& a, const cv::Rect& b) { return along(a) < along(b); });
+            for (std::size_t first = 0; first < areas.size(); ++first) {
+                std::vector<cv::Rect> run{areas[first]};
+                for (std::size_t next = first + 1; next < areas.size() && run.size() < 8; ++next) {
+                    const cv::Rect& last = run.back();
+                    const cv::Rect& candidate = areas[next];
+                    const bool aligned = std::abs(sideA(candidate) - sideA(last)) <= 2 * cell &&
+                                         std::abs(sideB(candidate) - sideB(last)) <= 2 * cell;
+                    if (aligned && along(candidate) - (along(last) + extent(last)) <= 8 * cell) {
+                        run.push_back(candidate);
+                        cv::Rect joined = run.front();
+                        for (const cv::Rect& part : run) {
+                            joined |= part;
+                        }
+                        if (!coveredByKnown(joined) && !readBefore(joined)) {
+                            areasRead_.push_back(joined);
+                            readSymbology(Symbology::Pdf417, joined);
+                        }
+                        if (full()) {
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Reads `symbology` in `area` until it finds nothing new.
+    void readSymbology(Symbology symbology, const cv::Rect& area) {
+        const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+        std::vector<Attempt> storage;
+        const AttemptPlan plan = attemptPlanFor(options_, row, storage);
+        // The first look at an area: the first classic threshold alone.
+        AttemptPlan firstLook = plan;
+        firstLook.classic = classicAttempts().first(1);
+        firstLook.extendedOn = false;
+        while (!full()) {
+            const cv::Mat part = working_(area);
+            const AttemptPlan* used = areaGate_ ? &firstLook : &plan;
+            Recognition recognition = recognize(part, row, *used);
+            if (areaGate_ && !recognition.found() && row != nullptr &&
+                showsAnySymbol(*row, recognition, part)) {
+                used = &plan;
+                recognition = recognize(part, row, plan);
+            }
+            if (areaGate_ && recognition.found() && !confirmed(recognition, area, row, *used)) {
+                break;
+            }
+            Result result =
+                detail::ResultAccess::from(recognition, symbology, area.height, options_.textMode);
+            detail::ResultAccess::movePosition(result, 1.0, area.x, area.y);
+            if (!result.valid()) {
+                break;
+            }
+            if (!plausibleCorners(result)) {
+                break;  // not a symbol: nothing is painted over, so reading again would give it again
+            }
+            if (isKnown(result)) {
+                break;  // painting over did not take it away: nothing new behind it
+            }
+            results_.push_back(std::move(result));
+            // The other symbologies look again at the picture without it.
+            for (std::size_t other = 0; other < changed_.size(); ++other) {
+                changed_[other] = changed_[other] || other != static_cast<std::size_t>(symbology);
+            }
+            if (!results_.back().hasPosition()) {
+                break;  // nowhere to paint over
+            }
+            paintOver(results_.back());
+        }
+    }
+
+    // A reading of an area is one more chance of a false acceptance: it stands only when the area
+    // taken a little larger reads the same.
+    bool confirmed(const Recognition& recognition, const cv::Rect& area, const SymbologyRow* row,
+                   const AttemptPlan& plan) const {
+        constexpr int kWider = 8;
+        const cv::Rect wider =
+            cv::Rect(area.x - kWider, area.y - kWider, area.width + 2 * kWider, area.height + 2 * kWider) &
+            cv::Rect(0, 0, working_.cols, working_.rows);
+        const Recognition again = recognize(working_(wider), row, plan);
+        return again.found() && again.result()->data == recognition.result()->data;
+    }
+
+    bool isKnown(const Result& result) const {
+        for (const Result& earlier : results_) {
+            if (!result.hasPosition() || !earlier.hasPosition()) {
+                if (earlier.symbology() == result.symbology() && earlier.bytes() == result.bytes()) {
+                    return true;
+                }
+                continue;
+            }
+            if (inside(grown(quadOf(earlier), 2), centreOf(quadOf(result)))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An area the coarse cells give again, much as the fine ones gave it.
+    bool readBefore(const cv::Rect& area) const {
+        return std::any_of(areasRead_.begin(), areasRead_.end(), [&](const cv::Rect& earlier) {
+            const long long common = (earlier & area).area();
+            return 10 * common >= 9LL * std::max(earlier.area(), area.area());
+        });
+    }
+
+    // An area whose middle lies in the painted-over box of a symbol read.
+    bool coveredByKnown(const cv::Rect& area) const {
+        const PointF middle{area.x + area.width / 2.0, area.y + area.height / 2.0};
+        for (const Result& earlier : results_) {
+            if (earlier.hasPosition() && inside(grown(quadOf(earlier), 2), middle)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Symbols located but not read, looked for once everything read is painted over, so that what
+    // is left of a symbol read cannot be taken for one.
+    void findFailures() {
+        const cv::Rect whole(0, 0, working_.cols, working_.rows);
+        for (const Symbology symbology : kReadingOrder) {
+            if (!options_.symbologies.contains(symbology)) {
+                continue;
+            }
+            const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+            std::vector<Attempt> storage;
+            const AttemptPlan plan = attemptPlanFor(options_, row, storage);
+            const Recognition recognition = recognize(working_, row, plan);
+            const Result unread =
+                detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
+            if (!unread.valid()) {
+                if (std::optional<Result> failure = failureOf(unread)) {
+                    failures_.push_back(std::move(*failure));
+                }
+            }
+        }
+    }
+
+    void paintOver(const Result& result) {
+        if (!owned_) {
+            working_ = working_.clone();  // the caller's pixels stay untouched
+            owned_ = true;
+        }
+        ++painted_;
+        const Quad quad = quadOf(result);
+        const double margin = std::max(3.0, 2 * moduleOf(result, quad));
+        fillQuad(working_, grown(quad, margin), groundAround(working_, grown(quad, margin + 2)));
+    }
+
+    cv::Mat working_;
+    bool owned_ = false;
+    int painted_ = 0;  // symbols painted over so far
+    const ReadOptions& options_;
+    std::vector<Result> results_;
+    std::vector<Result> failures_;
+    // A classic attempt got some way into a symbol, or (PDF417) the bars stand turned.
+    static bool showsAnySymbol(const SymbologyRow& row, const Recognition& recognition, const cv::Mat& part) {
+        const bool shown = std::any_of(
+            recognition.attempts.begin(), recognition.attempts.end(), [&](const AttemptRecord& r) {
+                return r.end == AttemptEnd::Decoded && showsSymbol(row, r.symbol.status);
+            });
+        return shown || (row.patternEvidence != nullptr && row.patternEvidence(greyPixels(part)) != 0);
+    }
+
+    bool areaGate_ = false;
+    std::vector<cv::Rect> areasRead_;
+    // Per symbology: the picture changed since it was last read to the end.
+    std::array<bool, 3> changed_{true, true, true};
+};
+
+cv::Mat greyOf(const ImageView& image) {
+    const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
+    // Read only: the reader copies before it paints over anything.
+    const cv::Mat wrapped(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                          static_cast<std::size_t>(image.rowStride()));
+    if (image.format() == PixelFormat::Grey) {
+        return wrapped;
+    }
+    cv::Mat grey;
+    try {
+        if (image.format() == PixelFormat::RGB) {
+            // The same grey values as readBarcode's, which reads red-green-blue through blue-green-red.
+            cv::Mat bgr;
+            cv::cvtColor(wrapped, bgr, cv::COLOR_RGB2BGR);
+            convertToGrey(bgr, grey);
+        } else {
+            convertToGrey(wrapped, grey);
+        }
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();  // the only way a conversion of a valid view fails
+    }
+    return grey;
+}
+
+std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options) {
+    MultiReader reader(grey, options);
+    reader.readAll();
+    std::vector<Result> results = std::move(reader.results());
+    for (Result& failure : reader.failures()) {
+        results.push_back(std::move(failure));
+    }
+    return results;
+}
+
+bool anyValid(const std::vector<Result>& results) {
+    return std::any_of(results.begin(), results.end(), [](const Result& r) { return r.valid(); });
+}
+
+}  // namespace
+
+std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& options) {
+    const ImageError error = checkView(image, options.maxPixels);
+    if (error != ImageError::None) {
+        return {detail::ResultAccess::invalid(Symbology::Aztec, error)};
+    }
+    const cv::Mat grey = greyOf(image);
+    std::vector<Result> results = readPicture(grey, options);
+    if (anyValid(results) || !options.extended || !options.tryDownscale ||
+        std::max(grey.cols, grey.rows) < kDownscaleSide) {
+        return results;
+    }
+    cv::Mat half;
+    try {
+        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();
+    }
+    std::vector<Result> small = readPicture(half, options);
+    if (!anyValid(small)) {
+        return results;
+    }
+    for (Result& result : small) {
+        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
+    }
+    return small;
+}
+
+}  // namespace plexore
