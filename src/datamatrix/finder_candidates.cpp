@@ -214,7 +214,8 @@ double barWidth(PictureView picture, const Component& box, int solidSide) {
     if (widths.empty()) {
         return 1.0;
     }
-    std::nth_element(widths.begin(), widths.begin() + widths.size() / 4, widths.end());
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 4),
+                     widths.end());
     return std::max(1.0, static_cast<double>(widths[widths.size() / 4]));
 }
 
@@ -249,15 +250,16 @@ double timingModule(PictureView picture, const Component& box, int side, double 
         }
         lengths.erase(lengths.begin());  // the first run may be a corner's bar
         std::vector<int> sorted = lengths;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                         sorted.end());
         const double median = sorted[sorted.size() / 2];
         const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
             return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
         });
-        if (static_cast<double>(even) >= kLeastEvenShare * lengths.size() &&
+        if (static_cast<double>(even) >= kLeastEvenShare * static_cast<double>(lengths.size()) &&
             static_cast<int>(lengths.size()) > bestRuns) {
             bestRuns = static_cast<int>(lengths.size());
-            best = static_cast<double>(to - from + 1) / (lengths.size() + 1);
+            best = static_cast<double>(to - from + 1) / static_cast<double>(lengths.size() + 1);
         }
     }
     return best;

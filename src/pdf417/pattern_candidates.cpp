@@ -108,8 +108,8 @@ void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterT
     if (chain.size() < static_cast<std::size_t>(kLinesNeeded)) {
         return;
     }
-    std::nth_element(chain.begin(), chain.begin() + chain.size() / 2, chain.end(),
-                     [](const Hit& a, const Hit& b) { return a.module < b.module; });
+    std::nth_element(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(chain.size() / 2),
+                     chain.end(), [](const Hit& a, const Hit& b) { return a.module < b.module; });
     Candidate made;
     made.moduleSize = chain[chain.size() / 2].module;
     // Across the lines: the chain's extent and a margin for rows the scan lines passed between and

@@ -47,8 +47,8 @@ inline constexpr int kNoQuietZoneUpscaledSide = 640;
 
 // The driver hands the decoder the whole binary picture, rows reversed (row 0 is its bottom row).
 // The transforms apply in this order: window, resize, polarity, mirror, turn, pad, scale, then the
-// binarisation.
-struct Attempt {
+// binarisation. The fields stand in that order for the reader, not packed: an attempt list is short.
+struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     Binarisation binarisation = Binarisation::GlobalThreshold;
     double threshold = 128.0;  // GlobalThreshold only
     DecoderOptions decoder{};
