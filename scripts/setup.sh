@@ -10,7 +10,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${PLEXORE_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(cmake g++ make pkg-config libopencv-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
           libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev nlohmann-json3-dev python3-dev pybind11-dev
-          python3-pybind11 python3-numpy python3-pytest python3-opencv python3-distributed)
+          python3-pybind11 python3-numpy python3-pytest python3-opencv python3-distributed python3-pil zint
+          python3-zxing-cpp)
 
 install_missing_packages() {
     local missing=()
