@@ -4,8 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+// Both routines touch every pixel of each pyramid level: where the processor has wider vector
+// registers, a copy built for them (picked once, at load time) runs more pixels per instruction.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__) && !defined(__clang__)
+#define PLEXORE_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define PLEXORE_WIDER_VECTORS
+#endif
+
 namespace plexore {
 
+PLEXORE_WIDER_VECTORS
 void blockThreshold(PictureView grey, MutablePictureView binary, int block, int offset) {
     if (grey.data == nullptr || binary.data == nullptr || grey.width != binary.width ||
         grey.height != binary.height || grey.width <= 0 || grey.height <= 0) {
@@ -89,6 +98,7 @@ void blockThreshold(PictureView grey, MutablePictureView binary, int block, int 
     }
 }
 
+PLEXORE_WIDER_VECTORS
 void halvePicture(PictureView grey, MutablePictureView half) {
     if (grey.data == nullptr || half.data == nullptr || half.width != (grey.width + 1) / 2 ||
         half.height != (grey.height + 1) / 2) {
