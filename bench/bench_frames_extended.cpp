@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
+#include "reader/candidate_attempts.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
-#include "pictures/picture_file.h"
 
 namespace plexore::bench {
 namespace {
@@ -22,7 +23,8 @@ namespace {
 const std::vector<cv::Mat>& cameraFrames() {
     static const std::vector<cv::Mat> frames = [] {
         std::vector<std::string> files;
-        const std::filesystem::path folder = std::filesystem::path(PLEXORE_SOURCE_DIR) / ".." / "shared" / "frames";
+        const std::filesystem::path folder =
+            std::filesystem::path(PLEXORE_SOURCE_DIR) / ".." / "shared" / "frames";
         if (std::filesystem::is_directory(folder)) {
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 if (entry.path().extension() == ".png") {
@@ -80,6 +82,41 @@ BENCHMARK(BM_FramesClassicVsExtended)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The candidate detectors alone on the same frames (grey already made): the pyramid, its block
+// thresholds and the scans, which every frame without a symbol pays in full. Same counter.
+void BM_FrameCandidateDetection(benchmark::State& state) {
+    const std::vector<cv::Mat>& frames = cameraFrames();
+    if (frames.empty()) {
+        state.SkipWithError("no frames at ../shared/frames");
+        return;
+    }
+    const auto mode = static_cast<SymbologyMode>(state.range(0));
+    std::vector<cv::Mat> greys(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        convertToGrey(frames[i], greys[i]);
+    }
+    std::vector<std::vector<double>> times(greys.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < greys.size(); ++i) {
+            const std::clock_t start = std::clock();
+            benchmark::DoNotOptimize(findCandidates(mode, greys[i]));
+            times[i].push_back(1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+        }
+    }
+    std::vector<double> perFrame;
+    for (const std::vector<double>& frameTimes : times) {
+        perFrame.push_back(*std::min_element(frameTimes.begin(), frameTimes.end()));
+    }
+    state.counters["median_frame_ms"] = median(perFrame);
+}
+
+// symbology: 0 Aztec, 1 Data Matrix, 2 PDF417.
+BENCHMARK(BM_FrameCandidateDetection)
+    ->ArgName("symbology")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 }  // namespace plexore::bench

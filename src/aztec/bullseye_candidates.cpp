@@ -165,7 +165,16 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
     for (int y = 0; y < picture.height; y += kRowStep) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
+        const int* lengths = row.lengths.data();
         for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
+            // evenRuns' first test, here where it runs for every window without a call.
+            const int centre = lengths[first + kBullseyeRuns / 2];
+            const int before = lengths[first + kBullseyeRuns / 2 - 1];
+            const int after = lengths[first + kBullseyeRuns / 2 + 1];
+            if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
+                after > 2 * centre + 1) {
+                continue;
+            }
             const double module = evenRuns(row.lengths, first);
             if (module == 0.0) {
                 continue;

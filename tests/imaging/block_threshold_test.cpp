@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace plexore {
@@ -77,16 +78,46 @@ std::vector<std::uint8_t> referenceThreshold(const Grey& grey, int block, int of
 
 TEST(BlockThreshold, EqualsTheMeanOfEachBlockCutByTheEdges) {
     std::mt19937 random(31);
-    for (const auto& [width, height, block] :
-         {std::tuple{23, 17, 7}, std::tuple{40, 9, 31}, std::tuple{5, 30, 3}, std::tuple{12, 12, 61},
-          std::tuple{1, 1, 3}}) {
+    // The last two: a block whose products leave 32 bits (the wide arithmetic) and no offset.
+    for (const auto& [width, height, block, offset] :
+         {std::tuple{23, 17, 7, 4}, std::tuple{40, 9, 31, 4}, std::tuple{5, 30, 3, 4},
+          std::tuple{12, 12, 61, 4}, std::tuple{1, 1, 3, 4}, std::tuple{4100, 2, 4091, 4},
+          std::tuple{70, 21, 15, 0}}) {
         Grey grey{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
         for (std::uint8_t& pixel : grey.pixels) {
             pixel = static_cast<std::uint8_t>(random() % 256);
         }
         std::vector<std::uint8_t> out(grey.pixels.size(), 7);
-        blockThreshold(grey.view(), {out.data(), width, width, height}, block, 4);
-        EXPECT_EQ(out, referenceThreshold(grey, block, 4)) << width << "x" << height << " block " << block;
+        blockThreshold(grey.view(), {out.data(), width, width, height}, block, offset);
+        EXPECT_EQ(out, referenceThreshold(grey, block, offset))
+            << width << "x" << height << " block " << block << " offset " << offset;
+    }
+}
+
+TEST(HalvePicture, EachPixelIsTheRoundedMeanOfItsBlockAndOddEdgesStandAlone) {
+    std::mt19937 random(7);
+    for (const auto& [width, height] :
+         {std::pair{9, 7}, std::pair{16, 4}, std::pair{1, 1}, std::pair{33, 2}}) {
+        Grey grey{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+        for (std::uint8_t& pixel : grey.pixels) {
+            pixel = static_cast<std::uint8_t>(random() % 256);
+        }
+        const int halfWidth = (width + 1) / 2;
+        const int halfHeight = (height + 1) / 2;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(halfWidth) * halfHeight, 7);
+        halvePicture(grey.view(), {out.data(), halfWidth, halfWidth, halfHeight});
+        for (int y = 0; y < halfHeight; ++y) {
+            for (int x = 0; x < halfWidth; ++x) {
+                const auto at = [&](int px, int py) {
+                    return int{grey.pixels[static_cast<std::size_t>(std::min(py, height - 1)) * width +
+                                           std::min(px, width - 1)]};
+                };
+                const int sum =
+                    at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * halfWidth + x], (sum + 2) / 4)
+                    << width << "x" << height << " at " << x << "," << y;
+            }
+        }
     }
 }
 
