@@ -144,6 +144,7 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
             // Never longer than the text and converted from the same runs, so it renders too.
             data_ = message_.render(kBufferSize - 1, content::RenderForm::Data).bytes;
             content_.eci = message_.hasEci();
+            content_.unconverted = message.unconverted;
             content_.gs1 = message.gs1;
         }
     }

@@ -136,6 +136,7 @@ TEST(EciRoundTrip, EverySegmentInItsOwnSetAtEveryQuarterTurn) {
                 EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), expected)
                     << kind.zint << message.zintSegments << " turn " << turn;
                 EXPECT_TRUE(result.hasEci());
+                EXPECT_EQ(result.contentType(), binary ? ContentType::Binary : ContentType::Text);
                 cv::rotate(picture, picture, cv::ROTATE_90_CLOCKWISE);
             }
         }
