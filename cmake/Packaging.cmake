@@ -2,7 +2,7 @@
 # of it (cpack -G DEB in a build configured with -DCMAKE_INSTALL_PREFIX=/usr):
 #   plexore          the command line, its console and window modules, the window's data, manual page,
 #                    bash completion
-#   libplexore1      the shared library
+#   libplexore2      the shared library
 #   libplexore-dev   header, static library, CMake package, pkg-config file
 #   python3-plexore  the Python package for Debian's python3
 include(GNUInstallDirs)
@@ -44,7 +44,7 @@ set(CPACK_DEBIAN_CLI_PACKAGE_SECTION graphics)
 # OpenCV's picture reader is opened at run time for the formats the program reads without it.
 set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS "libopencv-imgcodecs406")
 
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libplexore${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libplexore${PLEXORE_ABI_VERSION})
 set(CPACK_COMPONENT_LIBRARY_DESCRIPTION "Aztec Code, Data Matrix and PDF417 reader: shared library")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 
@@ -54,7 +54,7 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # The static library needs OpenCV's core and image processing at the consumer's link.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "libplexore${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION}), libopencv-core-dev, libopencv-imgproc-dev")
+    "libplexore${PLEXORE_ABI_VERSION} (= ${PROJECT_VERSION}), libopencv-core-dev, libopencv-imgproc-dev")
 # No program in it: nothing for the run-time scan.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 

@@ -79,6 +79,15 @@ bool exceedsSixBitCorrectionShare(int corrected, int codewordCount) noexcept {
     return static_cast<double>(corrected) / codewordCount > static_cast<double>(0.2f);
 }
 
+bool spendsASmallBlocksWholeBudget(int corrected, int checkCodewords) noexcept {
+    // A correction that spends every check codeword leaves none to confirm it. In a small block a
+    // misread sequence lies that close to some codeword often enough to matter (compact one layer,
+    // 6 check codewords: about 1 in 400; 4 check codewords of 8 bits in 40: about 1 in 85), in a
+    // large one next to never, and those keep their whole budget.
+    constexpr int kSmallBlockCheckCodewords = 14;
+    return corrected > 0 && checkCodewords <= kSmallBlockCheckCodewords && 2 * corrected >= checkCodewords;
+}
+
 int correctCodewordBlock(std::int32_t* codewords, int codewordCount, int dataCodewords, int width) noexcept {
     if (width != 6 && width != 8 && width != 10 && width != 12)
         return -1;
@@ -125,6 +134,8 @@ AztecStatus correctAztecCodewords(const std::uint8_t* bits, int bitCount, int la
     if (use != nullptr)
         *use = CorrectionUse{corrected, count - dataCodewords};
     if (width == 6 && exceedsSixBitCorrectionShare(corrected, count))
+        return AztecStatus::DataUncorrectable;
+    if (spendsASmallBlocksWholeBudget(corrected, count - dataCodewords))
         return AztecStatus::DataUncorrectable;
     return decodeAztecText(dataCodewords, width, codewords.data(), text, textLength, content);
 }

@@ -32,6 +32,10 @@ int assembleCodewords(const std::uint8_t* bits, int bitCount, int width, std::in
 // the codec repaired it, because small symbols are easily "repaired" into the wrong message.
 bool exceedsSixBitCorrectionShare(int corrected, int codewordCount) noexcept;
 
+// True when a block of at most 14 check codewords was corrected with all of them (2 * corrected >=
+// checkCodewords): nothing is left to confirm the correction, and such a block is rejected.
+bool spendsASmallBlocksWholeBudget(int corrected, int checkCodewords) noexcept;
+
 // Corrects `codewordCount` codewords of `width` bits in place, the first `dataCodewords` of them data,
 // the rest check codewords, over the field of that width. Returns the codec's count of corrected
 // codewords (0 or more), or -1 when the block is uncorrectable, when dataCodewords is not in

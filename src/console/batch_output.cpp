@@ -160,6 +160,7 @@ int runJsonRequest(const ReadRequest& request) {
     }
     if (!sequences.empty()) {
         std::vector<Result> parts;
+        parts.reserve(sequences.size());
         for (const auto& [file, result] : sequences) {
             parts.push_back(result);
         }

@@ -140,6 +140,7 @@ int runReadMode(const std::vector<std::string>& arguments) {
         std::fflush(stdout);
     }
     std::vector<Result> parts;
+    parts.reserve(sequences.size());
     for (const auto& [file, result] : sequences) {
         parts.push_back(result);
     }

@@ -124,12 +124,10 @@ bool parseReadRequest(const std::vector<std::string>& arguments, ReadRequest& re
                 return false;
             }
             request.options.textMode = *mode;
-        } else if (a == "-") {
-            break;
         } else if (a.rfind("--", 0) == 0) {
             return false;
         } else {
-            break;
+            break;  // the first file, a lone "-" too
         }
     }
     request.files.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());

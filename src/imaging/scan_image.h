@@ -64,12 +64,14 @@ struct BasicPictureView {
         : data(pixels), width(w), stride(rowBytes), height(h), format(pixelFormat) {}
     // The pixels of a record, whether it owns them or not. Implicit, so that a decoder holding a record
     // hands it to the toolkit as it is.
-    constexpr BasicPictureView(const ScanImage& picture) noexcept  // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    constexpr BasicPictureView(const ScanImage& picture) noexcept
         : BasicPictureView(picture.data, picture.width, picture.stride, picture.height, picture.format) {}
     // A writable view reads as a read-only one.
     template <typename Other>
     requires std::is_convertible_v<Other*, Pixel*>
-    constexpr BasicPictureView(const BasicPictureView<Other>& other) noexcept  // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    constexpr BasicPictureView(const BasicPictureView<Other>& other) noexcept
         : BasicPictureView(other.data, other.width, other.stride, other.height, other.format) {}
 };
 

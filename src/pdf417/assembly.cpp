@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf417/ecc929.h"
+#include "pdf417/line_agreement.h"
 
 namespace plexore::pdf417 {
 
@@ -23,6 +24,40 @@ bool lengthFitsTheCheckCodewords(const std::int32_t* sequence, int n, int used) 
         return false;
     }
     return k == used || isCodeword929(sequence, n, k);
+}
+
+// The correction runs with unread cells as zeros, so it may leave one unchanged and call its value
+// 0. An unread cell is an erasure all the same (one check codeword), a read codeword it changed an
+// error (two): past k in all, the sequence lies beyond the correction's reach and the codeword it
+// found is one of many, not the symbol's. At exactly k no check codeword is left to confirm
+// anything (with two check codewords, a sequence of misread codewords "corrects" with one change
+// about n times in 929, and two unread cells always fill): then every read codeword it changed
+// must have been read as its new value by some scan line of its row, and no cell may be unread, as
+// nothing would vouch for its value or for the codewords read around it.
+bool correctionStands(const CodewordMatrix& matrix, int dataColumns, const PatternStore& store,
+                      const std::vector<std::int32_t>& received, const std::int32_t* corrected, int k) {
+    int used = 0;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const bool unread = matrix.cells[index / dataColumns][index % dataColumns + 1] < 0;
+        used += unread ? 1 : corrected[i] != received[i] ? 2 : 0;
+    }
+    if (used < k) {
+        return true;
+    }
+    if (used > k) {
+        return false;
+    }
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const int row = index / dataColumns;
+        const int column = index % dataColumns + 1;
+        const bool unread = matrix.cells[row][column] < 0;
+        if (unread || (corrected[i] != received[i] && !someLineRead(store, row, column, corrected[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The level the row indicators declare: of every indicator that carries it (the left one in rows
@@ -50,7 +85,7 @@ int declaredLevel(const CodewordMatrix& matrix, int rowCount, int dataColumns) {
 }
 }  // namespace
 
-int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns,
+int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColumns, const PatternStore& store,
                        pdf417::HighLevelDecoder& decoder, std::vector<std::int32_t>& sequence, char* text,
                        int capacity) {
     if (rowCount < 0 || rowCount > kMaxRows || dataColumns < 0 || dataColumns > kMaxDataColumns) {
@@ -72,6 +107,7 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     if (k < kMinCheckCodewords) {
         return -1;
     }
+    const std::vector<std::int32_t> received(sequence.begin(), sequence.begin() + n);
     const int corrections = rsDecode929(sequence.data(), n, k);
     if (corrections < 0 || corrections > kMaxCorrections) {
         return -1;
@@ -82,6 +118,11 @@ int assembleAndCorrect(const CodewordMatrix& matrix, int rowCount, int dataColum
     if (!lengthFitsTheCheckCodewords(sequence.data(), n, k) ||
         (level >= 0 && n - sequence[0] != 2 << level)) {
         return -4;
+    }
+    // Measured against the check codewords the corrected descriptor leaves: where it leaves more
+    // than were used, the sequence is a codeword with all of them, and those confirm the correction.
+    if (!correctionStands(matrix, dataColumns, store, received, sequence.data(), n - sequence[0])) {
+        return -1;
     }
     const pdf417::HighLevelStatus status = decoder.decodeHighLevel(sequence.data(), n);
     if (status == pdf417::HighLevelStatus::ConversionFailed) {

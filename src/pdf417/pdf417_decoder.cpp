@@ -44,7 +44,7 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
                               ? correctByLevel(detection.matrix, detection.rows, detection.dataColumns,
                                                detection.ecLevel, highLevel_, sequence_, text, kTextCapacity)
                               : assembleAndCorrect(detection.matrix, detection.rows, detection.dataColumns,
-                                                   highLevel_, sequence_, text, kTextCapacity);
+                                                   store_, highLevel_, sequence_, text, kTextCapacity);
     if (corrected >= 0) {
         return Pdf417Status::Ok;
     }

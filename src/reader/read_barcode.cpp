@@ -1,4 +1,3 @@
-#include <array>
 #include <cstddef>
 #include <new>
 #include <opencv2/core.hpp>
@@ -6,6 +5,7 @@
 
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "reader/public_names.h"
 #include "reader/reader.h"
 #include "reader/recognition.h"
 #include "reader/result_access.h"
@@ -41,27 +41,7 @@ cv::Mat pictureOf(const ImageView& image) {
     return bgr;
 }
 
-// The public names of the registry's modes, both ways.
-struct PublicName {
-    Symbology symbology;
-    SymbologyMode mode;
-};
-constexpr std::array<PublicName, 3> kPublicNames{{
-    {Symbology::Aztec, SymbologyMode::Aztec},
-    {Symbology::DataMatrix, SymbologyMode::DataMatrix},
-    {Symbology::Pdf417, SymbologyMode::Pdf417},
-}};
-
 }  // namespace
-
-SymbologyMode modeOf(Symbology symbology) {
-    for (const PublicName& name : kPublicNames) {
-        if (name.symbology == symbology) {
-            return name.mode;
-        }
-    }
-    return SymbologyMode::None;
-}
 
 AttemptPlan attemptPlanFor(const ReadOptions& options, const SymbologyRow* row,
                            std::vector<Attempt>& storage) {
@@ -121,15 +101,6 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOp
     const Symbology symbology =
         row != nullptr ? publicSymbology(row->mode).value_or(Symbology::Aztec) : Symbology::Aztec;
     return readBarcode(image, row, symbology, options);
-}
-
-std::optional<Symbology> publicSymbology(SymbologyMode mode) {
-    for (const PublicName& name : kPublicNames) {
-        if (name.mode == mode) {
-            return name.symbology;
-        }
-    }
-    return std::nullopt;
 }
 
 ImageView bgrView(const cv::Mat& image) {

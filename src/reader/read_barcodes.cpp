@@ -633,8 +633,8 @@ class MultiReader {
 cv::Mat greyOf(const ImageView& image) {
     const int type = image.format() == PixelFormat::Grey ? CV_8UC1 : CV_8UC3;
     // Read only: the reader copies before it paints over anything.
-    const cv::Mat wrapped(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
-                          static_cast<std::size_t>(image.rowStride()));
+    cv::Mat wrapped(image.height(), image.width(), type, const_cast<std::uint8_t*>(image.data()),
+                    static_cast<std::size_t>(image.rowStride()));
     if (image.format() == PixelFormat::Grey) {
         return wrapped;
     }

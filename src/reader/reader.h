@@ -3,10 +3,10 @@
 // console's tests run it with stand-in decoders); the public readBarcode reads with the standard row.
 
 #include <opencv2/core.hpp>
-#include <optional>
 #include <vector>
 
 #include "plexore/plexore.h"
+#include "reader/public_names.h"
 #include "reader/recognition.h"
 #include "reader/read_workspace.h"
 #include "reader/symbology.h"
@@ -29,10 +29,6 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology sy
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
 
-// The decoder table mode of a public symbology.
-SymbologyMode modeOf(Symbology symbology);
-// The public name of a registry mode; none for a mode outside the three.
-std::optional<Symbology> publicSymbology(SymbologyMode mode);
 
 // A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.
 ImageView bgrView(const cv::Mat& image);

@@ -14,7 +14,7 @@ struct detail::ResultAccess {
     // The chosen attempt's symbol of `recognition`; `height` turns the decoders' bottom-up rows.
     static Result from(const Recognition& recognition, Symbology symbology, int height, TextMode textMode);
     // A located symbol that could not be decoded: kind and message, no data.
-    static Result failure(Symbology symbology, ErrorKind kind, std::string message,
+    static Result failure(Symbology symbology, ErrorKind kind, const std::string& message,
                           const std::vector<AttemptReport>& attempts);
     static Result incomplete(Symbology symbology, std::string message);
     // `first` with the bytes of the whole sequence and no place in it.

@@ -206,7 +206,7 @@ Result detail::ResultAccess::from(const Recognition& recognition, Symbology symb
     return result;
 }
 
-Result detail::ResultAccess::failure(Symbology symbology, ErrorKind kind, std::string message,
+Result detail::ResultAccess::failure(Symbology symbology, ErrorKind kind, const std::string& message,
                                      const std::vector<AttemptReport>& attempts) {
     Result result;
     result.symbology_ = symbology;

@@ -14,18 +14,6 @@ int channelsOf(PixelFormat format) {
     return format == PixelFormat::Grey ? 1 : 3;
 }
 
-const char* toString(Symbology symbology) {
-    switch (symbology) {
-        case Symbology::Aztec:
-            return "aztec";
-        case Symbology::DataMatrix:
-            return "datamatrix";
-        case Symbology::Pdf417:
-            return "pdf417";
-    }
-    return "";
-}
-
 const char* toString(ImageError error) {
     switch (error) {
         case ImageError::None:

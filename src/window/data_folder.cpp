@@ -66,7 +66,7 @@ std::string userConfigDirectoryFromEnvironment() {
 }
 
 std::string chooseSettingsPlace(const std::string& dataFolder, AppState& state) {
-    const std::string beside = dataFolder + "/" + kSettingsPath;
+    std::string beside = dataFolder + "/" + kSettingsPath;
     state.settingsPath = beside;
     if (canReplaceIn(dataFolder + "/data") || state.userConfigDirectory.empty()) {
         return beside;

@@ -151,6 +151,11 @@ TEST(AztecCodewordsTest, CorrectsInjectedErrorsAndDecodesTheText) {
         {"SixBitBeyondCapacity", 2, 48, 20, 15, AztecStatus::DataUncorrectable},
         {"CompactOneLayerClean", 1, 17, 9, 0, AztecStatus::Ok},
         {"CompactOneLayerThreeErrors", 1, 17, 9, 3, AztecStatus::Ok},
+        // Every check codeword of a small block spent: nothing confirms the correction.
+        {"CompactOneLayerFourErrorsSpendAllEight", 1, 17, 9, 4, AztecStatus::DataUncorrectable},
+        {"EightBitSmallBlockOneError", 3, 40, 36, 1, AztecStatus::Ok},
+        {"EightBitSmallBlockTwoErrorsSpendAllFour", 3, 40, 36, 2, AztecStatus::DataUncorrectable},
+        {"EightBitFifteenErrorsSpendAllThirty", 3, 40, 10, 15, AztecStatus::Ok},
         {"EightBitNoShareLimit", 5, 120, 40, 40, AztecStatus::Ok},
         {"EightBitBeyondCapacity", 5, 120, 40, 41, AztecStatus::DataUncorrectable},
         {"TenBitManyErrors", 12, 300, 100, 100, AztecStatus::Ok},

@@ -178,6 +178,43 @@ TEST(WindowModuleProcessTest, ExecutableWithoutItsModuleReportsTheMissingWindow)
     EXPECT_EQ(runProcess(alone, {"-a", folder.file("missing.png")}).out, "Error graphic file!");
 }
 
+// A module under another's name: the launchers find no entry of theirs and say so instead of calling
+// into the wrong front end. Without a console module no request can be told from a window request.
+TEST(WindowModuleProcessTest, AModuleWithoutTheExpectedEntryIsReportedAsAnotherBuilds) {
+    const std::filesystem::path windowModule =
+        std::filesystem::path(PLEXORE_BINARY).parent_path() / "plexore_window_module.so";
+    struct Case {
+        const char* consoleModule;
+        const char* windowModule;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;  // the folder's path stands for %
+    };
+    const std::vector<Case> cases = {
+        {windowModule.c_str(), PLEXORE_CONSOLE_MODULE, {"-a", "missing.png"}, 1,
+         "Cannot read pictures: the console module %/plexore_console_module.so belongs to another build\n"},
+        {windowModule.c_str(), PLEXORE_CONSOLE_MODULE, {}, 1,
+         "Cannot read pictures: the console module %/plexore_console_module.so belongs to another build\n"},
+        {PLEXORE_CONSOLE_MODULE, PLEXORE_CONSOLE_MODULE, {}, 0,
+         "Cannot open the window: the window module %/plexore_window_module.so belongs to another build\n" +
+             kConsoleHelpPointer},
+    };
+    for (const Case& c : cases) {
+        const TempFolder folder;
+        const std::string alone = folder.file("plexore");
+        std::filesystem::copy_file(PLEXORE_BINARY, alone);
+        std::filesystem::permissions(alone, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+        std::filesystem::copy_file(c.consoleModule, folder.file("plexore_console_module.so"));
+        std::filesystem::copy_file(c.windowModule, folder.file("plexore_window_module.so"));
+        std::string expected = c.message;
+        expected.replace(expected.find('%'), 1, folder.path());
+        const ProcessOutcome outcome = runProcess(alone, c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.message;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, expected);
+    }
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream bytes;

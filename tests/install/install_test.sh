@@ -13,7 +13,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
 LIBDIR="$(dirname "$(find "$PREFIX" -name 'libplexore.so' | head -n 1)")"
 test -f "$LIBDIR/libplexore.a"
 test -f "$PREFIX/include/plexore/plexore.h"
-readelf -d "$LIBDIR/libplexore.so" | grep -q 'SONAME.*\[libplexore\.so\.1\]'
+readelf -d "$LIBDIR/libplexore.so" | grep -q 'SONAME.*\[libplexore\.so\.2\]'
 # The public header stands alone: no OpenCV or Qt behind it.
 if grep -rqE 'opencv|Qt' "$PREFIX/include/plexore"; then
     echo "installed headers name OpenCV or Qt" >&2
@@ -29,7 +29,7 @@ for kind in shared static; do
 done
 # The static consumer carries the library; the shared one loads it by its SONAME.
 ! readelf -d "$WORK/static/consumer" | grep -q libplexore
-readelf -d "$WORK/shared/consumer" | grep -q 'NEEDED.*\[libplexore\.so\.1\]'
+readelf -d "$WORK/shared/consumer" | grep -q 'NEEDED.*\[libplexore\.so\.2\]'
 
 export PKG_CONFIG_PATH="$LIBDIR/pkgconfig"
 # shellcheck disable=SC2046

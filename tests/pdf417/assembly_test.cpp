@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/scan_image.h"
+#include "pdf417/codeword_patterns_table.h"
 #include "pdf417/rs929_test_encoder.h"
 
 namespace plexore::pdf417 {
@@ -35,11 +36,11 @@ struct Result {
     std::string text;
 };
 
-Result assemble(const CodewordMatrix& m, int rows, int columns) {
+Result assemble(const CodewordMatrix& m, int rows, int columns, const PatternStore& store = PatternStore{}) {
     pdf417::HighLevelDecoder decoder;
     std::vector<std::int32_t> sequence;
     char text[kTextCapacity] = "untouched";
-    const int value = assembleAndCorrect(m, rows, columns, decoder, sequence, text, kTextCapacity);
+    const int value = assembleAndCorrect(m, rows, columns, store, decoder, sequence, text, kTextCapacity);
     return {value, text};
 }
 
@@ -57,6 +58,90 @@ TEST(AssembleAndCorrect, ReadsAndCorrectsTheDataColumns) {
     r = assemble(m, 4, 3);
     EXPECT_EQ(r.value, 2);
     EXPECT_EQ(r.text, "ABb");
+}
+
+struct Sighting {
+    int row;
+    int column;
+    std::int32_t value;
+};
+
+// For every sighting, two scan lines filed under its row: one read another codeword in its column,
+// the next its value (3 pixels per module).
+PatternStore storeSeeing(const std::vector<Sighting>& sightings) {
+    PatternStore store;
+    store.allocate();
+    int n = 0;
+    for (const Sighting& s : sightings) {
+        for (const std::int32_t value : {(s.value + 1) % kCodewordCount, s.value}) {
+            const CodewordPattern& pattern = kCodewordPatterns[(s.row % 3) * kCodewordCount + value];
+            for (int e = 0; e < kPatternElements; ++e) {
+                store.at(n, s.column)[e] = static_cast<std::uint8_t>(3 * pattern[e]);
+            }
+            store.stored[n] = 1u << s.column;
+            store.lineRow[n] = s.row;
+            ++n;
+        }
+    }
+    store.lineCount = n;
+    return store;
+}
+
+// The classic correction takes unread cells as zeros. Where the symbol's codeword there is 0 the
+// correction leaves the cell alone, yet it was not read: it still takes a check codeword. A
+// correction that needs every check codeword (one wrong codeword at level 0, two at level 1) stands
+// only when a scan line of the row read the corrected value and no cell is unread; with one check
+// codeword to spare it needs none. Codeword 0 ("AA") sits at index 1, the wrong codewords at
+// indexes 5 and 7.
+TEST(AssembleAndCorrect, CorrectionsUsingEveryCheckCodewordNeedAScanLineThatAgrees) {
+    const struct {
+        const char* name;
+        int rows;
+        int k;
+        int unread;  // 1: the cell holding 0 unread, 2: also index 4
+        int wrong;
+        int seen;  // how many of the wrong codewords' true values a scan line read
+        int value;
+    } cases[] = {
+        {"LevelZeroUnreadZero", 3, 2, 1, 0, 0, 0},
+        {"LevelZeroTwoUnread", 3, 2, 2, 0, 0, -1},
+        {"LevelZeroUnreadZeroAndErrorSeen", 3, 2, 1, 1, 1, -1},
+        {"LevelZeroErrorSeen", 3, 2, 0, 1, 1, 1},
+        {"LevelZeroErrorUnseen", 3, 2, 0, 1, 0, -1},
+        {"LevelOneTwoUnread", 4, 4, 2, 0, 0, 1},
+        {"LevelOneUnreadZeroAndError", 4, 4, 1, 1, 0, 1},
+        {"LevelOneTwoErrorsSeen", 4, 4, 0, 2, 2, 2},
+        {"LevelOneTwoErrorsOneSeen", 4, 4, 0, 2, 1, -1},
+        {"LevelOneTwoUnreadAndErrorSeen", 4, 4, 2, 1, 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clean = encode({0, 1, 811}, c.rows, 3, c.k);
+        ASSERT_EQ(clean[1], 0);
+        const Result truth = assemble(matrixOf(clean, 3), c.rows, 3);
+        ASSERT_EQ(truth.value, 0);
+        CodewordMatrix m = matrixOf(clean, 3);
+        if (c.unread >= 1) {
+            m.cells[0][2] = -1;
+        }
+        if (c.unread >= 2) {
+            m.cells[1][2] = -1;
+        }
+        if (c.wrong >= 1) {
+            m.cells[1][3] = (clean[5] + 77) % 929;
+        }
+        if (c.wrong >= 2) {
+            m.cells[2][2] = (clean[7] + 77) % 929;
+        }
+        const std::vector<Sighting> sightings{{1, 3, clean[5]}, {2, 2, clean[7]}};
+        const PatternStore store =
+            storeSeeing(std::vector<Sighting>(sightings.begin(), sightings.begin() + c.seen));
+        const Result r = assemble(m, c.rows, 3, store);
+        EXPECT_EQ(r.value, c.value);
+        if (c.value >= 0) {
+            EXPECT_EQ(r.text, truth.text);
+        }
+    }
 }
 
 TEST(AssembleAndCorrect, MoreThanFiveCorrectionsFail) {
