@@ -283,7 +283,10 @@ class Result {
     int ecPercent() const { return ecPercent_; }
 
     // What the symbol says about its content; false / -1 / empty when absent.
-    bool hasEci() const { return eci_; }  // an ECI designator was present: bytes() are then UTF-8
+    // An ECI designator was present: bytes() are then UTF-8, or, when an ECI named no character set
+    // (binary data, a general-purpose or user-defined interpretation), the data as the symbol holds
+    // it, with contentType() Binary.
+    bool hasEci() const { return eci_; }
     bool isGs1() const { return gs1_; }
     bool readerInit() const { return readerInit_; }
     int appendIndex() const { return appendIndex_; }  // structured append: position, 0-based

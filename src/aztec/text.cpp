@@ -208,6 +208,7 @@ AztecStatus AztecTextDecoder::finish(char* text) {
     textLength_ = static_cast<int>(message.bytes.size());
     text[textLength_] = '\0';
     content_.eci = message_.hasEci();
+    content_.unconverted = message.unconverted;
     content_.gs1 = message.gs1;
     return AztecStatus::Ok;
 }

@@ -73,7 +73,8 @@ RenderedMessage MessageBuilder::render(std::size_t limit, RenderForm form) const
         message.gs1 = true;
         first = 1;
     }
-    if (hasEci_) {
+    const bool convert = hasEci_ && namesOnlyCharsets();
+    if (convert) {
         if (!renderConverted(first, form, message.bytes)) {
             message.status = RenderStatus::ConversionFailed;
             message.bytes.clear();
@@ -84,7 +85,7 @@ RenderedMessage MessageBuilder::render(std::size_t limit, RenderForm form) const
             const Piece& piece = pieces_[i];
             if (piece.kind == Kind::Fnc1) {
                 message.bytes.push_back(kGroupSeparator);
-            } else if (piece.kind == Kind::Binary && form == RenderForm::Convention) {
+            } else if (piece.kind == Kind::Binary && form == RenderForm::Convention && !hasEci_) {
                 for (char c : piece.bytes)
                     appendHex(static_cast<std::uint8_t>(c), message.bytes);
             } else if (piece.kind != Kind::Literal || form == RenderForm::Convention) {
@@ -92,11 +93,23 @@ RenderedMessage MessageBuilder::render(std::size_t limit, RenderForm form) const
             }
         }
     }
+    message.unconverted = hasEci_ && !convert;
     if (message.bytes.size() > limit) {
         message.status = RenderStatus::TooLong;
         message.bytes.clear();
     }
     return message;
+}
+
+// Binary data, a general-purpose or user-defined interpretation: the data under it has no character
+// set, so no text can be made of the message and its bytes are delivered as the symbol holds them.
+bool MessageBuilder::namesOnlyCharsets() const {
+    for (const Piece& piece : pieces_) {
+        if ((piece.kind == Kind::Data || piece.kind == Kind::Binary) && piece.eci >= 0 &&
+            eciCharset(piece.eci) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 // Consecutive data under one ECI is converted as one run: a character may span pieces (a byte run

@@ -5,8 +5,10 @@
 //
 // A message without any ECI renders its bytes as they are (so every decoder keeps its output); a
 // message with an ECI renders as UTF-8, each run of data converted from the set its ECI names and
-// ISO-8859-1 before the first ECI. A leading FNC1 marks GS1 data and is not rendered; every later
-// FNC1 renders as the group separator 0x1D.
+// ISO-8859-1 before the first ECI. When data stands under an ECI that names no character set we
+// convert (binary data, general-purpose or user-defined interpretations), the whole message renders
+// as its data bytes, unconverted, and says so. A leading FNC1 marks GS1 data and is not rendered;
+// every later FNC1 renders as the group separator 0x1D.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,9 @@ struct RenderedMessage {
     RenderStatus status = RenderStatus::Ok;
     std::string bytes;  // without a terminator; NUL bytes are data
     bool gs1 = false;   // a leading FNC1 marked GS1 data
+    // An ECI named no convertible character set: `bytes` are the data as the symbol holds them,
+    // not UTF-8 text.
+    bool unconverted = false;
 };
 
 class MessageBuilder {
@@ -67,6 +72,7 @@ class MessageBuilder {
     };
 
     void add(Kind kind, std::string_view bytes);
+    bool namesOnlyCharsets() const;
     bool renderConverted(std::size_t first, RenderForm form, std::string& out) const;
 
     std::vector<Piece> pieces_;

@@ -45,6 +45,7 @@ class MessageDecoder {
         message.bytes = std::move(rendered.bytes);
         message.content = content_;
         message.content.eci = message_.hasEci();
+        message.content.unconverted = rendered.unconverted;
         message.content.gs1 = rendered.gs1;
         return message;
     }

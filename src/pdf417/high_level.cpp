@@ -144,6 +144,7 @@ HighLevelStatus HighLevelDecoder::decodeHighLevel(const std::int32_t* codewords,
             // Never longer than the text and converted from the same runs, so it renders too.
             data_ = message_.render(kBufferSize - 1, content::RenderForm::Data).bytes;
             content_.eci = message_.hasEci();
+            content_.unconverted = message.unconverted;
             content_.gs1 = message.gs1;
         }
     }
@@ -174,7 +175,13 @@ HighLevelStatus HighLevelDecoder::readCodewords(const std::int32_t* codewords, i
         if (v < 900) {
             status = readData(v);
         } else if (v == kEciUserDefined || v == kEciGeneral || v == kEciCharacterSet) {
-            status = readControl(v);
+            if (latchedMode_ == kByteMode && currentMode_ == latchedMode_ &&
+                byteDataFollowsEci(codewords, n, length, j)) {
+                // An ECI does not end byte compaction: five codewords before it are a full group
+                // when the bytes go on after it.
+                status = flushPending(kByteMode6);
+            }
+            status = status != HighLevelStatus::Ok ? status : readControl(v);
             status = status != HighLevelStatus::Ok ? status : readEci(codewords, n, length, j);
         } else {
             status = readControl(v);
@@ -233,6 +240,17 @@ HighLevelStatus HighLevelDecoder::readControl(std::int32_t v) {
         return HighLevelStatus::ReservedCodeword;  // 903 to 912, 914 to 919
     }
     return HighLevelStatus::Ok;
+}
+
+// True when the ECIs from `j` on are followed by a data codeword.
+bool HighLevelDecoder::byteDataFollowsEci(const std::int32_t* codewords, int n, std::int32_t length,
+                                          std::int32_t j) {
+    std::int32_t c = codewordAt(codewords, n, length, j);
+    while (c == kEciUserDefined || c == kEciGeneral || c == kEciCharacterSet) {
+        j += c == kEciGeneral ? 3 : 2;
+        c = codewordAt(codewords, n, length, j);
+    }
+    return c >= 0 && c < 900;
 }
 
 // 927 c: character set c (0..899); 926 c1 c2: 900 (c1 + 1) + c2; 925 c: 810900 + c.

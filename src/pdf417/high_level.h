@@ -62,6 +62,7 @@ class HighLevelDecoder {
     HighLevelStatus readMacroField(const std::int32_t* codewords, int n, std::int32_t length,
                                    std::int32_t& j);
     HighLevelStatus flushPending(std::int32_t mode);
+    static bool byteDataFollowsEci(const std::int32_t* codewords, int n, std::int32_t length, std::int32_t j);
     void decodeTextSegment(const std::int32_t* codewords, int count);
     HighLevelStatus decodeByteSegment(const std::int32_t* codewords, int count, std::int32_t mode);
     HighLevelStatus decodeNumericSegment(const std::int32_t* codewords, int count);

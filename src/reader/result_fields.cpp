@@ -198,7 +198,10 @@ Result detail::ResultAccess::from(const Recognition& recognition, Symbology symb
     result.appendId_ = symbol->content.appendId;
     result.variant_ = variantOf(symbology, symbol->symbol);
     result.symbologyIdentifier_ = identifierOf(result.variant_, symbology, symbol->content);
-    result.contentType_ = contentTypeOf(result.bytes_, result.gs1_);
+    // Data under an ECI of no character set is no text, whatever its bytes look like.
+    result.contentType_ = symbol->content.unconverted && !result.gs1_
+                              ? ContentType::Binary
+                              : contentTypeOf(result.bytes_, result.gs1_);
     result.ecPercent_ = ecPercentOf(symbology, symbol->symbol);
     return result;
 }

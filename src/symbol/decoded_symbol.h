@@ -17,12 +17,13 @@ inline constexpr int kTextCapacity = 4000;
 
 // Content features a symbol may carry besides its data; all false / -1 / empty when absent.
 struct ContentInfo {
-    bool eci = false;         // an ECI designator was present; the bytes are then UTF-8
-    bool gs1 = false;         // a leading FNC1 marked GS1 data
-    bool readerInit = false;  // the symbol programs the reader
-    int appendIndex = -1;     // structured append / macro: this symbol's position, 0-based
-    int appendCount = -1;     // structured append / macro: symbols in the sequence (-1 not known)
-    std::string appendId;     // structured append / macro: the sequence's file id, as the symbol gives it
+    bool eci = false;          // an ECI designator was present; the bytes are then UTF-8 unless:
+    bool unconverted = false;  // data under an ECI of no character set: the bytes as the symbol holds them
+    bool gs1 = false;          // a leading FNC1 marked GS1 data
+    bool readerInit = false;   // the symbol programs the reader
+    int appendIndex = -1;      // structured append / macro: this symbol's position, 0-based
+    int appendCount = -1;      // structured append / macro: symbols in the sequence (-1 not known)
+    std::string appendId;      // structured append / macro: the sequence's file id, as the symbol gives it
 };
 
 // The symbol's size and error correction as its decoder read them; 0 / empty when not known.

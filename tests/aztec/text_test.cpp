@@ -13,10 +13,6 @@
 namespace plexore::aztec {
 namespace {
 
-using testing::appended;
-using testing::contentDifference;
-using testing::withEci;
-using testing::withGs1;
 using test::byteSym;
 using test::count11;
 using test::digit;
@@ -24,6 +20,7 @@ using test::packSymbols;
 using test::sym;
 using test::TextSymbol;
 using testing::appended;
+using testing::contentDifference;
 using testing::withEci;
 using testing::withGs1;
 
@@ -172,7 +169,11 @@ const std::vector<FeatureCase>& featureCases() {
          AztecStatus::Ok, "\xC3\xA9\xC3\xA9", withEci()},
         {"EciSixDigits", join(flag(6, {0, 0, 0, 0, 0, 3}), bytes({0xE9})), AztecStatus::Ok, "\xC3\xA9",
          withEci()},
-        {"EciOfNoCharacterSet", join(flag(3, {8, 9, 9}), {sym(2)}), AztecStatus::ConversionFailed, "", {}},
+        {"EciOfNoCharacterSetGivesDataUnconverted",
+         join(flag(1, {7}), join(bytes({0xB6}), join(flag(3, {8, 9, 9}), {sym(2)}))), AztecStatus::Ok,
+         "\xB6"
+         "A",
+         withEci()},
         {"EciBytesInvalidInTheSet",
          join(flag(2, {2, 6}), bytes({0xC3})),
          AztecStatus::ConversionFailed,

@@ -132,12 +132,45 @@ TEST(MessageBuilder, WithEciEveryRunIsConverted) {
     EXPECT_EQ(message.render(3999, RenderForm::Data).bytes, "\xC3\xA9\xD0\x96\xD0\x97\xD0\x96\x1D\xC3\xA9");
 }
 
+TEST(MessageBuilder, DataUnderAnEciOfNoCharacterSetStaysUnconverted) {
+    // Binary data, a general-purpose and a user-defined interpretation: the whole message comes as
+    // its bytes, the runs in a known set too, byte compaction not as hexadecimal digits.
+    for (const int designator : {899, 900, 810900}) {
+        MessageBuilder message;
+        message.data(0xE9);
+        message.eci(7);
+        message.data(0xB6);
+        message.literal("|");
+        message.eci(designator);
+        message.binary(0xFF);
+        message.digits("12");
+        const RenderedMessage rendered = message.render(3999);
+        ASSERT_EQ(rendered.status, RenderStatus::Ok) << designator;
+        EXPECT_TRUE(rendered.unconverted);
+        EXPECT_EQ(rendered.bytes,
+                  "\xE9\xB6|\xFF"
+                  "12");
+        EXPECT_EQ(message.render(3999, RenderForm::Data).bytes,
+                  "\xE9\xB6\xFF"
+                  "12");
+    }
+    // Converted messages and messages without ECI say they are not.
+    MessageBuilder converted;
+    converted.eci(7);
+    converted.data(0xB6);
+    EXPECT_FALSE(converted.render(3999).unconverted);
+    MessageBuilder plain;
+    plain.binary(0xFF);
+    EXPECT_FALSE(plain.render(3999).unconverted);
+    EXPECT_EQ(plain.render(3999).bytes, "FF");
+}
+
 TEST(MessageBuilder, RefusesWhatItCannotRender) {
-    MessageBuilder unknown;
-    unknown.eci(899);
-    unknown.data('A');
-    EXPECT_EQ(unknown.render(3999).status, RenderStatus::ConversionFailed);
-    EXPECT_EQ(unknown.render(3999).bytes, "");
+    MessageBuilder invalid;
+    invalid.eci(26);
+    invalid.data(0xC3);  // a character cut off
+    EXPECT_EQ(invalid.render(3999).status, RenderStatus::ConversionFailed);
+    EXPECT_EQ(invalid.render(3999).bytes, "");
 
     // An ECI with no data after it names nothing to convert.
     MessageBuilder trailing;

@@ -208,8 +208,14 @@ TEST(DataMatrixMessageTest, ContentFeatures) {
          "",
          {}},
         // 899 (binary) = 127 + 3 * 254 + 10: two codewords 131, 11; 16383 is the first of three.
-        {"EciTwoCodewordsNoCharacterSet", {241, 131, 11, 66}, MessageStatus::ConversionFailed, "", {}},
-        {"EciThreeCodewordsNoCharacterSet", {241, 192, 1, 1, 66}, MessageStatus::ConversionFailed, "", {}},
+        // An ECI of no character set gives the data unconverted.
+        {"EciTwoCodewordsNoCharacterSet",
+         std::vector<std::uint8_t>{241, 8} + high(0xB6) + std::vector<std::uint8_t>{241, 131, 11, 66},
+         MessageStatus::Ok,
+         "\xB6"
+         "A",
+         withEci()},
+        {"EciThreeCodewordsNoCharacterSet", {241, 192, 1, 1, 66}, MessageStatus::Ok, "A", withEci()},
         {"EciCutShort", {66, 241, 131}, MessageStatus::Rejected, "", {}},
         {"EciFirstCodewordZero", {241, 0, 66}, MessageStatus::Rejected, "", {}},
         {"EciSecondCodewordOutOfRange", {241, 131, 255, 66}, MessageStatus::Rejected, "", {}},
