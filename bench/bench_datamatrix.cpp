@@ -25,7 +25,8 @@ const char* const kGreySymbols[] = {
     "datamatrix/dm-144x144-a-illum.png",
 };
 
-void recognizeDataMatrix(benchmark::State& state, cv::Size canvasSize, const char* const* symbols = kSymbols) {
+void recognizeDataMatrix(benchmark::State& state, cv::Size canvasSize,
+                         const char* const* symbols = kSymbols) {
     bench::recognizeCorpusSymbol(state, symbols[state.range(0)], canvasSize, SymbologyMode::DataMatrix);
 }
 

@@ -7,8 +7,8 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "reader/opencv_adapter.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
 
 namespace plexore::bench {
 namespace {

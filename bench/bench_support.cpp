@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "pictures/picture_file.h"
 #include "reader/memory_settings.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
-#include "pictures/picture_file.h"
 
 namespace plexore::bench {
 

@@ -26,8 +26,8 @@ ScanImage copyPicture(const ScanImage& picture) {
 
 }  // namespace
 
-void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder, const std::uint8_t* data,
-                      std::size_t size, int refusalStatus) {
+void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder,
+                      const std::uint8_t* data, std::size_t size, int refusalStatus) {
     FuzzPicture input = pictureFromBytes(data, size);
     if (input.picture.data == nullptr) {
         return;
@@ -62,7 +62,8 @@ void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDe
         // The extended reading may keep NUL bytes the classic text stops at.
         const auto* bytes = reinterpret_cast<const char*>(extended.bytes.data());
         const std::string_view classicText(text.get());
-        const std::string_view extendedText(bytes, std::find(bytes, bytes + extended.bytes.size(), '\0') - bytes);
+        const std::string_view extendedText(bytes,
+                                            std::find(bytes, bytes + extended.bytes.size(), '\0') - bytes);
         if (classicText != extendedText) {
             std::abort();  // the extended reach read the classic symbol differently
         }

@@ -23,7 +23,7 @@ using DecoderValueFunction = DecodedSymbol (*)(ScanImage picture, SearchRect rec
 // so the block read is no codeword); -1 none; kAnyFailure where a refusal can end in any status (Aztec:
 // a refused mode message or data block lets the other symbol kind's attempt have the last word).
 inline constexpr int kAnyFailure = -2;
-void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder, const std::uint8_t* data,
-                      std::size_t size, int refusalStatus = -1);
+void fuzzDecoderEntry(DecoderEntryFunction decoder, DecoderValueFunction valueDecoder,
+                      const std::uint8_t* data, std::size_t size, int refusalStatus = -1);
 
 }  // namespace plexore::fuzz

@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     const plexore::ContentInfo& content = decoder.content();
-    if (status != plexore::aztec::AztecStatus::Ok && (length != 0 || content.eci || content.gs1 ||
-                                               content.appendIndex != -1 || !content.appendId.empty())) {
+    if (status != plexore::aztec::AztecStatus::Ok &&
+        (length != 0 || content.eci || content.gs1 || content.appendIndex != -1 ||
+         !content.appendId.empty())) {
         std::abort();
     }
     if (content.appendIndex >= content.appendCount && content.appendIndex != -1) {

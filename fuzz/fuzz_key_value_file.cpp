@@ -11,7 +11,9 @@
 #include "window/settings_file.h"
 
 namespace {
-std::string scratchPath() { return "/tmp/plexore-fuzz-kv-" + std::to_string(::getpid()) + ".dat"; }
+std::string scratchPath() {
+    return "/tmp/plexore-fuzz-kv-" + std::to_string(::getpid()) + ".dat";
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

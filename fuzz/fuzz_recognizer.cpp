@@ -14,8 +14,8 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "reader/recognition.h"
 #include "fuzz_bytes.h"
+#include "reader/recognition.h"
 
 namespace {
 constexpr int kMaxSide = 160;
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();  // a classic reach in the extended list, or attempts after the first success
         }
     }
-    const int expected = records.size() > classicCount && records.back().ok() ? static_cast<int>(records.size()) - 1 : -1;
+    const int expected =
+        records.size() > classicCount && records.back().ok() ? static_cast<int>(records.size()) - 1 : -1;
     if (recognition.chosen != expected) {
         std::abort();
     }

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const int number = std::atoi(argv[4]);
     const std::vector<std::uint8_t> seed =
         kind == "colour" ? colourSeed(image, number) : pictureSeed(image, number, kind == "extended");
-    std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(seed.data()),
-                                                   static_cast<std::streamsize>(seed.size()));
+    std::ofstream(argv[3], std::ios::binary)
+        .write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
     return 0;
 }

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "console/console_modes.h"
+#include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
-#include "console/console_modes.h"
 #include "reader/symbology.h"
-#include "pictures/picture_file.h"
 
 using namespace plexore;
 
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         }
         std::printf("%s %s\n", file.c_str(), flag.c_str());
         const cv::Mat image = loadColourImage((corpus + "/" + file).c_str());
-        const SymbologyRow* symbology = symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), flag.c_str()));
+        const SymbologyRow* symbology =
+            symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), flag.c_str()));
         for (const AttemptRecord& attempt : recognize(image, symbology, plan).attempts) {
             printOutcome(attempt);
         }

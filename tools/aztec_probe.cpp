@@ -1,14 +1,13 @@
 // Developer tool, not part of the product: runs the Aztec decoder on image files at the classic
 // attempts' thresholds and prints, per attempt, the status it ended with and the text it read (as hex).
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "aztec/aztec_decoder.h"
 #include "aztec/decode_aztec.h"
@@ -42,15 +41,17 @@ plexore::ScanImage binarise(const cv::Mat& grey, int threshold) {
 void summarise(const char* file, const cv::Mat& colour, bool extended) {
     std::string text;
     std::string statuses;
-    std::vector<plexore::Attempt> attempts(plexore::classicAttempts().begin(), plexore::classicAttempts().end());
+    std::vector<plexore::Attempt> attempts(plexore::classicAttempts().begin(),
+                                           plexore::classicAttempts().end());
     for (plexore::Attempt& attempt : attempts) {
         attempt.decoder.extendedReach = extended;
     }
     plexore::AttemptPlan plan;
     plan.classic = attempts;
     plan.reuseSamePicture = false;
-    const plexore::Recognition recognition =
-        plexore::recognize(colour, plexore::symbologyForMode(plexore::standardSymbologies(), plexore::SymbologyMode::Aztec), plan);
+    const plexore::Recognition recognition = plexore::recognize(
+        colour, plexore::symbologyForMode(plexore::standardSymbologies(), plexore::SymbologyMode::Aztec),
+        plan);
     for (const plexore::AttemptRecord& attempt : recognition.attempts) {
         statuses += std::to_string(attempt.symbol.status) + ",";
     }
@@ -96,7 +97,8 @@ cv::Point2d toView(plexore::PointD p, int height, int scale) {
     return {(p.x + 0.5) * scale, (height - 0.5 - p.y) * scale};
 }
 
-void drawLineSegment(cv::Mat& view, plexore::PointD a, plexore::PointD b, int height, int scale, cv::Scalar colour) {
+void drawLineSegment(cv::Mat& view, plexore::PointD a, plexore::PointD b, int height, int scale,
+                     cv::Scalar colour) {
     cv::line(view, toView(a, height, scale), toView(b, height, scale), colour, 1, cv::LINE_AA);
 }
 
@@ -120,42 +122,48 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
     cv::Mat view(grey.rows * scale, grey.cols * scale, CV_8UC3);
     for (int y = 0; y < grey.rows; ++y) {
         for (int x = 0; x < grey.cols; ++x) {
-            const unsigned char v = decoder->picture().data[(grey.rows - 1 - y) * decoder->picture().stride + x];
-            const cv::Vec3b c = v == 0 ? cv::Vec3b(60, 60, 60) : v == 128 ? cv::Vec3b(200, 200, 255) : cv::Vec3b(255, 255, 255);
+            const unsigned char v =
+                decoder->picture().data[(grey.rows - 1 - y) * decoder->picture().stride + x];
+            const cv::Vec3b c = v == 0     ? cv::Vec3b(60, 60, 60)
+                                : v == 128 ? cv::Vec3b(200, 200, 255)
+                                           : cv::Vec3b(255, 255, 255);
             view(cv::Rect(x * scale, y * scale, scale, scale)).setTo(cv::Scalar(c[0], c[1], c[2]));
         }
     }
     const int h = grey.rows;
     plexore::aztec::FinderRing ring;
     const plexore::aztec::Bullseye& bullseye = decoder->bullseye();
-    auto status = plexore::aztec::locateFinderRing(decoder->picture(), decoder->edgeRegions(),
-                                                   decoder->searchRect(), bullseye.centre, bullseye.region,
-                                                   bullseye.depth, compact, ring);
+    auto status =
+        plexore::aztec::locateFinderRing(decoder->picture(), decoder->edgeRegions(), decoder->searchRect(),
+                                         bullseye.centre, bullseye.region, bullseye.depth, compact, ring);
     std::printf("finder: %s\n", plexore::aztec::toString(status));
     if (status == plexore::aztec::AztecStatus::Ok) {
         const int order[4] = {0, 2, 1, 3};
         for (int i = 0; i < 4; ++i) {
-            drawLineSegment(view, ring.corners[order[i]], ring.corners[order[(i + 1) % 4]], h, scale, {255, 0, 0});
+            drawLineSegment(view, ring.corners[order[i]], ring.corners[order[(i + 1) % 4]], h, scale,
+                            {255, 0, 0});
         }
         plexore::aztec::ModeRingSquare square;
         plexore::aztec::buildModeRingSquare(ring, compact, square);
         int darkCount[4];
         status = plexore::aztec::readOrientation(decoder->picture(), ring, square, darkCount);
-        std::printf("orientation: %s counts %d %d %d %d\n", plexore::aztec::toString(status), darkCount[0], darkCount[1],
-                    darkCount[2], darkCount[3]);
+        std::printf("orientation: %s counts %d %d %d %d\n", plexore::aztec::toString(status), darkCount[0],
+                    darkCount[1], darkCount[2], darkCount[3]);
         plexore::aztec::ModeRing modeRing;
         if (status == plexore::aztec::AztecStatus::Ok) {
-            status = plexore::aztec::readModeRing(decoder->picture(), ring, square, darkCount, compact, modeRing);
+            status =
+                plexore::aztec::readModeRing(decoder->picture(), ring, square, darkCount, compact, modeRing);
             std::printf("mode ring: %s\n", plexore::aztec::toString(status));
         }
         plexore::aztec::ModeMessage message;
         if (status == plexore::aztec::AztecStatus::Ok) {
             status = plexore::aztec::decodeModeMessage(modeRing.bits, compact, message);
-            std::printf("mode message: %s layers %d data %d\n", plexore::aztec::toString(status), message.layers,
-                        message.dataCodewords);
+            std::printf("mode message: %s layers %d data %d\n", plexore::aztec::toString(status),
+                        message.layers, message.dataCodewords);
         }
         plexore::aztec::LayerFrame frame;
-        if (status == plexore::aztec::AztecStatus::Ok && plexore::aztec::setUpLayerFrame(modeRing, square, compact, frame)) {
+        if (status == plexore::aztec::AztecStatus::Ok &&
+            plexore::aztec::setUpLayerFrame(modeRing, square, compact, frame)) {
             for (int j = 0; j < 4; ++j) {
                 const auto& st = modeRing.sides[j].strip;
                 drawLineSegment(view, st[0], st[2], h, scale, {0, 160, 0});
@@ -168,7 +176,8 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
             std::vector<int> layerEnd;
             const int layers = std::min(message.layers, 11);
             for (int i = 0; i < layers; ++i) {
-                if (!plexore::aztec::advanceLayer(decoder->picture(), runs, frame, i, message.layers, compact)) {
+                if (!plexore::aztec::advanceLayer(decoder->picture(), runs, frame, i, message.layers,
+                                                  compact)) {
                     std::printf("layer %d: degenerate\n", i);
                     break;
                 }
@@ -189,10 +198,11 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
             }
             const int width = plexore::aztec::aztecCodewordWidth(message.layers);
             std::vector<std::int32_t> codewords(plexore::aztec::kAztecCodewordCapacity);
-            const int count = plexore::aztec::assembleCodewords(bits.data(), buffer.count, width, codewords.data(),
-                                                         plexore::aztec::kAztecCodewordCapacity);
+            const int count = plexore::aztec::assembleCodewords(
+                bits.data(), buffer.count, width, codewords.data(), plexore::aztec::kAztecCodewordCapacity);
             std::vector<std::int32_t> corrected = codewords;
-            const int fixed = plexore::aztec::correctCodewordBlock(corrected.data(), count, message.dataCodewords, width);
+            const int fixed =
+                plexore::aztec::correctCodewordBlock(corrected.data(), count, message.dataCodewords, width);
             std::printf("codewords %d, corrected %d\n", count, fixed);
             if (fixed > 0) {
                 // Map wrong codewords back to bit positions and layers.
@@ -202,7 +212,8 @@ Sampled draw(const cv::Mat& grey, bool compact, const char* outFile) {
                         if (((codewords[c] ^ corrected[c]) >> (width - 1 - b)) & 1) {
                             const int position = count * width - 1 - width * c - b;
                             int layer = 0;
-                            while (position >= layerEnd[layer]) ++layer;
+                            while (position >= layerEnd[layer])
+                                ++layer;
                             ++wrongPerLayer[layer];
                         }
                     }
@@ -237,7 +248,8 @@ int main(int argc, char** argv) {
             const cv::Mat colour = cv::imread(argv[2 + f], cv::IMREAD_COLOR);
             cv::Mat grey;
             cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-            both[f] = draw(grey, std::strcmp(argv[4], "compact") == 0, f ? "/tmp/compare_b.png" : "/tmp/compare_a.png");
+            both[f] = draw(grey, std::strcmp(argv[4], "compact") == 0,
+                           f ? "/tmp/compare_b.png" : "/tmp/compare_a.png");
         }
         for (std::size_t l = 0; l < both[0].layerEnd.size() && l < both[1].layerEnd.size(); ++l) {
             int wrong = 0;

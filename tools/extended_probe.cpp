@@ -15,21 +15,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/imgproc.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
-#include "pdf417/bar_evidence.h"
-#include "reader/extended_attempts.h"
-#include "reader/opencv_adapter.h"
-#include "window/recognizer.h"
 #include "aztec/decode_aztec.h"
 #include "datamatrix/decode_datamatrix.h"
 #include "imaging/image_prep.h"
+#include "pdf417/bar_evidence.h"
 #include "pdf417/decode_pdf417.h"
 #include "pictures/picture_file.h"
+#include "reader/extended_attempts.h"
+#include "reader/opencv_adapter.h"
+#include "window/recognizer.h"
 
 using namespace plexore;
 
@@ -123,12 +122,15 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void probe(const std::string& name, const std::string& mode, const cv::Mat& colour, int turn, bool all, bool run,
-           const std::vector<Candidate>& list) {
+void probe(const std::string& name, const std::string& mode, const cv::Mat& colour, int turn, bool all,
+           bool run, const std::vector<Candidate>& list) {
     cv::Mat turned = colour;
-    if (turn == 90) cv::rotate(colour, turned, cv::ROTATE_90_CLOCKWISE);
-    if (turn == 180) cv::rotate(colour, turned, cv::ROTATE_180);
-    if (turn == 270) cv::rotate(colour, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (turn == 90)
+        cv::rotate(colour, turned, cv::ROTATE_90_CLOCKWISE);
+    if (turn == 180)
+        cv::rotate(colour, turned, cv::ROTATE_180);
+    if (turn == 270)
+        cv::rotate(colour, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
     auto start = std::chrono::steady_clock::now();
     cv::Mat grey;
     convertToGrey(turned, grey);
@@ -154,13 +156,15 @@ void probe(const std::string& name, const std::string& mode, const cv::Mat& colo
                                                        : SymbologyMode::Pdf417;
         auto begin = std::chrono::steady_clock::now();
         std::vector<int> statusList;
-        for (std::size_t p = 0; p < statuses.size(); p = statuses.find(',', p) == std::string::npos ? statuses.size() : statuses.find(',', p) + 1) {
+        for (std::size_t p = 0; p < statuses.size();
+             p = statuses.find(',', p) == std::string::npos ? statuses.size() : statuses.find(',', p) + 1) {
             statusList.push_back(std::stoi(statuses.substr(p)));
         }
         std::string extendedText = "-";
         int index = -1, ran = 0;
         if (text == "-") {
-            const std::uint32_t evidence = classicEvidence(*symbologyForMode(standardSymbologies(), symbology), statusList, grey);
+            const std::uint32_t evidence =
+                classicEvidence(*symbologyForMode(standardSymbologies(), symbology), statusList, grey);
             ExtendedOutcome outcome = runAttempts(
                 grey, symbology, evidence, [&](const cv::Mat& binary) { return decode(mode, binary, true); });
             extendedText = hex(outcome.symbol);
@@ -202,12 +206,14 @@ int main(int argc, char** argv) {
     if (frames) {
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            if (entry.path().extension() == ".png") files.push_back(entry.path().string());
+            if (entry.path().extension() == ".png")
+                files.push_back(entry.path().string());
         }
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
             cv::Mat colour = loadColourImage(file.c_str());
-            for (int rep = 0; rep < 3; ++rep) probe(file, mode, colour, 0, true, run, list);
+            for (int rep = 0; rep < 3; ++rep)
+                probe(file, mode, colour, 0, true, run, list);
         }
         return 0;
     }
@@ -219,10 +225,13 @@ int main(int argc, char** argv) {
         std::string file, flag;
         std::getline(fields, file, '\t');
         std::getline(fields, flag, '\t');
-        if (flag != mode) continue;
+        if (flag != mode)
+            continue;
         cv::Mat colour = loadColourImage((dir + "/" + file).c_str());
-        if (colour.empty()) continue;
-        for (int turn : {0, 90, 180, 270}) probe(file, mode, colour, turn, all, run, list);
+        if (colour.empty())
+            continue;
+        for (int turn : {0, 90, 180, 270})
+            probe(file, mode, colour, turn, all, run, list);
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 //   worst_case_timing [--patterns] [--corpus CORPUS_DIR] [--top N]
 //
 // Prints one line per picture and symbology: wall and processor milliseconds and whether a symbol was
-// read; for the corpus, the N slowest images per symbology. Built (with -DPLEXORE_BUILD_TOOLS=ON) and run by tools/worst_case_timing.sh.
+// read; for the corpus, the N slowest images per symbology. Built (with -DPLEXORE_BUILD_TOOLS=ON) and run by
+// tools/worst_case_timing.sh.
 
 #include <algorithm>
 #include <chrono>
@@ -21,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
-#include "pictures/picture_file.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ Timing timeRecognition(const cv::Mat& image, SymbologyMode mode) {
     const bool read = plexore::recognize(image, symbology).found();
     Timing t;
     t.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    t.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    t.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     t.read = read;
     return t;
 }
@@ -222,8 +224,8 @@ void timeCorpus(const std::string& folder, int top) {
                 ++count;
             }
         }
-        std::printf("# corpus %s: %d images, processor ms total %.0f, mean %.1f; slowest:\n", flag, count, total,
-                    count > 0 ? total / count : 0.0);
+        std::printf("# corpus %s: %d images, processor ms total %.0f, mean %.1f; slowest:\n", flag, count,
+                    total, count > 0 ? total / count : 0.0);
         int shown = 0;
         for (const CorpusTiming& t : timings) {
             if (t.mode == flag && shown++ < top) {

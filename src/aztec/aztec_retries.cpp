@@ -8,9 +8,9 @@ namespace {
 
 using B = Binarisation;
 using attempt_builder::extended;
-using attempt_builder::turned;
 using attempt_builder::inverted;
 using attempt_builder::noQuietZone;
+using attempt_builder::turned;
 
 // Measured on the real photos: Otsu first, then upscaling (the largest lever), then polarity and
 // mirror. Everything is gated: a camera frame without a symbol shows no evidence and is too large

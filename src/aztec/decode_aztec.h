@@ -15,6 +15,6 @@ int decodeAztec(ScanImage picture, int x0, int y0, int x1, int y1, PointI corner
 // The same decoding as a value: status, corners and the text bytes with their length (NUL bytes
 // included), plus content and symbol information where the decoder reads it.
 DecodedSymbol decodeAztecSymbol(ScanImage picture, SearchRect rect,
-                                  const DecoderOptions& options = {}) noexcept;
+                                const DecoderOptions& options = {}) noexcept;
 
 }  // namespace plexore

@@ -228,7 +228,8 @@ bool ReferenceGrid::cellMap(int a, int b, PerspectiveMap& out) const noexcept {
                                {16.0 * (a + 1), 16.0 * b},
                                {16.0 * (a + 1), 16.0 * (b + 1)},
                                {16.0 * a, 16.0 * (b + 1)}};
-    const PointD picture[4] = {crossing(a, b), crossing(a + 1, b), crossing(a + 1, b + 1), crossing(a, b + 1)};
+    const PointD picture[4] = {crossing(a, b), crossing(a + 1, b), crossing(a + 1, b + 1),
+                               crossing(a, b + 1)};
     return perspectiveFromPoints(modules, picture, out);
 }
 
@@ -251,7 +252,8 @@ bool ReferenceGrid::anchor(const ScanImage& image, const PerspectiveMap& core, i
                 }
                 // Predicted from the nearest cell of the rings inside, or from the core for the first.
                 PerspectiveMap predictor = core;
-                if (ring > 1 && !cellMap(cellIndexToward(i, ring - 1), cellIndexToward(j, ring - 1), predictor)) {
+                if (ring > 1 &&
+                    !cellMap(cellIndexToward(i, ring - 1), cellIndexToward(j, ring - 1), predictor)) {
                     return false;
                 }
                 const double mx = 16.0 * i;

@@ -115,7 +115,8 @@ ReadOptions consoleReadOptions() {
 int runRecognition(const char* modeSwitch, const char* imagePath, const char* textPath,
                    const ConsoleReaders& readers) {
     // An unknown switch still loads and "recognises" the image, with no decoder.
-    const SymbologyRow* symbology = symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, modeSwitch));
+    const SymbologyRow* symbology =
+        symbologyForMode(readers.symbologies, modeForSwitch(readers.modes, modeSwitch));
     Result result;
     {
         const std::uint64_t budget = consolePixelBudget();

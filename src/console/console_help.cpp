@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "reader/banner.h"
 #include "console/command_line.h"
 #include "console/console_modes.h"
 #include "plexore/version.h"
+#include "reader/banner.h"
 
 namespace plexore {
 

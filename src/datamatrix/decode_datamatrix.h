@@ -10,11 +10,12 @@ namespace plexore {
 // Takes over the picture and releases its buffer on every path. Returns 0 with the four corners
 // and the zero-terminated text (at most kTextCapacity bytes, terminator included) filled, or a
 // non-zero status; after a failure corners and text have no meaning.
-int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4], char* text) noexcept;
+int decodeDataMatrix(ScanImage picture, int x0, int y0, int x1, int y1, PointI corners[4],
+                     char* text) noexcept;
 
 // The same decoding as a value: status, corners and the text bytes with their length (NUL bytes
 // included), plus content and symbol information where the decoder reads it.
 DecodedSymbol decodeDataMatrixSymbol(ScanImage picture, SearchRect rect,
-                                  const DecoderOptions& options = {}) noexcept;
+                                     const DecoderOptions& options = {}) noexcept;
 
 }  // namespace plexore

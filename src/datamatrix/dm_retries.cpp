@@ -8,10 +8,10 @@ namespace {
 
 using B = Binarisation;
 using attempt_builder::extended;
-using attempt_builder::turned;
 using attempt_builder::inverted;
-using attempt_builder::padded;
 using attempt_builder::noQuietZone;
+using attempt_builder::padded;
+using attempt_builder::turned;
 
 // Gated like Aztec (with the extended reach an Otsu attempt on every camera frame cost half the
 // classic attempts again). Quarter turns help too (the corner search is not fully symmetric).
@@ -39,9 +39,9 @@ std::span<const Attempt> extendedAttempts() {
 }
 
 bool showsSymbol(DmStatus status) {
-    return status == DmStatus::Ok || status == DmStatus::OuterEdgeNotFound || status == DmStatus::Uncorrectable ||
-           status == DmStatus::CodewordsFailed || status == DmStatus::MessageBroken ||
-           status == DmStatus::SamplingFailed;
+    return status == DmStatus::Ok || status == DmStatus::OuterEdgeNotFound ||
+           status == DmStatus::Uncorrectable || status == DmStatus::CodewordsFailed ||
+           status == DmStatus::MessageBroken || status == DmStatus::SamplingFailed;
 }
 
 }  // namespace plexore::datamatrix

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "datamatrix/dm_status.h"
 #include "datamatrix/dm_finder.h"
+#include "datamatrix/dm_status.h"
 #include "imaging/geometry.h"
 #include "imaging/run_tracer.h"
 #include "imaging/scan_image.h"

@@ -18,10 +18,12 @@ std::string besideExecutable(const char* file) {
 ModuleOpening openModuleEntry(const char* file, const char* entryName, ModuleBinding binding,
                               const char* description) {
     const std::string path = besideExecutable(file);
-    void* module = ::dlopen(path.c_str(), (binding == ModuleBinding::Lazy ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+    void* module =
+        ::dlopen(path.c_str(), (binding == ModuleBinding::Lazy ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
     if (module == nullptr) {
         const char* error = ::dlerror();
-        return {nullptr, std::string(description) + " cannot be loaded (" + (error != nullptr ? error : path) + ")"};
+        return {nullptr,
+                std::string(description) + " cannot be loaded (" + (error != nullptr ? error : path) + ")"};
     }
     const auto entry = reinterpret_cast<ModuleEntry>(::dlsym(module, entryName));
     if (entry == nullptr) {

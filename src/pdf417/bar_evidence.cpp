@@ -106,18 +106,21 @@ std::uint32_t barPatternEvidence(PictureView grey) {
     int across = 0;
     for (int y = lineStep / 2; y < grey.height; y += lineStep) {
         const std::uint8_t* row = grey.data + static_cast<std::size_t>(y) * stride;
-        const unsigned found = scanLine(grey.width, [row](int i) { return row[i]; }, ends, runs);
+        const unsigned found = scanLine(
+            grey.width, [row](int i) { return row[i]; }, ends, runs);
         forward += (found & 1U) != 0;
         backward += (found & 2U) != 0;
     }
     for (int x = lineStep / 2; x < grey.width && across < kBarLinesNeeded; x += lineStep) {
         const std::uint8_t* column = grey.data + x;
-        const unsigned found = scanLine(grey.height, [column, stride](int i) { return column[i * stride]; }, ends, runs);
+        const unsigned found = scanLine(
+            grey.height, [column, stride](int i) { return column[i * stride]; }, ends, runs);
         across += found != 0;
     }
     std::uint32_t evidence = 0;
     if (forward >= kBarLinesNeeded) {
-        evidence |= (1U << 0) | (1U << 6);  // as it stands; mirrored and turned half round (flipped upside down)
+        evidence |=
+            (1U << 0) | (1U << 6);  // as it stands; mirrored and turned half round (flipped upside down)
     }
     if (backward >= kBarLinesNeeded) {
         evidence |= (1U << 2) | (1U << 4);  // turned half round; mirrored

@@ -117,8 +117,7 @@ int findCompactOpenEnd(const RunList& runs, int i, int x, double module) {
     }
     const int end = x + static_cast<int>(17.0 * codewords * module + 0.5);
     // The last space is 1 to 6 modules wide: it starts that far before the end.
-    if (end - position < 0.5 * module || end - position > 6.5 * module ||
-        position + runs.runWidth[r] < end) {
+    if (end - position < 0.5 * module || end - position > 6.5 * module || position + runs.runWidth[r] < end) {
         return -1;
     }
     return end;

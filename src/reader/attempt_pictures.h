@@ -6,10 +6,9 @@
 // until the last attempt of the list that needs it has had it.
 
 #include <map>
+#include <opencv2/core.hpp>
 #include <span>
 #include <tuple>
-
-#include <opencv2/core.hpp>
 
 #include "symbol/attempt.h"
 

@@ -32,7 +32,9 @@ bool symbolCutByEdge(const cv::Mat& grey) {
             break;
         }
         std::vector<bool> dark;
-        const auto add = [&](int x, int y) { dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold); };
+        const auto add = [&](int x, int y) {
+            dark.push_back(grey.at<std::uint8_t>(y, x) <= kClassicThreshold);
+        };
         for (int x = left; x < right; ++x) {
             add(x, top);
         }
@@ -85,7 +87,8 @@ std::span<const Attempt> extendedAttempts(const SymbologyRow* row) {
     return row->extendedAttempts();
 }
 
-std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> classicStatuses, const cv::Mat& grey) {
+std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> classicStatuses,
+                              const cv::Mat& grey) {
     std::uint32_t evidence = 0;
     for (int status : classicStatuses) {
         if (showsSymbol(row, status)) {

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <span>
 
-#include <opencv2/core.hpp>
-
-#include "reader/attempt_picture.h"
-#include "symbol/attempt.h"
-#include "reader/symbology.h"
 #include "imaging/geometry.h"
+#include "reader/attempt_picture.h"
+#include "reader/symbology.h"
+#include "symbol/attempt.h"
 #include "symbol/decoded_symbol.h"
 
 namespace plexore {
@@ -52,7 +51,8 @@ struct ExtendedOutcome {
 // The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, the
 // orientations of the row's pattern evidence (PDF417's bar look), and kEdgeEvidence where the edge
 // cuts through a symbol on a picture small enough for the no-quiet-zone attempts.
-std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> classicStatuses, const cv::Mat& grey);
+std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> classicStatuses,
+                              const cv::Mat& grey);
 
 // Runs `attempts` for `row` on a grey picture of `size` in order, each whose gate is open, until
 // one succeeds. Every attempt's status adds to the evidence of its orientation for those after it.

@@ -19,7 +19,8 @@ constexpr int kTrimThreshold = 256 * 1024 * 1024;
 
 bool keepMemoryBetweenRecognitions() {
 #if defined(__GLIBC__)
-    return mallopt(M_MMAP_THRESHOLD, kMappingThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
+    return mallopt(M_MMAP_THRESHOLD, kMappingThreshold) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
 #else
     return false;
 #endif

@@ -99,7 +99,8 @@ void flipBothAxes(cv::Mat& picture) {
     cv::flip(picture, picture, -1);
 }
 
-void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale, const cv::Scalar& colour) {
+void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale,
+                     const cv::Scalar& colour) {
     if (text == nullptr) {
         return;
     }

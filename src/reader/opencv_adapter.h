@@ -49,6 +49,7 @@ void flipBothAxes(cv::Mat& picture);
 
 // Draws `text` with the simplex font (thickness 2, 8-connected lines), its baseline starting at
 // `origin`, at `scale` times the font's base size, in `colour` (blue, green, red).
-void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale, const cv::Scalar& colour);
+void drawSimplexText(cv::Mat& picture, const char* text, cv::Point origin, double scale,
+                     const cv::Scalar& colour);
 
 }  // namespace plexore

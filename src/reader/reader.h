@@ -7,8 +7,8 @@
 
 #include "plexore/plexore.h"
 #include "reader/public_names.h"
-#include "reader/recognition.h"
 #include "reader/read_workspace.h"
+#include "reader/recognition.h"
 #include "reader/symbology.h"
 
 namespace plexore {
@@ -28,7 +28,6 @@ Result readBarcode(const ImageView& image, const SymbologyRow* row, Symbology sy
                    const ReadOptions& options, ReadWorkspace* workspace = nullptr);
 // The same, the result's symbology that of `row` (Aztec when the row is none of the three).
 Result readBarcode(const ImageView& image, const SymbologyRow* row, const ReadOptions& options);
-
 
 // A view of an OpenCV picture of three 8-bit channels, blue-green-red, as the image loader gives it.
 ImageView bgrView(const cv::Mat& image);

@@ -34,10 +34,12 @@ SymbologyTable standardSymbologies() {
     static const std::array<SymbologyRow, 3> table{{
         {SymbologyMode::Aztec, decodeAztecSymbol, statusNameOf<AztecStatus, aztec::toString>,
          showsSymbolOf<AztecStatus, aztec::showsSymbol>, aztec::extendedAttempts, nullptr},
-        {SymbologyMode::DataMatrix, decodeDataMatrixSymbol, statusNameOf<datamatrix::DmStatus, datamatrix::toString>,
+        {SymbologyMode::DataMatrix, decodeDataMatrixSymbol,
+         statusNameOf<datamatrix::DmStatus, datamatrix::toString>,
          showsSymbolOf<datamatrix::DmStatus, datamatrix::showsSymbol>, datamatrix::extendedAttempts, nullptr},
         {SymbologyMode::Pdf417, decodePdf417Symbol, statusNameOf<Pdf417Status, pdf417::toString>,
-         showsSymbolOf<Pdf417Status, pdf417::showsSymbol>, pdf417::extendedAttempts, pdf417::barPatternEvidence},
+         showsSymbolOf<Pdf417Status, pdf417::showsSymbol>, pdf417::extendedAttempts,
+         pdf417::barPatternEvidence},
     }};
     return table;
 }

@@ -8,8 +8,8 @@
 #include <functional>
 #include <span>
 
-#include "reader/symbology_mode.h"
 #include "imaging/scan_image.h"
+#include "reader/symbology_mode.h"
 #include "symbol/attempt.h"
 #include "symbol/decoded_symbol.h"
 

@@ -3,9 +3,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "window/app_state.h"
 #include "reader/recognition.h"
 #include "reader/symbology.h"
+#include "window/app_state.h"
 
 namespace plexore {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/rs_encoder.h"
 #include "imaging/ascii_picture.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::test {
 

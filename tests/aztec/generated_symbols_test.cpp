@@ -92,16 +92,16 @@ std::vector<Generated> generatedSymbols() {
     for (int layers = 1; layers <= 4; ++layers) {
         const std::string text = payload(3 * layers * (layers + 3));
         symbols.push_back({"compact L" + std::to_string(layers),
-                           "-b AZTEC --vers=" + std::to_string(layers) + " -d '" + text + "'", text, layers, true,
-                           11 + 4 * layers});
+                           "-b AZTEC --vers=" + std::to_string(layers) + " -d '" + text + "'", text, layers,
+                           true, 11 + 4 * layers});
     }
     for (int layers = 1; layers <= 32; ++layers) {
         // About half the symbol's capacity, so the sampling has to be right, not rescued.
         const std::string text = payload(layers * (layers + 7));
         const int side = 15 + 4 * layers + 2 * ((7 + 2 * layers - 1) / 15);
         symbols.push_back({"full L" + std::to_string(layers),
-                           "-b AZTEC --vers=" + std::to_string(layers + 4) + " -d '" + text + "'", text, layers,
-                           false, side});
+                           "-b AZTEC --vers=" + std::to_string(layers + 4) + " -d '" + text + "'", text,
+                           layers, false, side});
     }
     symbols.push_back({"rune 137", "-b AZRUNE -d 137", "137", 0, true, 11});
     symbols.push_back({"rune 0", "-b AZRUNE -d 0", "000", 0, true, 11});
@@ -130,7 +130,8 @@ TEST(AztecGeneratedSymbols, EveryLayerCountAndRunesReadInEveryQuarterTurnWithThe
             const DecodedSymbol classic = readDrawn(*modules, turns, false);
             const bool classicReach = g.layers >= 1 && (g.compact || g.layers <= 11);
             EXPECT_EQ(classic.ok(), classicReach) << "turn " << turns;
-            EXPECT_EQ(classic.bytes, classicReach ? extended.bytes : std::vector<std::uint8_t>{}) << "turn " << turns;
+            EXPECT_EQ(classic.bytes, classicReach ? extended.bytes : std::vector<std::uint8_t>{})
+                << "turn " << turns;
         }
     }
 }
@@ -143,7 +144,8 @@ TEST(AztecGeneratedSymbols, NineToElevenLayersReadAtEveryModuleSizeFromThreePixe
     }
     for (int layers = 9; layers <= 11; ++layers) {
         const std::string text = payload(3 * layers * (layers + 7));
-        const auto modules = zintModules("-b AZTEC --vers=" + std::to_string(layers + 4) + " -d '" + text + "'");
+        const auto modules =
+            zintModules("-b AZTEC --vers=" + std::to_string(layers + 4) + " -d '" + text + "'");
         ASSERT_TRUE(modules.has_value());
         for (int pixels = 3; pixels <= 9; ++pixels) {
             const DecodedSymbol symbol = readDrawn(*modules, pixels % 4, true, pixels);
@@ -179,7 +181,8 @@ TEST(AztecGeneratedSymbols, ThickAndThinPrintsReadWithTheExtendedReach) {
         for (const int spread : {1, -1}) {
             for (int turns = 0; turns < 4; ++turns) {
                 const DecodedSymbol symbol = readDrawn(*modules, turns, true, c.modulePixels, spread);
-                ASSERT_TRUE(symbol.ok()) << "spread " << spread << " turn " << turns << " status " << symbol.status;
+                ASSERT_TRUE(symbol.ok())
+                    << "spread " << spread << " turn " << turns << " status " << symbol.status;
                 EXPECT_EQ(std::string(symbol.bytes.begin(), symbol.bytes.end()), c.text);
                 classicMisses += readDrawn(*modules, turns, false, c.modulePixels, spread).ok() ? 0 : 1;
             }
@@ -197,8 +200,9 @@ TEST(AztecGeneratedSymbols, ReaderInitialisationAndCheckShareAreReported) {
         std::string arguments;
         int side;
     };
-    for (const Case& c : {Case{"-b AZTEC --init -d 'HI'", 15}, Case{"-b AZTEC --vers=7 --init -d 'HELLO'", 27},
-                          Case{"-b AZTEC --vers=20 --init -d 'HELLO'", 83}}) {
+    for (const Case& c :
+         {Case{"-b AZTEC --init -d 'HI'", 15}, Case{"-b AZTEC --vers=7 --init -d 'HELLO'", 27},
+          Case{"-b AZTEC --vers=20 --init -d 'HELLO'", 83}}) {
         SCOPED_TRACE(c.arguments);
         const auto modules = zintModules(c.arguments);
         ASSERT_TRUE(modules.has_value());

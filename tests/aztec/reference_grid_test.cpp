@@ -68,7 +68,8 @@ class DistortedSymbol {
     static constexpr double kScale = 5.0;
     static constexpr double kShrink = 0.0015;
 
-    DistortedSymbol() : radius_(fullRangeRadius(kLayers)), dark_(2 * radius_ + 1, std::vector<bool>(2 * radius_ + 1)) {
+    DistortedSymbol()
+        : radius_(fullRangeRadius(kLayers)), dark_(2 * radius_ + 1, std::vector<bool>(2 * radius_ + 1)) {
         std::mt19937 random(5);
         for (int y = -radius_; y <= radius_; ++y) {
             for (int x = -radius_; x <= radius_; ++x) {
@@ -156,7 +157,8 @@ TEST(AztecReferenceGrid, CrossingsAreReanchoredRingByRingSoErrorDoesNotAccumulat
     // Every data module inside the anchored crossings then reads right. Beyond the outermost ones the
     // outer cells are extrapolated, and this distortion (not a perspective) bends away from them, so
     // a module or two in the far corners may be misread, for the error correction to repair.
-    const std::vector<std::uint8_t> bits = sampleThroughGrid(picture.image(), grid, DistortedSymbol::kLayers, false);
+    const std::vector<std::uint8_t> bits =
+        sampleThroughGrid(picture.image(), grid, DistortedSymbol::kLayers, false);
     const auto order = dataModules(DistortedSymbol::kLayers, false);
     ASSERT_EQ(bits.size(), order.size());
     int wrongInside = 0;

@@ -4,11 +4,10 @@
 // before.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -62,7 +61,8 @@ std::string firstMatch(const std::vector<std::string>& names, const std::vector<
 }
 
 // Every shared object the dynamic loader initialised during a run of the executable.
-std::vector<std::string> objectsLoadedBy(const std::vector<std::string>& arguments, const std::string& traceFolder) {
+std::vector<std::string> objectsLoadedBy(const std::vector<std::string>& arguments,
+                                         const std::string& traceFolder) {
     std::filesystem::create_directory(traceFolder);
     const ProcessOutcome outcome =
         runProcess(PLEXORE_BINARY, arguments, {"LD_DEBUG=libs", "LD_DEBUG_OUTPUT=" + traceFolder + "/ld"});
@@ -84,17 +84,21 @@ TEST(WindowModuleProcessTest, ConsoleRunsLoadNoWindowToolkitCameraOrImageFileCha
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"-d", picture}, {"-a", picture, folder.file("o.txt")}}) {
         const std::string label = ::testing::PrintToString(arguments);
-        const std::vector<std::string> objects = objectsLoadedBy(arguments, folder.file("trace" + std::to_string(run++)));
+        const std::vector<std::string> objects =
+            objectsLoadedBy(arguments, folder.file("trace" + std::to_string(run++)));
         // The trace is real: the console's own libraries appear in it.
         EXPECT_NE(firstMatch(objects, {"plexore_console_module"}), "") << label;
         EXPECT_NE(firstMatch(objects, {"libopencv_core"}), "") << label;
         EXPECT_NE(firstMatch(objects, {"libpng"}), "") << label;
         EXPECT_EQ(firstMatch(objects, kWindowOnlyLibraries), "") << label;
     }
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/?"}, {"--help"}, {"--version"}}) {
-        const std::vector<std::string> objects = objectsLoadedBy(arguments, folder.file("trace" + std::to_string(run++)));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/?"}, {"--help"}, {"--version"}}) {
+        const std::vector<std::string> objects =
+            objectsLoadedBy(arguments, folder.file("trace" + std::to_string(run++)));
         EXPECT_NE(firstMatch(objects, {"libstdc++"}), "");
-        EXPECT_EQ(firstMatch(objects, {"plexore_console_module", "opencv", "libpng", "libjpeg", "libtiff", "libwebp"}),
+        EXPECT_EQ(firstMatch(objects,
+                             {"plexore_console_module", "opencv", "libpng", "libjpeg", "libtiff", "libwebp"}),
                   "")
             << ::testing::PrintToString(arguments);
         EXPECT_EQ(firstMatch(objects, kWindowOnlyLibraries), "");
@@ -133,7 +137,8 @@ TEST(WindowModuleProcessTest, ExecutableWithoutTheConsoleModuleReportsItAndStill
     const TempFolder folder;
     const std::string alone = folder.file("plexore");
     std::filesystem::copy_file(PLEXORE_BINARY, alone);
-    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     const ProcessOutcome help = runProcess(alone, {"/?"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out, runProcess(PLEXORE_BINARY, {"/?"}).out);
@@ -165,7 +170,8 @@ TEST(WindowModuleProcessTest, ExecutableWithoutItsModuleReportsTheMissingWindow)
     const TempFolder folder;
     const std::string alone = folder.file("plexore");
     std::filesystem::copy_file(PLEXORE_BINARY, alone);
-    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     std::filesystem::copy_file(PLEXORE_CONSOLE_MODULE, folder.file("plexore_console_module.so"));
     const ProcessOutcome outcome = runProcess(alone, {});
     EXPECT_EQ(outcome.exitCode, 0);
@@ -191,11 +197,20 @@ TEST(WindowModuleProcessTest, AModuleWithoutTheExpectedEntryIsReportedAsAnotherB
         std::string message;  // the folder's path stands for %
     };
     const std::vector<Case> cases = {
-        {windowModule.c_str(), PLEXORE_CONSOLE_MODULE, {"-a", "missing.png"}, 1,
+        {windowModule.c_str(),
+         PLEXORE_CONSOLE_MODULE,
+         {"-a", "missing.png"},
+         1,
          "Cannot read pictures: the console module %/plexore_console_module.so belongs to another build\n"},
-        {windowModule.c_str(), PLEXORE_CONSOLE_MODULE, {}, 1,
+        {windowModule.c_str(),
+         PLEXORE_CONSOLE_MODULE,
+         {},
+         1,
          "Cannot read pictures: the console module %/plexore_console_module.so belongs to another build\n"},
-        {PLEXORE_CONSOLE_MODULE, PLEXORE_CONSOLE_MODULE, {}, 0,
+        {PLEXORE_CONSOLE_MODULE,
+         PLEXORE_CONSOLE_MODULE,
+         {},
+         0,
          "Cannot open the window: the window module %/plexore_window_module.so belongs to another build\n" +
              kConsoleHelpPointer},
     };
@@ -203,7 +218,8 @@ TEST(WindowModuleProcessTest, AModuleWithoutTheExpectedEntryIsReportedAsAnotherB
         const TempFolder folder;
         const std::string alone = folder.file("plexore");
         std::filesystem::copy_file(PLEXORE_BINARY, alone);
-        std::filesystem::permissions(alone, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+        std::filesystem::permissions(alone, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
         std::filesystem::copy_file(c.consoleModule, folder.file("plexore_console_module.so"));
         std::filesystem::copy_file(c.windowModule, folder.file("plexore_window_module.so"));
         std::string expected = c.message;

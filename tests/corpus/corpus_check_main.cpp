@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "reader/opencv_adapter.h"
-#include "reader/recognition.h"
 #include "console/console_modes.h"
-#include "reader/symbology.h"
 #include "corpus_tally.h"
 #include "manifest.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
+#include "reader/symbology.h"
 
 namespace plexore::corpus {
 namespace {
@@ -78,7 +78,9 @@ ItemResult runItem(const ManifestItem& item, const Options& options) {
     const std::string path = options.corpusDir + "/" + item.file;
     const cv::Mat image = loadColourImage(path.c_str());
     if (!image.empty()) {
-        result.recognition = recognize(image, symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), options.mode.c_str())));
+        result.recognition = recognize(
+            image,
+            symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), options.mode.c_str())));
         if (const DecodedSymbol* symbol = result.recognition.result()) {
             result.output.assign(symbol->bytes.begin(), symbol->bytes.end());
         }

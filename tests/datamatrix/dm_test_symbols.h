@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "support/rs_encoder.h"
 #include "datamatrix/module_matrix.h"
 #include "datamatrix/symbol_sizes.h"
+#include "support/rs_encoder.h"
 
 namespace plexore::datamatrix::test {
 

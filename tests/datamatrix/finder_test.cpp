@@ -1,5 +1,3 @@
-#include "datamatrix/dm_finder.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamatrix/dm_finder.h"
 #include "imaging/ascii_picture.h"
 
 namespace plexore::datamatrix {

@@ -207,8 +207,9 @@ TEST(ReedSolomonTest, OneErrorBeyondCapacityIsRarelyAccepted) {
         const double wrongRate = static_cast<double>(wrong) / trials;
         const double estimate = miscorrectionEstimate(config);
         EXPECT_LE(wrongRate, 1.5 * estimate + 0.02)
-            << config.name << ", " << errors << " errors: refused " << 100.0 * refused / trials << " %, wrong codeword "
-            << 100.0 * wrongRate << " % (estimate " << 100.0 * estimate << " %) of " << trials;
+            << config.name << ", " << errors << " errors: refused " << 100.0 * refused / trials
+            << " %, wrong codeword " << 100.0 * wrongRate << " % (estimate " << 100.0 * estimate << " %) of "
+            << trials;
     }
 }
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "reader/opencv_adapter.h"
 #include "imageio/image_file.h"
 #include "picture_writers.h"
-#include "reference.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reference.h"
 
 namespace plexore {
 namespace {

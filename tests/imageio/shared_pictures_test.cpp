@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reference.h"
-#include "pictures/picture_file.h"
 
 namespace plexore {
 namespace {

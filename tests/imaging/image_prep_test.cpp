@@ -296,8 +296,8 @@ TEST(ImagePrepTest, MarkEdgePixelsOuterOnRandomPicturesAndRectangles) {
         const int y1 = y0 + static_cast<int>(random() % (height + 4));
         const std::vector<std::uint8_t> expected = markedByDefinition(bytes, image, x0, y0, x1, y1);
         markEdgePixels(image, x0, y0, x1, y1, 1);
-        ASSERT_EQ(bytes, expected) << "picture " << k << ": " << width << "x" << height << ", rectangle " << x0
-                                   << "," << y0 << " to " << x1 << "," << y1;
+        ASSERT_EQ(bytes, expected) << "picture " << k << ": " << width << "x" << height << ", rectangle "
+                                   << x0 << "," << y0 << " to " << x1 << "," << y1;
     }
 }
 

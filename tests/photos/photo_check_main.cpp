@@ -12,16 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
 #include "console/console.h"
-#include "reader/opencv_adapter.h"
-#include "reader/recognition.h"
 #include "photo_rules.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
 
 namespace plexore::photos {
 namespace {
@@ -81,8 +80,9 @@ cv::Mat turnedPicture(const cv::Mat& picture, int degrees) {
 
 // What the console would deliver for the picture (PLEXORE_CLASSIC=1 checks the classic attempts).
 std::string recognise(const cv::Mat& picture, const std::string& mode) {
-    const Recognition recognition =
-        recognize(picture, symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), mode.c_str())), consoleAttemptPlan());
+    const Recognition recognition = recognize(
+        picture, symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), mode.c_str())),
+        consoleAttemptPlan());
     const DecodedSymbol* symbol = recognition.result();
     return symbol == nullptr ? std::string() : std::string(symbol->bytes.begin(), symbol->bytes.end());
 }
@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
     plexore::silenceImageLibrary();
     plexore::photos::Options options;
     if (!plexore::photos::parseOptions(argc, argv, options)) {
-        std::cerr << "usage: photo_check --mode -a|-d|-p [--photos DIR] [--min N] [--max-wrong N] [--verbose]\n";
+        std::cerr
+            << "usage: photo_check --mode -a|-d|-p [--photos DIR] [--min N] [--max-wrong N] [--verbose]\n";
         return plexore::photos::kExitUsage;
     }
     return plexore::photos::run(options);

@@ -10,7 +10,8 @@
 namespace plexore::photos {
 namespace {
 
-PhotoItem symbolItem(const std::string& mode, const std::string& expected, const std::string& features = "-") {
+PhotoItem symbolItem(const std::string& mode, const std::string& expected,
+                     const std::string& features = "-") {
     PhotoItem item;
     item.file = "x.png";
     item.mode = mode;
@@ -41,12 +42,14 @@ TEST(PhotoRules, JudgesOutputsAsTheScoringScriptDoes) {
         {"PDF417 lowercase hex digits", symbolItem("-p", "\xAB"), "ab", PhotoOutcome::Misread},
         {"PDF417 numeric frames", symbolItem("-p", "12345678901"),
          "Number $$$ 1234567$$$\r\nNumber $$$ 8901$$$\r", PhotoOutcome::Read},
-        {"PDF417 frames around other digits", symbolItem("-p", "12"), "Number $$$ 13$$$\r", PhotoOutcome::Misread},
+        {"PDF417 frames around other digits", symbolItem("-p", "12"), "Number $$$ 13$$$\r",
+         PhotoOutcome::Misread},
         {"PDF417 text around a frame, an unclosed frame kept", symbolItem("-p", "A12BNumber $$$ 3$$"),
          "ANumber $$$ 12$$$\rBNumber $$$ 3$$", PhotoOutcome::Read},
         {"PDF417 mixed compaction is not scored", symbolItem("-p", "AB", "iso15434,mixed-compaction"), "41 B",
          PhotoOutcome::NotScored},
-        {"mixed compaction still reads", symbolItem("-p", "AB", "mixed-compaction"), "AB", PhotoOutcome::Read},
+        {"mixed compaction still reads", symbolItem("-p", "AB", "mixed-compaction"), "AB",
+         PhotoOutcome::Read},
         {"a picture without a symbol", noSymbol, "x", PhotoOutcome::FalsePositive},
         {"a picture without a symbol, nothing", noSymbol, "", PhotoOutcome::Missed},
     };
@@ -74,7 +77,8 @@ TEST(PhotoRules, ReadsTheManifest) {
     EXPECT_EQ(items[1].mode, "-p");
     {
         std::ofstream out(path);
-        out << "header\n" << "a.png\t-a\t4\tx\t-\t\n";
+        out << "header\n"
+            << "a.png\t-a\t4\tx\t-\t\n";
     }
     items.clear();
     EXPECT_FALSE(readPhotoManifest(path, items, error));

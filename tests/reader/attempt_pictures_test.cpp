@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
-#include "pictures/picture_file.h"
 
 namespace plexore::testing {
 namespace {
@@ -29,7 +29,8 @@ cv::Mat texturedGrey(int width, int height, int seed) {
     cv::GaussianBlur(noise, smooth, cv::Size(), 1.5);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            smooth.at<std::uint8_t>(y, x) = cv::saturate_cast<std::uint8_t>(smooth.at<std::uint8_t>(y, x) + x / 4 - 20);
+            smooth.at<std::uint8_t>(y, x) =
+                cv::saturate_cast<std::uint8_t>(smooth.at<std::uint8_t>(y, x) + x / 4 - 20);
         }
     }
     return smooth;
@@ -62,7 +63,8 @@ std::vector<cv::Mat> pictures() {
 
 TEST(AttemptPictures, EveryAttemptGetsThePictureItWouldMakeAloneWhicheverAttemptsRun) {
     const std::vector<cv::Mat> greys = pictures();
-    for (const SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+    for (const SymbologyMode mode :
+         {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
         const std::span<const Attempt> list = extendedAttempts(symbologyForMode(standardSymbologies(), mode));
         ASSERT_FALSE(list.empty());
         for (std::size_t p = 0; p < greys.size(); ++p) {

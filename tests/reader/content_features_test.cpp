@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "reader/opencv_adapter.h"
-#include "reader/recognition.h"
 #include "aztec/decode_aztec.h"
 #include "datamatrix/decode_datamatrix.h"
 #include "imaging/image_prep.h"
 #include "pdf417/decode_pdf417.h"
 #include "pictures/picture_file.h"
+#include "reader/opencv_adapter.h"
+#include "reader/recognition.h"
 #include "support/content_info.h"
 
 namespace plexore {

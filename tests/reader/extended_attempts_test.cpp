@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
-
 #include <vector>
 
 #include "aztec/aztec_status.h"
@@ -153,7 +152,8 @@ TEST(ExtendedPicture, OtsuSeparatesAPictureThatTheClassicThresholdsDoNot) {
     EXPECT_EQ(binary.at<std::uint8_t>(7, 7), 0);
     // A picture of one grey level stays light, not dark at its own threshold.
     for (int level : {0, 128, 255}) {
-        EXPECT_EQ(cv::countNonZero(prepareAttemptPicture(cv::Mat(8, 8, CV_8UC1, cv::Scalar(level)), attempt)), 64);
+        EXPECT_EQ(cv::countNonZero(prepareAttemptPicture(cv::Mat(8, 8, CV_8UC1, cv::Scalar(level)), attempt)),
+                  64);
     }
 }
 
@@ -342,15 +342,17 @@ struct ScriptedExtendedDecoder {
 
     // Runs the symbology's list on `grey` with this decoder.
     ExtendedOutcome run(const cv::Mat& grey, SymbologyMode mode, std::uint32_t evidence) {
-        return runExtendedAttempts(extendedAttempts(&rowOf(mode)), rowOf(mode), grey.size(), evidence, [this, &grey](const Attempt& a) {
-            seen.push_back(prepareAttemptPicture(grey, a).size());
-            DecodedSymbol symbol;
-            symbol.status = seen.size() <= script.size() ? script[seen.size() - 1] : otherwise;
-            if (symbol.ok()) {
-                symbol.bytes = {'o', 'k'};
-            }
-            return symbol;
-        });
+        return runExtendedAttempts(extendedAttempts(&rowOf(mode)), rowOf(mode), grey.size(), evidence,
+                                   [this, &grey](const Attempt& a) {
+                                       seen.push_back(prepareAttemptPicture(grey, a).size());
+                                       DecodedSymbol symbol;
+                                       symbol.status =
+                                           seen.size() <= script.size() ? script[seen.size() - 1] : otherwise;
+                                       if (symbol.ok()) {
+                                           symbol.bytes = {'o', 'k'};
+                                       }
+                                       return symbol;
+                                   });
     }
 };
 
@@ -360,8 +362,8 @@ TEST(ExtendedRun, CameraFramesWithoutEvidencePayNothing) {
         SymbologyMode mode;
         int attempts;
     };
-    for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 0}, Case{SymbologyMode::Pdf417, 0},
-                         Case{SymbologyMode::None, 0}}) {
+    for (const Case c : {Case{SymbologyMode::Aztec, 0}, Case{SymbologyMode::DataMatrix, 0},
+                         Case{SymbologyMode::Pdf417, 0}, Case{SymbologyMode::None, 0}}) {
         ScriptedExtendedDecoder decoder;
         const ExtendedOutcome outcome = decoder.run(frame, c.mode, 0);
         EXPECT_EQ(outcome.attemptsRun, c.attempts);
@@ -400,7 +402,8 @@ TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     }
     ASSERT_LT(expectedRun.size(), attempts.size());
     ScriptedExtendedDecoder failing;
-    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun, static_cast<int>(expectedRun.size()));
+    EXPECT_EQ(failing.run(small, SymbologyMode::DataMatrix, 0).attemptsRun,
+              static_cast<int>(expectedRun.size()));
     ASSERT_EQ(failing.seen.size(), expectedRun.size());
     for (std::size_t i = 0; i < expectedRun.size(); ++i) {
         const Attempt& a = expectedRun[i];
@@ -446,8 +449,12 @@ TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
     const cv::Mat blank(100, 200, CV_8UC1, cv::Scalar(235));
     const int noBullseye = static_cast<int>(AztecStatus::NoBullseye);
     const int noCorners = static_cast<int>(AztecStatus::NoCorners);
-    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec), std::vector<int>{noBullseye, noBullseye, noBullseye}, blank), 0U);
-    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec), std::vector<int>{noBullseye, noCorners, noBullseye}, blank), 1U);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec),
+                              std::vector<int>{noBullseye, noBullseye, noBullseye}, blank),
+              0U);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec),
+                              std::vector<int>{noBullseye, noCorners, noBullseye}, blank),
+              1U);
     const int noHits = static_cast<int>(Pdf417Status::TooFewPatternHits);
     cv::Mat bars;
     cv::rotate(barPicture({8, 1, 1, 1, 1, 1, 1, 3, 1}, 3), bars, cv::ROTATE_180);
@@ -458,7 +465,8 @@ TEST(ExtendedRun, ClassicEvidenceCombinesStatusesAndTheBarLook) {
     // An edge through a symbol counts for every symbology, on pictures the no-quiet-zone attempts may
     // upscale.
     const cv::Mat cut = checkered({200, 100}, {0, 0, 200, 100}, 2);
-    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::DataMatrix), std::vector<int>{1, 1, 1}, cut), kEdgeEvidence);
+    EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::DataMatrix), std::vector<int>{1, 1, 1}, cut),
+              kEdgeEvidence);
     const int wide = kNoQuietZoneUpscaledSide / 2 + 1;
     const cv::Mat large = checkered({wide, 100}, {0, 0, wide, 100}, 2);
     EXPECT_EQ(classicEvidence(rowOf(SymbologyMode::Aztec), std::vector<int>{noBullseye}, large), 0U);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/console_modes.h"
+#include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
-#include "pictures/picture_file.h"
 
 namespace plexore::testing {
 namespace {
@@ -53,7 +53,9 @@ std::vector<NoDecodeItem> noDecodeItems() {
         const std::size_t at = fields[5].find("content=");
         const std::size_t end = fields[5].find(';', at);
         items.push_back({fields[0], fields[1],
-                         at == std::string::npos ? "" : fields[5].substr(at + 8, end == std::string::npos ? end : end - at - 8)});
+                         at == std::string::npos
+                             ? ""
+                             : fields[5].substr(at + 8, end == std::string::npos ? end : end - at - 8)});
     }
     return items;
 }
@@ -68,7 +70,8 @@ TEST(ExtendedCorpus, NoDecodeItemsGiveNothingOrTheirContent) {
     for (const NoDecodeItem& item : items) {
         const cv::Mat picture = loadColourImage((std::string(kCorpus) + "/" + item.file).c_str());
         ASSERT_FALSE(picture.empty()) << item.file;
-        const SymbologyRow* symbology = symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), item.mode.c_str()));
+        const SymbologyRow* symbology =
+            symbologyForMode(standardSymbologies(), modeForSwitch(consoleModes(), item.mode.c_str()));
         AttemptPlan plan;
         EXPECT_FALSE(recognize(picture, symbology, plan).found()) << "classic " << item.file;
         plan.extendedOn = true;

@@ -120,7 +120,11 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
     const std::vector<Case> cases = {
         {"off", false, {fail, fail, fail, read}, {128, 80, 180}, -1},
         {"classic success", true, {fail, read, fail, read}, {128, 80, 180}, 1},
-        {"stops at the first success", true, {fail, fail, fail, fail, read, read}, {128, 80, 180, 100, 150}, 4},
+        {"stops at the first success",
+         true,
+         {fail, fail, fail, fail, read, read},
+         {128, 80, 180, 100, 150},
+         4},
         {"none succeeds", true, {fail, fail, fail, fail, fail, fail}, {128, 80, 180, 100, 150, 200}, -1},
     };
     for (const Case& c : cases) {
@@ -130,7 +134,8 @@ TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceede
         plan.extended = extended;
         plan.extendedOn = c.on;
         plan.reuseSamePicture = false;
-        const Recognition recognition = recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
+        const Recognition recognition =
+            recognize(withDistinctAttempts(uniformColourImage(8, 8, 230)), &table[0], plan);
         EXPECT_EQ(thresholdsOf(recognition), c.thresholds) << c.name;
         EXPECT_EQ(recognition.chosen, c.chosen) << c.name;
         for (std::size_t i = 0; i < decoder.options().size(); ++i) {

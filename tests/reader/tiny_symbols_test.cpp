@@ -4,19 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <cstdlib>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
 #include "reader/recognition.h"
 #include "reader/symbology.h"
 #include "support/test_images.h"
-#include "pictures/picture_file.h"
 
 namespace plexore::testing {
 namespace {
@@ -51,8 +50,10 @@ std::vector<TinySymbol> tinySymbols() {
         {"Data Matrix 10x10", SymbologyMode::DataMatrix, "-b DATAMATRIX --square", "PLE", "PLE"},
         {"Data Matrix 24x24", SymbologyMode::DataMatrix, "-b DATAMATRIX --square", words(40), words(40)},
         {"Data Matrix 8x18", SymbologyMode::DataMatrix, "-b DATAMATRIX --vers=25", "PLEX", "PLEX"},
-        {"Data Matrix 8x48 (DMRE)", SymbologyMode::DataMatrix, "-b DATAMATRIX --dmre --vers=31", "PLEXORE", "PLEXORE"},
-        {"Data Matrix 26x64 (DMRE)", SymbologyMode::DataMatrix, "-b DATAMATRIX --dmre --vers=48", words(60), words(60)},
+        {"Data Matrix 8x48 (DMRE)", SymbologyMode::DataMatrix, "-b DATAMATRIX --dmre --vers=31", "PLEXORE",
+         "PLEXORE"},
+        {"Data Matrix 26x64 (DMRE)", SymbologyMode::DataMatrix, "-b DATAMATRIX --dmre --vers=48", words(60),
+         words(60)},
         {"PDF417 3 columns", SymbologyMode::Pdf417, "-b PDF417 --cols=3", words(50), words(50)},
         {"compact PDF417 3 columns", SymbologyMode::Pdf417, "-b PDF417COMP --cols=3", words(50), words(50)},
     };
@@ -62,9 +63,9 @@ std::vector<TinySymbol> tinySymbols() {
 cv::Mat drawWithZint(const TinySymbol& symbol, int modulePixels, const TempFolder& folder) {
     const std::string file = folder.file("symbol.png");
     // zint's scale 1 draws a module two pixels wide.
-    const std::string command = "zint " + symbol.zintArguments + " --whitesp=0 --vwhitesp=0 --scale=" +
-                                std::to_string(modulePixels / 2.0) + " -d '" + symbol.data + "' -o " + file +
-                                " >/dev/null 2>&1";
+    const std::string command = "zint " + symbol.zintArguments +
+                                " --whitesp=0 --vwhitesp=0 --scale=" + std::to_string(modulePixels / 2.0) +
+                                " -d '" + symbol.data + "' -o " + file + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         return {};
     }
@@ -72,7 +73,8 @@ cv::Mat drawWithZint(const TinySymbol& symbol, int modulePixels, const TempFolde
 }
 
 cv::Mat turned(const cv::Mat& picture, int quarterTurns) {
-    static const cv::RotateFlags flags[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_COUNTERCLOCKWISE};
+    static const cv::RotateFlags flags[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                            cv::ROTATE_90_COUNTERCLOCKWISE};
     if (quarterTurns == 0) {
         return picture;
     }
@@ -89,7 +91,8 @@ std::string textOf(const Recognition& recognition) {
 // Each corner (x right, y up) lies near a different corner of the picture.
 void expectCornersAtThePictureCorners(const DecodedSymbol& symbol, cv::Size size, int modulePixels) {
     const int tolerance = 2 * modulePixels + 1;
-    const PointI pictureCorners[] = {{0, 0}, {size.width - 1, 0}, {0, size.height - 1}, {size.width - 1, size.height - 1}};
+    const PointI pictureCorners[] = {
+        {0, 0}, {size.width - 1, 0}, {0, size.height - 1}, {size.width - 1, size.height - 1}};
     bool used[4] = {false, false, false, false};
     for (const PointI& corner : symbol.corners) {
         bool matched = false;
@@ -99,7 +102,8 @@ void expectCornersAtThePictureCorners(const DecodedSymbol& symbol, cv::Size size
                 used[i] = matched = true;
             }
         }
-        EXPECT_TRUE(matched) << "corner " << corner.x << "," << corner.y << " in " << size.width << "x" << size.height;
+        EXPECT_TRUE(matched) << "corner " << corner.x << "," << corner.y << " in " << size.width << "x"
+                             << size.height;
     }
 }
 
@@ -115,8 +119,8 @@ TEST(TinySymbols, ReadWithoutQuietZoneAtOneAndTwoPixelsPerModuleInEveryQuarterTu
             const cv::Mat upright = drawWithZint(symbol, modulePixels, folder);
             ASSERT_FALSE(upright.empty()) << symbol.label;
             for (int quarterTurns = 0; quarterTurns < 4; ++quarterTurns) {
-                SCOPED_TRACE(std::string(symbol.label) + " at " + std::to_string(modulePixels) + " px, turned " +
-                             std::to_string(quarterTurns));
+                SCOPED_TRACE(std::string(symbol.label) + " at " + std::to_string(modulePixels) +
+                             " px, turned " + std::to_string(quarterTurns));
                 const cv::Mat picture = turned(upright, quarterTurns);
                 AttemptPlan plan;
                 plan.extendedOn = true;
@@ -159,18 +163,20 @@ TEST(TinySymbols, PicturesCutAtTheEdgeWithoutASymbolGiveNoText) {
         }
     }
     for (const cv::Mat& picture : {noise, blocks, stripes, checks}) {
-        for (const SymbologyMode mode : {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
-            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + " " + std::to_string(picture.cols) + "x" +
-                         std::to_string(picture.rows));
+        for (const SymbologyMode mode :
+             {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + " " +
+                         std::to_string(picture.cols) + "x" + std::to_string(picture.rows));
             AttemptPlan plan;
             plan.extendedOn = true;
             const Recognition recognition =
                 recognize(picture, symbologyForMode(standardSymbologies(), mode), plan);
             EXPECT_FALSE(recognition.found()) << textOf(recognition);
-            const bool noQuietZoneRan =
-                std::any_of(recognition.attempts.begin(), recognition.attempts.end(),
-                            [](const AttemptRecord& record) { return record.attempt.gate == Gate::NoQuietZone; });
-            EXPECT_EQ(noQuietZoneRan, mode != SymbologyMode::Pdf417);  // PDF417 reads tiny symbols without them
+            const bool noQuietZoneRan = std::any_of(
+                recognition.attempts.begin(), recognition.attempts.end(),
+                [](const AttemptRecord& record) { return record.attempt.gate == Gate::NoQuietZone; });
+            EXPECT_EQ(noQuietZoneRan,
+                      mode != SymbologyMode::Pdf417);  // PDF417 reads tiny symbols without them
         }
     }
 }

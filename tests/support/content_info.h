@@ -14,7 +14,8 @@ inline std::string contentDifference(const ContentInfo& actual, const ContentInf
     std::string differences;
     const auto note = [&differences](const char* field, const std::string& got, const std::string& wanted) {
         if (got != wanted) {
-            differences += std::string(differences.empty() ? "" : ", ") + field + " " + got + " (" + wanted + ")";
+            differences +=
+                std::string(differences.empty() ? "" : ", ") + field + " " + got + " (" + wanted + ")";
         }
     };
     note("eci", std::to_string(actual.eci), std::to_string(expected.eci));

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "reader/symbology.h"
 
@@ -94,7 +93,8 @@ class ScriptedDecoder {
 };
 
 // The standard rows with the given decoders in place of the real ones (none: the row has no decoder).
-inline std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {}, SymbolDecoder pdf417 = {}) {
+inline std::vector<SymbologyRow> tableWith(SymbolDecoder aztec, SymbolDecoder dataMatrix = {},
+                                           SymbolDecoder pdf417 = {}) {
     const SymbologyTable standard = standardSymbologies();
     std::vector<SymbologyRow> table(standard.begin(), standard.end());
     table[0].decode = std::move(aztec);

@@ -81,8 +81,12 @@ class SilentOutputListener : public testing::EmptyTestEventListener {
     void OnTestIterationStart(const testing::UnitTest& unit, int iteration) override {
         printer_->OnTestIterationStart(unit, iteration);
     }
-    void OnEnvironmentsSetUpStart(const testing::UnitTest& unit) override { printer_->OnEnvironmentsSetUpStart(unit); }
-    void OnEnvironmentsSetUpEnd(const testing::UnitTest& unit) override { printer_->OnEnvironmentsSetUpEnd(unit); }
+    void OnEnvironmentsSetUpStart(const testing::UnitTest& unit) override {
+        printer_->OnEnvironmentsSetUpStart(unit);
+    }
+    void OnEnvironmentsSetUpEnd(const testing::UnitTest& unit) override {
+        printer_->OnEnvironmentsSetUpEnd(unit);
+    }
     void OnTestSuiteStart(const testing::TestSuite& suite) override { printer_->OnTestSuiteStart(suite); }
 
     void OnTestStart(const testing::TestInfo& test) override {
@@ -116,7 +120,9 @@ class SilentOutputListener : public testing::EmptyTestEventListener {
     void OnEnvironmentsTearDownStart(const testing::UnitTest& unit) override {
         printer_->OnEnvironmentsTearDownStart(unit);
     }
-    void OnEnvironmentsTearDownEnd(const testing::UnitTest& unit) override { printer_->OnEnvironmentsTearDownEnd(unit); }
+    void OnEnvironmentsTearDownEnd(const testing::UnitTest& unit) override {
+        printer_->OnEnvironmentsTearDownEnd(unit);
+    }
     void OnTestIterationEnd(const testing::UnitTest& unit, int iteration) override {
         printer_->OnTestIterationEnd(unit, iteration);
     }

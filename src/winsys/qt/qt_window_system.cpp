@@ -1,7 +1,5 @@
 #include "winsys/qt/qt_window_system.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QFileDialog>
 #include <QImage>
@@ -14,6 +12,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 
 #include "winsys/qt/qt_main_window.h"

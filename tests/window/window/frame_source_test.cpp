@@ -4,9 +4,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "window/camera_loop.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
+#include "window/camera_loop.h"
 
 namespace plexore {
 namespace {

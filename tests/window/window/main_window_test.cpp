@@ -5,7 +5,6 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "reader/banner.h"
-#include "window/menu_commands.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
 #include "window/menu_commands.h"

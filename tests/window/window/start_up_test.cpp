@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "window/menu_commands.h"
-#include "window/window_start_up.h"
 #include "support/recording_window_system.h"
 #include "support/window_test_support.h"
+#include "window/menu_commands.h"
+#include "window/window_start_up.h"
 
 namespace plexore {
 namespace {

@@ -17,9 +17,9 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "reader/banner.h"
+#include "support/window_test_support.h"
 #include "window/menu_commands.h"
 #include "window/window_start_up.h"
-#include "support/window_test_support.h"
 
 namespace plexore {
 namespace {
