@@ -9,7 +9,11 @@
 #include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
+#include <span>
+#include <utility>
 
+#include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
 #include "reader/reader.h"
@@ -26,6 +30,10 @@ constexpr std::array<Symbology, 3> kReadingOrder{Symbology::Aztec, Symbology::Pd
 // Rounds over the symbologies: a symbol of one kind painted over can uncover one of another kind.
 constexpr int kMaxRounds = 3;
 
+// Readings of one symbology's candidates, each on the picture with the symbols read before painted
+// over (the detectors give a few candidates per reading).
+constexpr int kMaxCandidateRounds = 8;
+
 struct PointF {
     double x = 0;
     double y = 0;
@@ -40,6 +48,15 @@ Quad quadOf(const Result& result) {
             PointF{static_cast<double>(result.position()[i].x), static_cast<double>(result.position()[i].y)};
     }
     return quad;
+}
+
+// The box the detector gave a candidate, in picture pixels.
+Quad extentOf(const Candidate& candidate) {
+    const double x0 = candidate.centre.x - candidate.halfWidth;
+    const double x1 = candidate.centre.x + candidate.halfWidth;
+    const double y0 = candidate.centre.y - candidate.halfHeight;
+    const double y1 = candidate.centre.y + candidate.halfHeight;
+    return Quad{PointF{x0, y0}, PointF{x1, y0}, PointF{x1, y1}, PointF{x0, y1}};
 }
 
 PointF centreOf(const Quad& quad) {
@@ -380,8 +397,21 @@ class MultiReader {
         // At most one area and nothing read: one symbol at most, which the whole picture's reading
         // has had its chance at; a part of the picture read again could only add a false reading.
         if (results_.empty() && inkAreas(cells, working_.size()).size() <= 1) {
+            if (options_.returnErrors) {
+                readCandidates();  // where the symbol that did not read lies
+            }
             return;
         }
+        readInkAreas(std::move(cells), fine, factor);
+        // Nothing painted over and no failure wanted: the whole picture's reading has tried every
+        // candidate on this very picture.
+        if (painted_ > 0 || options_.returnErrors) {
+            readCandidates();
+        }
+    }
+
+    // Each area of ink not yet read, at the fine cells and then at the coarse ones.
+    void readInkAreas(DarkCells cells, int fine, int factor) {
         const int paintedBefore = painted_;
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
@@ -411,6 +441,37 @@ class MultiReader {
             findFailures();
         }
         return failures_;
+    }
+
+    // What the passes above left: each candidate of the detectors whose middle lies in no symbol read
+    // is read in its own window, as readBarcode reads candidates (symbols closer together than the
+    // light gaps inside them, which the areas of ink cannot part).
+    void readCandidates() {
+        if (!options_.extended) {
+            return;
+        }
+        areaGate_ = false;
+        for (const Symbology symbology : kReadingOrder) {
+            const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
+            if (!options_.symbologies.contains(symbology) || row == nullptr) {
+                continue;
+            }
+            bool found = true;
+            for (int round = 0; found && round < kMaxCandidateRounds; ++round) {
+                found = false;
+                for (const Candidate& candidate : findCandidates(modeOf(symbology), working_)) {
+                    if (full()) {
+                        return;
+                    }
+                    if (readCandidate(symbology, *row, candidate)) {
+                        found = true;
+                        break;  // the others again on the picture with this symbol painted over
+                    }
+                }
+            }
+        }
+        // A candidate left unread inside a symbol read later was a part of it.
+        std::erase_if(unread_, [this](const Result& failure) { return coveredByKnown(quadOf(failure)); });
     }
 
   private:
@@ -530,6 +591,50 @@ class MultiReader {
         }
     }
 
+    // Whether the candidate gave a new symbol; one that does not read is kept as a failure there.
+    bool readCandidate(Symbology symbology, const SymbologyRow& row, const Candidate& candidate) {
+        if (candidate.halfWidth <= 0.0 || candidate.halfHeight <= 0.0) {
+            return false;  // no extent: the whole picture, read already
+        }
+        const Quad extent = extentOf(candidate);
+        if (coveredByKnown(extent) || std::any_of(unread_.begin(), unread_.end(), [&](const Result& failure) {
+                return inside(quadOf(failure), centreOf(extent));
+            })) {
+            return false;
+        }
+        std::vector<Attempt> attempts = candidateAttempts(candidate, working_.size());
+        std::erase_if(attempts, [this](const Attempt& attempt) {
+            return !options_.tryRotate && (attempt.quarterTurns != 0 || attempt.mirrored);
+        });
+        AttemptPlan plan;
+        plan.classic = {};
+        plan.extendedOn = true;
+        plan.extended = std::span<const Attempt>(attempts);
+        plan.candidatesOn = false;
+        const Recognition recognition = recognize(working_, &row, plan);
+        Result result = detail::ResultAccess::from(recognition, symbology, working_.rows, options_.textMode);
+        if (!result.valid()) {
+            if (std::optional<Result> failure = failureOf(result)) {
+                std::array<Point, 4> corners{};
+                for (std::size_t i = 0; i < 4; ++i) {
+                    corners[i] = Point{static_cast<int>(std::lround(extent[i].x)),
+                                       static_cast<int>(std::lround(extent[i].y))};
+                }
+                detail::ResultAccess::place(*failure, corners);
+                unread_.push_back(std::move(*failure));
+            }
+            return false;
+        }
+        if (!plausibleCorners(result) || isKnown(result)) {
+            return false;
+        }
+        results_.push_back(std::move(result));
+        if (results_.back().hasPosition()) {
+            paintOver(results_.back());
+        }
+        return true;
+    }
+
     // A reading of an area is one more chance of a false acceptance: it stands only when the area
     // taken a little larger reads the same.
     bool confirmed(const Recognition& recognition, const cv::Rect& area, const SymbologyRow* row,
@@ -567,7 +672,12 @@ class MultiReader {
 
     // An area whose middle lies in the painted-over box of a symbol read.
     bool coveredByKnown(const cv::Rect& area) const {
-        const PointF middle{area.x + area.width / 2.0, area.y + area.height / 2.0};
+        return coveredByKnown(PointF{area.x + area.width / 2.0, area.y + area.height / 2.0});
+    }
+
+    bool coveredByKnown(const Quad& quad) const { return coveredByKnown(centreOf(quad)); }
+
+    bool coveredByKnown(const PointF& middle) const {
         for (const Result& earlier : results_) {
             if (earlier.hasPosition() && inside(grown(quadOf(earlier), 2), middle)) {
                 return true;
@@ -582,6 +692,16 @@ class MultiReader {
         const cv::Rect whole(0, 0, working_.cols, working_.rows);
         for (const Symbology symbology : kReadingOrder) {
             if (!options_.symbologies.contains(symbology)) {
+                continue;
+            }
+            // Candidates that did not read are these failures, each with where it lies.
+            const auto before = failures_.size();
+            for (const Result& failure : unread_) {
+                if (failure.symbology() == symbology) {
+                    failures_.push_back(failure);
+                }
+            }
+            if (failures_.size() != before) {
                 continue;
             }
             const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
@@ -615,6 +735,7 @@ class MultiReader {
     const ReadOptions& options_;
     std::vector<Result> results_;
     std::vector<Result> failures_;
+    std::vector<Result> unread_;  // candidates located and not read, placed at their extent
     // A classic attempt got some way into a symbol, or (PDF417) the bars stand turned.
     static bool showsAnySymbol(const SymbologyRow& row, const Recognition& recognition, const cv::Mat& part) {
         const bool shown = std::any_of(

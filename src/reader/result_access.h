@@ -2,6 +2,7 @@
 // How the library fills its results: from a recognition (one symbology's reading of one picture), as
 // an invalid result of some kind, or as a merged structured-append sequence.
 
+#include <array>
 #include <string>
 
 #include "plexore/plexore.h"
@@ -21,6 +22,8 @@ struct detail::ResultAccess {
     static Result merged(const Result& first, std::vector<std::uint8_t> bytes);
     // Every corner scaled, then moved by (dx, dy): for a picture read at another size or a part of it.
     static void movePosition(Result& result, double scale, int dx, int dy);
+    // Where a located symbol lies, when the reading that located it gave no corners of its own.
+    static void place(Result& result, const std::array<Point, 4>& corners);
 };
 
 }  // namespace plexore

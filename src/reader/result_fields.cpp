@@ -216,6 +216,11 @@ Result detail::ResultAccess::failure(Symbology symbology, ErrorKind kind, const 
     return result;
 }
 
+void detail::ResultAccess::place(Result& result, const std::array<Point, 4>& corners) {
+    result.position_ = corners;
+    result.hasPosition_ = true;
+}
+
 Result detail::ResultAccess::incomplete(Symbology symbology, std::string message) {
     Result result;
     result.symbology_ = symbology;

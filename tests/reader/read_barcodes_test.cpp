@@ -498,6 +498,17 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     EXPECT_EQ(failed.front().symbology(), Symbology::DataMatrix);
     EXPECT_TRUE(failed.front().bytes().empty());
     EXPECT_NE(failed.front().errorMessage().find("error correction failed"), std::string::npos);
+    // Where the symbol that did not read lies: its middle inside the drawn symbol, its box not far
+    // beyond it.
+    ASSERT_TRUE(failed.front().hasPosition());
+    const cv::Rect symbolBox(40, 40, plain.cols, plain.rows);
+    const cv::Point2d middle = middleOf(failed.front().position());
+    EXPECT_TRUE(symbolBox.contains(cv::Point(static_cast<int>(middle.x), static_cast<int>(middle.y))))
+        << middle;
+    for (const Point& corner : failed.front().position()) {
+        EXPECT_LE(std::abs(corner.x - middle.x), plain.cols) << corner.x << "," << corner.y;
+        EXPECT_LE(std::abs(corner.y - middle.y), plain.rows) << corner.x << "," << corner.y;
+    }
     // The inverted symbol is reported so.
     const std::vector<Result> inv = readBarcodes(viewOf(invertedUpright));
     ASSERT_EQ(inv.size(), 1U);
