@@ -591,18 +591,10 @@ class MultiReader {
         }
     }
 
-    // Whether the candidate gave a new symbol; one that does not read is kept as a failure there.
-    bool readCandidate(Symbology symbology, const SymbologyRow& row, const Candidate& candidate) {
-        if (candidate.halfWidth <= 0.0 || candidate.halfHeight <= 0.0) {
-            return false;  // no extent: the whole picture, read already
-        }
-        const Quad extent = extentOf(candidate);
-        if (coveredByKnown(extent) || std::any_of(unread_.begin(), unread_.end(), [&](const Result& failure) {
-                return inside(quadOf(failure), centreOf(extent));
-            })) {
-            return false;
-        }
-        std::vector<Attempt> attempts = candidateAttempts(candidate, working_.size());
+    // The candidate read in its own window of `picture`, as readBarcode reads candidates.
+    Result readInWindow(const cv::Mat& picture, Symbology symbology, const SymbologyRow& row,
+                        const Candidate& candidate) const {
+        std::vector<Attempt> attempts = candidateAttempts(candidate, picture.size());
         std::erase_if(attempts, [this](const Attempt& attempt) {
             return !options_.tryRotate && (attempt.quarterTurns != 0 || attempt.mirrored);
         });
@@ -611,8 +603,113 @@ class MultiReader {
         plan.extendedOn = true;
         plan.extended = std::span<const Attempt>(attempts);
         plan.candidatesOn = false;
-        const Recognition recognition = recognize(working_, &row, plan);
-        Result result = detail::ResultAccess::from(recognition, symbology, working_.rows, options_.textMode);
+        const Recognition recognition = recognize(picture, &row, plan);
+        return detail::ResultAccess::from(recognition, symbology, picture.rows, options_.textMode);
+    }
+
+    // A PDF417 candidate spans the start and stop patterns of every symbol standing side by side
+    // along its lines, and a window holding two of them reads neither. Across its lines, symbols
+    // next to each other part at lines without ink (every line across a symbol crosses its start
+    // pattern's wide bar): each part is cut out with a quiet zone, the others painted over, and read
+    // alone (the cut also keeps a turned window's corners where the symbol lies). None: no part.
+    std::optional<Result> readSideBySide(const SymbologyRow& row, const Candidate& candidate) const {
+        const bool acrossX = candidate.quarterTurns % 2 != 0;
+        const std::vector<std::pair<int, int>> parts = inkedParts(candidate, acrossX);
+        if (parts.empty()) {
+            return std::nullopt;
+        }
+        const std::uint8_t ground = groundAround(working_, extentOf(candidate));
+        Result last;
+        for (std::size_t keep = 0; keep < parts.size(); ++keep) {
+            cv::Mat alone = working_.clone();
+            for (std::size_t other = 0; other < parts.size(); ++other) {
+                if (other != keep) {
+                    const auto [from, to] = parts[other];
+                    alone(acrossX ? cv::Rect(from, 0, to - from, alone.rows)
+                                  : cv::Rect(0, from, alone.cols, to - from))
+                        .setTo(ground);
+                }
+            }
+            // The part and a quiet zone cut out, so that the window around it holds no other ink.
+            const int quiet = static_cast<int>(std::lround(10.0 * candidate.moduleSize));
+            const int limit = acrossX ? alone.cols : alone.rows;
+            const int from = std::max(0, parts[keep].first - quiet);
+            const int to = std::min(limit, parts[keep].second + quiet);
+            const cv::Rect cut =
+                acrossX ? cv::Rect(from, 0, to - from, alone.rows) : cv::Rect(0, from, alone.cols, to - from);
+            Candidate part = candidate;
+            const double middle = 0.5 * (parts[keep].first + parts[keep].second) - from;
+            const double half = 0.5 * (parts[keep].second - parts[keep].first) + 2.0 * candidate.moduleSize;
+            (acrossX ? part.centre.x : part.centre.y) = middle;
+            (acrossX ? part.halfWidth : part.halfHeight) = half;
+            (acrossX ? part.centre.y : part.centre.x) = 0.5 * (acrossX ? alone.rows : alone.cols);
+            last = readInWindow(alone(cut), Symbology::Pdf417, row, part);
+            detail::ResultAccess::movePosition(last, 1.0, cut.x, cut.y);
+            if (last.valid()) {
+                break;
+            }
+        }
+        return last;
+    }
+
+    // The runs of lines across the candidate (columns when `acrossX`) that hold ink over the whole
+    // picture's length, light gaps narrower than a module joined, runs too thin for a symbol left out.
+    std::vector<std::pair<int, int>> inkedParts(const Candidate& candidate, bool acrossX) const {
+        const int limit = acrossX ? working_.cols : working_.rows;
+        const double centre = acrossX ? candidate.centre.x : candidate.centre.y;
+        const double half = acrossX ? candidate.halfWidth : candidate.halfHeight;
+        const int from = std::max(0, static_cast<int>(std::floor(centre - half)));
+        const int to = std::min(limit, static_cast<int>(std::ceil(centre + half)));
+        std::vector<std::uint8_t> inked(static_cast<std::size_t>(std::max(0, to - from)), 0);
+        for (int y = 0; y < working_.rows; ++y) {
+            const std::uint8_t* line = working_.ptr<std::uint8_t>(y);
+            if (acrossX) {
+                for (int x = from; x < to; ++x) {
+                    inked[static_cast<std::size_t>(x - from)] |= line[x] <= 128 ? 1 : 0;
+                }
+            } else if (y >= from && y < to) {
+                inked[static_cast<std::size_t>(y - from)] =
+                    std::any_of(line, line + working_.cols, [](std::uint8_t v) { return v <= 128; }) ? 1 : 0;
+            }
+        }
+        const int joinGap = std::max(1, static_cast<int>(std::lround(candidate.moduleSize)));
+        const int thinnest = static_cast<int>(std::lround(8.0 * candidate.moduleSize));
+        std::vector<std::pair<int, int>> parts;
+        int start = -1;
+        int lastInked = -1;
+        for (int k = 0; k <= static_cast<int>(inked.size()); ++k) {
+            const bool ink = k < static_cast<int>(inked.size()) && inked[static_cast<std::size_t>(k)] != 0;
+            if (ink) {
+                if (start >= 0 && k - lastInked > joinGap) {
+                    parts.emplace_back(from + start, from + lastInked + 1);
+                    start = -1;
+                }
+                start = start < 0 ? k : start;
+                lastInked = k;
+            }
+        }
+        if (start >= 0) {
+            parts.emplace_back(from + start, from + lastInked + 1);
+        }
+        std::erase_if(parts,
+                      [thinnest](const std::pair<int, int>& p) { return p.second - p.first < thinnest; });
+        return parts;
+    }
+
+    // Whether the candidate gave a new symbol; one that does not read is kept as a failure there.
+    bool readCandidate(Symbology symbology, const SymbologyRow& row, const Candidate& candidate) {
+        if (candidate.halfWidth <= 0.0 || candidate.halfHeight <= 0.0) {
+            return false;  // no extent: the whole picture, read already
+        }
+        const Quad extent = extentOf(candidate);
+        if (coveredByKnown(extent)) {
+            return false;
+        }
+        std::optional<Result> cut;
+        if (symbology == Symbology::Pdf417) {
+            cut = readSideBySide(row, candidate);
+        }
+        Result result = cut ? std::move(*cut) : readInWindow(working_, symbology, row, candidate);
         if (!result.valid()) {
             if (std::optional<Result> failure = failureOf(result)) {
                 std::array<Point, 4> corners{};
@@ -621,12 +718,24 @@ class MultiReader {
                                        static_cast<int>(std::lround(extent[i].y))};
                 }
                 detail::ResultAccess::place(*failure, corners);
-                unread_.push_back(std::move(*failure));
+                // One failure per place: the mirrored twin of a candidate, or the same one again
+                // after a symbol elsewhere was painted over.
+                if (std::none_of(unread_.begin(), unread_.end(), [&](const Result& earlier) {
+                        return inside(quadOf(earlier), centreOf(extent));
+                    })) {
+                    unread_.push_back(std::move(*failure));
+                }
             }
             return false;
         }
         if (!plausibleCorners(result) || isKnown(result)) {
             return false;
+        }
+        // A failure there was this symbol, or several symbols side by side: their candidates
+        // look again on the picture with this one painted over.
+        if (result.hasPosition()) {
+            const PointF middle = centreOf(quadOf(result));
+            std::erase_if(unread_, [&](const Result& failure) { return inside(quadOf(failure), middle); });
         }
         results_.push_back(std::move(result));
         if (results_.back().hasPosition()) {
