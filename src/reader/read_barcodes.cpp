@@ -403,11 +403,7 @@ class MultiReader {
             return;
         }
         readInkAreas(std::move(cells), fine, factor);
-        // Nothing painted over and no failure wanted: the whole picture's reading has tried every
-        // candidate on this very picture.
-        if (painted_ > 0 || options_.returnErrors) {
-            readCandidates();
-        }
+        readCandidates();
     }
 
     // Each area of ink not yet read, at the fine cells and then at the coarse ones.
@@ -454,6 +450,11 @@ class MultiReader {
         for (const Symbology symbology : kReadingOrder) {
             const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
             if (!options_.symbologies.contains(symbology) || row == nullptr) {
+                continue;
+            }
+            // Nothing painted over and no failure wanted: the whole picture's reading has tried
+            // these candidates on this very picture (PDF417 ones only as a whole, not in parts).
+            if (painted_ == 0 && !options_.returnErrors && symbology != Symbology::Pdf417) {
                 continue;
             }
             bool found = true;

@@ -516,6 +516,57 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     EXPECT_FALSE(readBarcodes(viewOf(upright)).front().isInverted());
 }
 
+// Quarter-turned PDF417 side by side, closer together than the light gaps inside them: the areas
+// of ink join them, and the start patterns of both fall into one candidate.
+TEST(ReadBarcodes, TurnedPdf417SideBySideEachFoundOnceWhereItLies) {
+    if (!haveZint()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    Folder folder;
+    struct Placed {
+        std::string data;
+        bool mirrored;
+        cv::Rect box;
+    };
+    std::vector<Placed> placed{{"FIRST OF TWO SIDE BY SIDE", true, {}}, {"SECOND ONE", false, {}}};
+    constexpr int kModule = 6;
+    std::vector<cv::Mat> pictures;
+    for (const Placed& p : placed) {
+        Drawn d;
+        d.zintArguments = "-b PDF417";
+        d.data = p.data;
+        cv::Mat turned;
+        cv::rotate(draw(d, kModule, folder), turned, cv::ROTATE_90_CLOCKWISE);
+        if (p.mirrored) {
+            cv::flip(turned, turned, 1);
+        }
+        pictures.push_back(turned);
+    }
+    // A wide picture: its areas of ink are found in cells coarser than the gap.
+    cv::Mat scene(std::max(pictures[0].rows, pictures[1].rows) + 160, 1400, CV_8UC1, cv::Scalar(255));
+    int x = 600;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        placed[i].box = cv::Rect(x, 60 + 20 * static_cast<int>(i), pictures[i].cols, pictures[i].rows);
+        pictures[i].copyTo(scene(placed[i].box));
+        x += pictures[i].cols + 3 * kModule;  // three modules apart
+    }
+    const std::vector<Result> results = readBarcodes(viewOf(scene));
+    std::vector<int> found(placed.size(), 0);
+    for (const Result& result : results) {
+        ASSERT_TRUE(result.valid());
+        ASSERT_TRUE(result.hasPosition());
+        const cv::Point2d middle = middleOf(result.position());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            if (placed[i].box.contains(cv::Point(static_cast<int>(middle.x), static_cast<int>(middle.y)))) {
+                EXPECT_EQ(result.text(), placed[i].data);
+                EXPECT_EQ(result.isMirrored(), placed[i].mirrored);
+                ++found[i];
+            }
+        }
+    }
+    EXPECT_EQ(found, std::vector<int>({1, 1})) << results.size() << " results";
+}
+
 TEST(ReadBarcodes, OneSymbologyAndOneSymbolReadsAsReadBarcode) {
     for (const auto& [file, symbology] : {std::pair{"samples/aztec-compact-L3.png", Symbology::Aztec},
                                           std::pair{"samples/datamatrix-18x18.png", Symbology::DataMatrix},
