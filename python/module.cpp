@@ -56,20 +56,25 @@ py::array pixelRows(const py::array& image, int& channels) {
     return py::array_t<std::uint8_t, py::array::c_style>::ensure(image);
 }
 
-py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended,
-                       std::uint64_t maxPixels) {
-    const plexore::Symbology symbology = symbologyFrom(symbologyValue);
-    int channels = 1;
-    const py::array rows = pixelRows(image, channels);
+// A view over the pixels of `rows` (from pixelRows, which must outlive it): grey, or three channels
+// in RGB or BGR order.
+plexore::ImageView viewOf(const py::array& rows, int channels, bool rgb) {
     const plexore::PixelFormat format = channels == 1 ? plexore::PixelFormat::Grey
                                         : rgb         ? plexore::PixelFormat::RGB
                                                       : plexore::PixelFormat::BGR;
     if (rows.shape(0) > INT32_MAX || rows.shape(1) > INT32_MAX || rows.strides(0) > INT32_MAX) {
         throw py::value_error("image is too large");
     }
-    const plexore::ImageView view(static_cast<const std::uint8_t*>(rows.data()),
-                                  static_cast<int>(rows.shape(1)), static_cast<int>(rows.shape(0)),
-                                  static_cast<int>(rows.strides(0)), format);
+    return plexore::ImageView(static_cast<const std::uint8_t*>(rows.data()), static_cast<int>(rows.shape(1)),
+                              static_cast<int>(rows.shape(0)), static_cast<int>(rows.strides(0)), format);
+}
+
+py::object readBarcode(const py::array& image, const py::object& symbologyValue, bool rgb, bool extended,
+                       std::uint64_t maxPixels) {
+    const plexore::Symbology symbology = symbologyFrom(symbologyValue);
+    int channels = 1;
+    const py::array rows = pixelRows(image, channels);
+    const plexore::ImageView view = viewOf(rows, channels, rgb);
     plexore::Result result;
     {
         py::gil_scoped_release unlocked;
@@ -137,15 +142,7 @@ py::list readBarcodes(const py::array& image, const py::object& formats, bool rg
     options.pure = pure;
     int channels = 1;
     const py::array rows = pixelRows(image, channels);
-    const plexore::PixelFormat format = channels == 1 ? plexore::PixelFormat::Grey
-                                        : rgb         ? plexore::PixelFormat::RGB
-                                                      : plexore::PixelFormat::BGR;
-    if (rows.shape(0) > INT32_MAX || rows.shape(1) > INT32_MAX || rows.strides(0) > INT32_MAX) {
-        throw py::value_error("image is too large");
-    }
-    const plexore::ImageView view(static_cast<const std::uint8_t*>(rows.data()),
-                                  static_cast<int>(rows.shape(1)), static_cast<int>(rows.shape(0)),
-                                  static_cast<int>(rows.strides(0)), format);
+    const plexore::ImageView view = viewOf(rows, channels, rgb);
     std::vector<plexore::Result> results;
     {
         py::gil_scoped_release unlocked;
