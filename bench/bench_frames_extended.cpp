@@ -60,6 +60,7 @@ void BM_FramesClassicVsExtended(benchmark::State& state) {
         symbologyForMode(standardSymbologies(), static_cast<SymbologyMode>(state.range(0)));
     AttemptPlan plan;
     plan.extendedOn = state.range(1) != 0;
+    plan.candidatesOn = state.range(1) != 2;
     std::vector<std::vector<double>> times(frames.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -76,10 +77,11 @@ void BM_FramesClassicVsExtended(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
 }
 
-// symbology: 0 Aztec, 1 Data Matrix, 2 PDF417; extended: 0 classic attempts only, 1 with the extended ones.
+// symbology: 0 Aztec, 1 Data Matrix, 2 PDF417; extended: 0 classic attempts only, 1 with the extended
+// ones (the whole-picture list, then the detectors' candidates), 2 with the whole-picture list alone.
 BENCHMARK(BM_FramesClassicVsExtended)
     ->ArgNames({"symbology", "extended"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
