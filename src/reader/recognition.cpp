@@ -88,9 +88,53 @@ PackedBinary packBinary(const cv::Mat& binary) {
     return packed;
 }
 
-// What an earlier attempt of the same recognition gave its decoder, and the record it produced.
+// The size of a binary picture and a sum over every eighth row: equal pictures have equal summaries,
+// and only pictures with equal summaries are packed and compared bit by bit. Attempts of a photo at
+// different thresholds differ on nearly every row, so they part here at a fraction of the packing.
+struct PictureSummary {
+    int rows = 0;
+    int cols = 0;
+    std::uint64_t sum = 0;
+
+    bool operator==(const PictureSummary&) const = default;
+};
+
+PictureSummary summarise(const cv::Mat& binary) {
+    constexpr int kRowStep = 8;
+    PictureSummary summary{binary.rows, binary.cols, 0};
+    if (binary.empty() || binary.type() != CV_8UC1) {
+        return summary;
+    }
+    // A running sum and the sum of its values (the order of the words counts), over eight pixels
+    // at a time.
+    std::uint64_t words = 0;
+    std::uint64_t ordered = 0;
+    for (int y = 0; y < binary.rows; y += kRowStep) {
+        const std::uint8_t* row = binary.ptr<std::uint8_t>(y);
+        int x = 0;
+        for (; x + 8 <= binary.cols; x += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, row + x, sizeof(eight));
+            words += eight;
+            ordered += words;
+        }
+        for (; x < binary.cols; ++x) {
+            words += row[x];
+            ordered += words;
+        }
+    }
+    summary.sum = ordered ^ (words << 1);
+    return summary;
+}
+
+// What an earlier attempt of the same recognition gave its decoder, and the record it produced. A
+// picture made alone (not shared with other attempts) is packed only once a later attempt's summary
+// matches it: it is made again then, the same picture from the same grey picture and attempt.
 struct Decoded {
-    PackedBinary binary;
+    PictureSummary summary;
+    PackedBinary binary;     // empty until packed; stays empty for a picture of other than 0 and 255
+    bool madeAgain = false;  // binary is made from `attempt` when first needed
+    Attempt attempt;
     const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
@@ -131,8 +175,18 @@ class AttemptRunner {
         } else {
             binary = prepareAttemptPicture(grey_, attempt);
         }
-        PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
-        if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
+        const PictureSummary summary = reuse_ ? summarise(binary) : PictureSummary{};
+        // Packed when a summary matches, or to be kept for a shared picture (which cannot be made
+        // again once the sharing ends).
+        std::optional<PackedBinary> packed;
+        const auto packedNow = [&]() -> const PackedBinary& {
+            if (!packed) {
+                packed = packBinary(binary);
+            }
+            return *packed;
+        };
+        if (const Decoded* same =
+                reuse_ ? findSame(summary, packedNow, symbology, attempt.decoder) : nullptr) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
             record.symbol = earlier.symbol;
@@ -145,9 +199,17 @@ class AttemptRunner {
         if (picture.data == nullptr) {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
-        if (!packed.bits.empty()) {
-            history_.push_back(
-                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
+        if (reuse_) {
+            Decoded made{
+                summary, {}, !pictures_, attempt, symbology, attempt.decoder, recognition_.attempts.size()};
+            if (pictures_) {
+                made.binary = packedNow();
+            }
+            // A picture of other than 0 and 255 is never taken for another: a shared one is not kept,
+            // one made alone is found to be such when it is made again.
+            if (made.madeAgain || !made.binary.bits.empty()) {
+                history_.push_back(std::move(made));
+            }
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -188,14 +250,23 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const PackedBinary& binary, const SymbologyRow* symbology,
-                            const DecoderOptions& options) const {
-        if (binary.bits.empty()) {
-            return nullptr;
-        }
-        for (const Decoded& earlier : history_) {
-            if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
-                earlier.binary == binary) {
+    template <typename PackedNow>
+    const Decoded* findSame(const PictureSummary& summary, const PackedNow& packedNow,
+                            const SymbologyRow* symbology, const DecoderOptions& options) {
+        for (Decoded& earlier : history_) {
+            if (earlier.symbology != symbology || earlier.options.extendedReach != options.extendedReach ||
+                !(earlier.summary == summary)) {
+                continue;
+            }
+            const PackedBinary& binary = packedNow();
+            if (binary.bits.empty()) {
+                return nullptr;
+            }
+            if (earlier.madeAgain) {
+                earlier.binary = packBinary(prepareAttemptPicture(grey_, earlier.attempt));
+                earlier.madeAgain = false;
+            }
+            if (!earlier.binary.bits.empty() && earlier.binary == binary) {
                 return &earlier;
             }
         }
