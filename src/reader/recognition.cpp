@@ -127,9 +127,9 @@ PictureSummary summarise(const cv::Mat& binary) {
     return summary;
 }
 
-// What an earlier attempt of the same recognition gave its decoder, and the record it produced. A
-// picture made alone (not shared with other attempts) is packed only once a later attempt's summary
-// matches it: it is made again then, the same picture from the same grey picture and attempt.
+// What an earlier attempt of the same recognition gave its decoder, and the record it produced. Its
+// picture is packed only once a later attempt's summary matches it: it is made again then from the
+// same grey picture and attempt (a shared picture is the one the attempt makes alone).
 struct Decoded {
     PictureSummary summary;
     PackedBinary binary;     // empty until packed; stays empty for a picture of other than 0 and 255
@@ -176,8 +176,7 @@ class AttemptRunner {
             binary = prepareAttemptPicture(grey_, attempt);
         }
         const PictureSummary summary = reuse_ ? summarise(binary) : PictureSummary{};
-        // Packed when a summary matches, or to be kept for a shared picture (which cannot be made
-        // again once the sharing ends).
+        // Packed only when a summary matches.
         std::optional<PackedBinary> packed;
         const auto packedNow = [&]() -> const PackedBinary& {
             if (!packed) {
@@ -200,16 +199,10 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
         if (reuse_) {
-            Decoded made{
-                summary, {}, !pictures_, attempt, symbology, attempt.decoder, recognition_.attempts.size()};
-            if (pictures_) {
-                made.binary = packedNow();
-            }
-            // A picture of other than 0 and 255 is never taken for another: a shared one is not kept,
-            // one made alone is found to be such when it is made again.
-            if (made.madeAgain || !made.binary.bits.empty()) {
-                history_.push_back(std::move(made));
-            }
+            // A picture of other than 0 and 255 is never taken for another: it is found to be such
+            // when it is made again.
+            history_.push_back(Decoded{
+                summary, {}, true, attempt, symbology, attempt.decoder, recognition_.attempts.size()});
         }
         const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
         try {
@@ -263,7 +256,9 @@ class AttemptRunner {
                 return nullptr;
             }
             if (earlier.madeAgain) {
-                earlier.binary = packBinary(prepareAttemptPicture(grey_, earlier.attempt));
+                cv::Mat again;
+                onCallingThread([&] { again = prepareAttemptPicture(grey_, earlier.attempt); });
+                earlier.binary = packBinary(again);
                 earlier.madeAgain = false;
             }
             if (!earlier.binary.bits.empty() && earlier.binary == binary) {
