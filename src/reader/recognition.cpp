@@ -125,7 +125,7 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
         cv::Mat binary;
-        if (pictures_) {
+        if (pictures_ && sharing_) {
             // Scaling and the histogram thresholds of the extended attempts: on this thread too.
             onCallingThread([&] { binary = pictures_->binary(attempt); });
         } else {
@@ -176,6 +176,9 @@ class AttemptRunner {
     void sharePicturesOf(std::span<const Attempt> attempts) { pictures_.emplace(grey_, attempts); }
     // From here on every attempt makes its own picture.
     void stopSharing() { pictures_.reset(); }
+    // Attempts outside the shared list (the candidates' windows) make their own pictures meanwhile;
+    // the list's shared pictures stay for its attempts after them.
+    void pauseSharing(bool paused) { sharing_ = !paused; }
 
   private:
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
@@ -207,6 +210,7 @@ class AttemptRunner {
     Recognition& recognition_;
     std::vector<Decoded> history_;
     std::optional<AttemptPictures> pictures_;
+    bool sharing_ = true;
     // The region scan's working storage, one for every attempt: no fresh pages per attempt.
     RegionFinder ownRegions_;
     RegionFinder* regions_;
@@ -311,11 +315,11 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         const std::span<const Attempt> list =
             attempts.extended ? *attempts.extended : extendedAttempts(symbology);
         const auto candidates = [&] {
-            runner.stopSharing();
+            runner.pauseSharing(true);
             const bool read =
                 runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
                               attempts.turnCandidates, runOne);
-            runner.sharePicturesOf(list);
+            runner.pauseSharing(false);
             return read;
         };
         runner.sharePicturesOf(list);
