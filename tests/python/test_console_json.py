@@ -151,8 +151,11 @@ def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkwar
 
 def test_output_that_cannot_be_written_fails_the_run(console):
     sample = str(SAMPLES / "datamatrix-18x18.png")
-    with open("/dev/full", "wb") as full:
-        done = subprocess.run([console, "--json", "-d", sample, sample], stdout=full, stderr=subprocess.PIPE,
-                              timeout=60)
-    assert done.returncode == 3
-    assert b"cannot write" in done.stderr
+    # One reader and a pool of them, in the classic form and the options form.
+    for form in (["-d"], [], ["--multi", "--merge"]):
+        for jobs in ("1", "4"):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([console, "--json", *form, *[sample] * 8], stdout=full,
+                                      stderr=subprocess.PIPE, timeout=60, env={**os.environ, "PLEXORE_JOBS": jobs})
+            assert done.returncode == 3, (form, jobs)
+            assert b"cannot write" in done.stderr, (form, jobs)
