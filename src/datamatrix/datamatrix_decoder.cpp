@@ -52,10 +52,17 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
     if (!clipToPicture(rect)) {
         return DmStatus::NoRegion;
     }
-    markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
-    regions_ = options.regionFinder != nullptr ? options.regionFinder : &ownRegions_;
-    regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
-    regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
+    if (options.scannedEdges != nullptr) {
+        // Marked and scanned by the caller, with every region's points: the first region with the
+        // most points, the only one read, is the same.
+        found_ = options.scannedEdges;
+    } else {
+        markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
+        regions_ = options.regionFinder != nullptr ? options.regionFinder : &ownRegions_;
+        regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
+        regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
+        found_ = regions_;
+    }
     const DmStatus status = detectWith(kClassicFinder, options, out, second);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
@@ -68,7 +75,7 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
 DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
                                        DmDetection& out, DmDetection* second) {
     FinderL finder;
-    DmStatus status = locateFinder(*regions_, finder, shape);
+    DmStatus status = locateFinder(*found_, finder, shape);
     if (status != DmStatus::Ok) {
         return status;
     }

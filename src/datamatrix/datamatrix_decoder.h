@@ -50,6 +50,8 @@ class DataMatrixDecoder {
     ScanImage image_;
     RegionFinder ownRegions_;
     RegionFinder* regions_ = &ownRegions_;  // the caller's finder (DecoderOptions) or ownRegions_
+    // The regions read: regions_ once scanned, or those the caller scanned (DecoderOptions).
+    const RegionFinder* found_ = &ownRegions_;
     RunTable runs_;
 };
 
