@@ -5,11 +5,14 @@
 #include <exception>
 #include <optional>
 
+#include "imaging/image_prep.h"
 #include "imaging/region_finder.h"
 #include "reader/attempt_pictures.h"
 #include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "reader/packed_binary.h"
+#include "reader/picture_work.h"
 #include "reader/reading_margin.h"
 
 namespace plexore {
@@ -32,60 +35,6 @@ constexpr Attempt kClassicAttempts[] = {globalThreshold(128.0), globalThreshold(
 // copied into their reversed places in one pass.
 ScanImage buildAttemptPicture(const cv::Mat& binary) {
     return packGreyImage(binary, true);
-}
-
-// A binary picture (every pixel 0 or 255) as one bit per pixel, rows padded to whole words: an eighth
-// of the picture's memory, so that earlier attempts' pictures can be kept for comparison even on
-// pictures of many megapixels.
-struct PackedBinary {
-    cv::Size size;
-    std::vector<std::uint64_t> bits;
-
-    bool operator==(const PackedBinary&) const = default;
-};
-
-// Eight pixels of a binary picture as eight bits (the first pixel lowest); false when one of them is
-// neither 0 nor 255.
-bool packEight(const std::uint8_t* pixels, std::uint64_t& bits) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    constexpr std::uint64_t kGather = 0x0102040810204080ULL;  // moves byte k's low bit to bit 56 + k
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, pixels, sizeof(eight));
-    const std::uint64_t ones = (eight & kHighBits) >> 7;  // 1 in each byte that is 255 (or at least 128)
-    bits = (ones * kGather) >> 56;
-    return eight == ones * 0xFFU;  // every byte 0 or 255
-}
-
-// Empty (no bits) when a pixel is neither 0 nor 255: such a picture is never taken for another.
-PackedBinary packBinary(const cv::Mat& binary) {
-    constexpr int kWordBits = 64;
-    constexpr int kEight = 8;
-    PackedBinary packed;
-    if (binary.empty() || binary.type() != CV_8UC1) {
-        return packed;
-    }
-    const int wordsPerRow = (binary.cols + kWordBits - 1) / kWordBits;
-    packed.bits.assign(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(binary.rows), 0);
-    for (int y = 0; y < binary.rows; ++y) {
-        const std::uint8_t* row = binary.ptr<std::uint8_t>(y);
-        std::uint64_t* words = packed.bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
-        bool onlyTwoValues = true;
-        int x = 0;
-        for (; x + kEight <= binary.cols; x += kEight) {
-            std::uint64_t eight = 0;
-            onlyTwoValues = packEight(row + x, eight) && onlyTwoValues;
-            words[x / kWordBits] |= eight << (x % kWordBits);
-        }
-        for (; x < binary.cols; ++x) {
-            onlyTwoValues = onlyTwoValues && (row[x] == 0 || row[x] == 255);
-            words[x / kWordBits] |= static_cast<std::uint64_t>(row[x] >> 7) << (x % kWordBits);
-        }
-        if (!onlyTwoValues) {
-            return PackedBinary{};
-        }
-    }
-    packed.size = binary.size();
-    return packed;
 }
 
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
@@ -112,11 +61,13 @@ const char* nameOf(AttemptEnd end) {
 
 class AttemptRunner {
   public:
-    AttemptRunner(const cv::Mat& grey, bool reuse, RegionFinder* regions, Recognition& recognition)
+    AttemptRunner(const cv::Mat& grey, bool reuse, RegionFinder* regions, PictureWork* work,
+                  Recognition& recognition)
         : grey_(grey),
           reuse_(reuse),
           recognition_(recognition),
-          regions_(regions != nullptr ? regions : &ownRegions_) {}
+          regions_(regions != nullptr ? regions : &ownRegions_),
+          work_(work) {}
 
     const AttemptRecord& run(const Attempt& attempt, const SymbologyRow* symbology) {
         AttemptRecord record;
@@ -124,14 +75,20 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
+        const bool shared = work_ != nullptr && isPlainThreshold(attempt);
         cv::Mat binary;
-        if (pictures_) {
+        if (shared) {
+            binary = work_->binary(attempt.threshold);
+        } else if (pictures_) {
             // Scaling and the histogram thresholds of the extended attempts: on this thread too.
             onCallingThread([&] { binary = pictures_->binary(attempt); });
         } else {
             binary = prepareAttemptPicture(grey_, attempt);
         }
-        PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
+        PackedBinary packed;
+        if (reuse_) {
+            packed = shared ? work_->packed(attempt.threshold) : packBinary(binary);
+        }
         if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
@@ -141,7 +98,10 @@ class AttemptRunner {
             recognition_.attempts.push_back(std::move(record));
             return recognition_.attempts.back();
         }
-        ScanImage picture = buildAttemptPicture(binary);
+        // The edges another symbology's decoder scanned on this picture, or none.
+        const std::shared_ptr<const EdgeScan> edges =
+            shared ? work_->edges(attempt.threshold, symbology->mode) : nullptr;
+        ScanImage picture = edges ? copyOf(edges->marked) : buildAttemptPicture(binary);
         if (picture.data == nullptr) {
             return finish(std::move(record), AttemptEnd::NoPicture);
         }
@@ -153,6 +113,7 @@ class AttemptRunner {
         try {
             DecoderOptions options = attempt.decoder;
             options.regionFinder = regions_;
+            options.scannedEdges = edges ? &edges->regions : nullptr;
             record.symbol = symbology->decode(picture, whole, options);
         } catch (...) {
             // The picture is not released here: the decoder may already have released it, and a leak
@@ -178,6 +139,12 @@ class AttemptRunner {
     void stopSharing() { pictures_.reset(); }
 
   private:
+    // The decoder takes over its picture: a shared one is copied. Empty when memory runs out.
+    static ScanImage copyOf(const ScanImage& shared) {
+        ScanImage copy;
+        return cloneScanImage(shared, copy) == CloneStatus::Copied ? copy : ScanImage{};
+    }
+
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
         record.end = end;
         record.statusName = nameOf(end);
@@ -210,6 +177,7 @@ class AttemptRunner {
     // The region scan's working storage, one for every attempt: no fresh pages per attempt.
     RegionFinder ownRegions_;
     RegionFinder* regions_;
+    PictureWork* work_;  // the work shared with other symbologies' readings, or null
 };
 
 // Room reserved for the extended records: the longest list.
@@ -241,8 +209,10 @@ void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const A
 
 // Each candidate of the symbology's detector, best first, until one of its attempts decodes.
 template <typename RunOne>
-void runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, RunOne& runOne) {
-    for (const Candidate& candidate : findCandidates(mode, grey)) {
+void runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, PictureWork* work, RunOne& runOne) {
+    const std::vector<Candidate> candidates =
+        work != nullptr ? work->candidates(mode) : findCandidates(mode, grey);
+    for (const Candidate& candidate : candidates) {
         for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
             if (!turning && (attempt.quarterTurns != 0 || attempt.mirrored)) {
                 continue;
@@ -274,7 +244,9 @@ namespace {
 void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPlan& attempts,
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
-    AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, recognition);
+    PictureWork* work =
+        attempts.work != nullptr && attempts.work->isPictureOf(grey) ? attempts.work : nullptr;
+    AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, work, recognition);
     ReadingMargin margin;
     const auto runOne = [&](const Attempt& attempt, bool extended) {
         const SymbologyRow* row = pick ? pick() : nullptr;
@@ -309,7 +281,7 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         if (attempts.candidatesOn && !recognition.found()) {
             runner.stopSharing();
             runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
-                          attempts.turnCandidates, runOne);
+                          attempts.turnCandidates, work, runOne);
         }
     }
 }
