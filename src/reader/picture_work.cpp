@@ -1,7 +1,6 @@
 #include "reader/picture_work.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "imaging/image_prep.h"
@@ -12,9 +11,9 @@ namespace plexore {
 
 namespace {
 
-// The marker and options of the finders' edges: the light side of each dark area marked 128, its
-// regions nested with every region's points (the Aztec finder's scan; the Data Matrix finder reads
-// the first region with the most points of the same scan).
+// The finders' edges: the light side of each dark area marked 128, the regions nested with every
+// region's points (the Aztec finder's scan; the Data Matrix finder reads the first region with the
+// most points of the same scan).
 constexpr std::uint8_t kEdgeMarker = 128;
 constexpr int kMarkLightSide = 1;
 
@@ -24,6 +23,12 @@ Attempt plainThreshold(double threshold) {
     return attempt;
 }
 
+// A decoder takes over its picture: a copy of one that is read again. Empty when memory runs out.
+ScanImage copyOf(const ScanImage& picture) {
+    ScanImage copy;
+    return cloneScanImage(picture, copy) == CloneStatus::Copied ? copy : ScanImage{};
+}
+
 }  // namespace
 
 bool isPlainThreshold(const Attempt& attempt) {
@@ -31,8 +36,11 @@ bool isPlainThreshold(const Attempt& attempt) {
            !attempt.inverted;
 }
 
-PictureWork::PictureWork(const cv::Mat& grey, std::span<const SymbologyMode> edgeReaders)
-    : grey_(grey), edgeReaders_(edgeReaders.begin(), edgeReaders.end()) {}
+PictureWork::PictureWork(const cv::Mat& grey, std::span<const SymbologyRow* const> edgeReaders,
+                         RegionFinder* edgeRegions)
+    : grey_(grey),
+      edgeReaders_(edgeReaders.begin(), edgeReaders.end()),
+      edgeRegions_(edgeRegions != nullptr ? edgeRegions : &ownRegions_) {}
 
 bool PictureWork::isPictureOf(const cv::Mat& picture) const noexcept {
     return picture.data == grey_.data && picture.size() == grey_.size() && picture.type() == grey_.type() &&
@@ -56,48 +64,72 @@ const cv::Mat& PictureWork::binary(double threshold) {
     return at(threshold).binary;
 }
 
-const PackedBinary& PictureWork::packed(double threshold) {
-    Threshold& entry = at(threshold);
-    if (!entry.packed) {
-        entry.packed = packBinary(entry.binary);
+std::optional<DecodedSymbol> PictureWork::decodeShared(double threshold, const SymbologyRow& row,
+                                                       const DecoderOptions& options) {
+    const auto reader = std::find(edgeReaders_.begin(), edgeReaders_.end(), &row);
+    if (edgeReaders_.size() < 2 || reader == edgeReaders_.end() || !row.decode) {
+        return std::nullopt;
     }
-    return *entry.packed;
+    Threshold& entry = at(threshold);
+    const auto outcome =
+        std::find_if(entry.outcomes.begin(), entry.outcomes.end(), [&](const Outcome& earlier) {
+            return earlier.row == &row && earlier.extendedReach == options.extendedReach;
+        });
+    if (outcome != entry.outcomes.end()) {
+        return outcome->symbol;  // decoded on this very picture before (decoders are deterministic)
+    }
+    if (reader != edgeReaders_.begin()) {
+        return std::nullopt;
+    }
+    return decodeFirst(entry, row, options);
 }
 
-std::shared_ptr<const EdgeScan> PictureWork::scanEdges(const cv::Mat& binary) const {
-    std::shared_ptr<EdgeScan> scan(new (std::nothrow) EdgeScan);
-    if (!scan) {
-        return nullptr;
+std::optional<DecodedSymbol> PictureWork::decodeFirst(Threshold& entry, const SymbologyRow& row,
+                                                      DecoderOptions options) {
+    if (entry.binary.empty()) {
+        return std::nullopt;
     }
-    scan->marked = packGreyImage(binary, true);
-    if (scan->marked.data == nullptr) {
-        return nullptr;
+    ScanImage marked = packGreyImage(entry.binary, true);
+    if (marked.data == nullptr) {
+        return std::nullopt;
     }
-    const ScanImage& picture = scan->marked;
-    const int x1 = picture.width - 1;
-    const int y1 = picture.height - 1;
-    markEdgePixels(scan->marked, 0, 0, x1, y1, kMarkLightSide);
-    const ScanStatus status =
-        scan->regions.scan(picture, 0, 0, x1, y1, kEdgeMarker, RegionFinder::kWorkOutNesting);
+    ScanImageGuard release(marked);
+    const int x1 = marked.width - 1;
+    const int y1 = marked.height - 1;
+    markEdgePixels(marked, 0, 0, x1, y1, kMarkLightSide);
+    RegionFinder& regions = *edgeRegions_;
+    regions.releaseRegions();  // an earlier scan's regions
+    const ScanStatus status = regions.scan(marked, 0, 0, x1, y1, kEdgeMarker, RegionFinder::kWorkOutNesting);
     if (status != ScanStatus::Scanned && status != ScanStatus::TableFull) {
-        return nullptr;  // out of memory: each decoder scans for itself, as it would alone
+        return std::nullopt;  // out of memory: each decoder scans for itself, as it would alone
     }
-    return scan;
-}
-
-std::shared_ptr<const EdgeScan> PictureWork::edges(double threshold, SymbologyMode mode) {
-    const auto reader = std::find(edgeReaders_.begin(), edgeReaders_.end(), mode);
-    if (edgeReaders_.size() < 2 || reader == edgeReaders_.end()) {
-        return nullptr;
+    options.scannedEdges = &regions;
+    ScanImage picture = copyOf(marked);
+    if (picture.data == nullptr) {
+        return std::nullopt;
     }
-    Threshold& entry = at(threshold);
-    if (reader + 1 == edgeReaders_.end()) {
-        return std::exchange(entry.edges, nullptr);  // the last reader: nobody needs it after
+    const SearchRect whole{0, 0, x1, y1};
+    DecodedSymbol first = row.decode(picture, whole, options);
+    entry.outcomes.push_back(Outcome{&row, options.extendedReach, first});
+    if (!first.ok()) {
+        for (std::size_t k = 1; k < edgeReaders_.size(); ++k) {
+            const SymbologyRow& later = *edgeReaders_[k];
+            // The last reader takes the marked picture itself.
+            ScanImage laterPicture =
+                k + 1 == edgeReaders_.size() ? std::exchange(marked, ScanImage{}) : copyOf(marked);
+            if (laterPicture.data == nullptr || !later.decode) {
+                continue;
+            }
+            try {
+                entry.outcomes.push_back(
+                    Outcome{&later, options.extendedReach, later.decode(laterPicture, whole, options)});
+            } catch (...) {
+                // That reader decodes for itself when its turn comes (and meets the same failure).
+            }
+        }
     }
-    if (!entry.edges && !entry.binary.empty()) {
-        entry.edges = scanEdges(entry.binary);
-    }
-    return entry.edges;
+    regions.releaseRegions();
+    return first;
 }
 
 const std::vector<Candidate>& PictureWork::candidates(SymbologyMode mode) {

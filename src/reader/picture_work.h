@@ -1,13 +1,12 @@
 #pragma once
 // The work on one grey picture that the readings of several symbologies share, each piece made when
-// first asked for: the binary pictures of the global thresholds (the classic attempts) and their
-// packed bits, the edge regions of those pictures (the Aztec and Data Matrix finders mark the same
-// edges of the same picture and scan the same regions), and the candidate detectors' pyramid with
-// each symbology's candidates. Every piece equals what a reading makes for itself, so sharing changes
-// no outcome. The grey picture must stay unchanged while this lives; one reading at a time.
+// first asked for: the binary pictures of the global thresholds (the classic attempts), the edge scan
+// of each such picture (the Aztec and Data Matrix finders mark the same edges of the same picture and
+// scan the same regions), and the candidate detectors' pyramid with each symbology's candidates.
+// Every piece equals what a reading makes for itself, so sharing changes no outcome. The grey picture
+// must stay unchanged while this lives; one reading at a time.
 
 #include <array>
-#include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <span>
@@ -17,23 +16,11 @@
 #include "imaging/region_finder.h"
 #include "imaging/scan_image.h"
 #include "reader/candidate_attempts.h"
-#include "reader/packed_binary.h"
-#include "reader/symbology_mode.h"
+#include "reader/symbology.h"
 #include "symbol/attempt.h"
+#include "symbol/decoded_symbol.h"
 
 namespace plexore {
-
-// A binary picture as the decoders get it (rows reversed) with its edge pixels marked over the whole
-// picture, and the nested regions of those edges with all their points (DecoderOptions::scannedEdges).
-struct EdgeScan {
-    ScanImage marked;  // owned
-    RegionFinder regions;
-
-    EdgeScan() = default;
-    ~EdgeScan() { releaseScanImage(marked); }
-    EdgeScan(const EdgeScan&) = delete;
-    EdgeScan& operator=(const EdgeScan&) = delete;
-};
 
 // Whether the attempt's binary picture is a global threshold of the grey picture as it stands (no
 // window, resize, turn, mirror, pad, scale or inversion): the pictures the work shares.
@@ -41,46 +28,60 @@ bool isPlainThreshold(const Attempt& attempt);
 
 class PictureWork {
   public:
-    // `edgeReaders`: the symbologies that will read the shared edge scans, in the order they read
-    // (each scan is kept from the first reader until the last has had it); none or one: no scan is
-    // shared, each decoder scans for itself.
-    PictureWork(const cv::Mat& grey, std::span<const SymbologyMode> edgeReaders);
+    // `edgeReaders`: the symbologies whose decoders read the edge scans, in the order they will read
+    // this picture (fewer than two: no scan is shared). `edgeRegions`: the region finder the scans
+    // are made in, one after the other (null: the work's own).
+    PictureWork(const cv::Mat& grey, std::span<const SymbologyRow* const> edgeReaders,
+                RegionFinder* edgeRegions = nullptr);
 
     const cv::Mat& grey() const noexcept { return grey_; }
     // Whether `picture` is this work's grey picture itself (the same pixels, not a copy).
     bool isPictureOf(const cv::Mat& picture) const noexcept;
 
-    // The binary picture of a plain threshold (prepareAttemptPicture's) and its packed bits.
+    // The binary picture of a plain threshold (prepareAttemptPicture's).
     const cv::Mat& binary(double threshold);
-    const PackedBinary& packed(double threshold);
 
-    // The edge scan of the plain threshold's picture for a decoder of `mode`: made for a reader
-    // before the last, handed to the last and then dropped. Null for a symbology that reads no
-    // shared scan, for the last reader when no earlier one made it (it scans for itself then, as
-    // cheaply as alone), or when memory runs out.
-    std::shared_ptr<const EdgeScan> edges(double threshold, SymbologyMode mode);
+    // The decoding of `row` on the plain threshold's picture with `options`, through the picture's
+    // edge scan. For the first edge reader the scan is made and read, and while it is at hand the
+    // later readers' decoders read it too with the same options (unless the first one read a
+    // symbol: that one is painted over before the others look); the outcomes are kept, and a
+    // reader asking again gets its own. None (the caller decodes as it would alone): another
+    // symbology, a later reader without an outcome here, or no memory for the scan. Decoder
+    // exceptions of the first reader leave this call.
+    std::optional<DecodedSymbol> decodeShared(double threshold, const SymbologyRow& row,
+                                              const DecoderOptions& options);
 
     // The candidates of `mode`'s detector in the grey picture, as findCandidates gives them; the
     // detectors share one pyramid.
     const std::vector<Candidate>& candidates(SymbologyMode mode);
 
     // Releases everything but the candidates found so far (the pyramid is made again if another
-    // symbology's are asked for): the memory of the pictures goes back once their readings ended.
+    // symbology's candidates are asked for): the pictures' memory goes back once their readings ended.
     void keepCandidatesOnly();
 
   private:
+    // A decoder's outcome on a plain threshold's picture, with the reach it decoded with.
+    struct Outcome {
+        const SymbologyRow* row = nullptr;
+        bool extendedReach = false;
+        DecodedSymbol symbol;
+    };
     struct Threshold {
         double threshold = 0.0;
         cv::Mat binary;
-        std::optional<PackedBinary> packed;
-        std::shared_ptr<const EdgeScan> edges;
+        std::vector<Outcome> outcomes;
     };
 
     Threshold& at(double threshold);
-    std::shared_ptr<const EdgeScan> scanEdges(const cv::Mat& binary) const;
+    // The first reader's decoding through a fresh scan, and while it is at hand the later readers'
+    // (kept in `entry`).
+    std::optional<DecodedSymbol> decodeFirst(Threshold& entry, const SymbologyRow& row,
+                                             DecoderOptions options);
 
     cv::Mat grey_;
-    std::vector<SymbologyMode> edgeReaders_;
+    std::vector<const SymbologyRow*> edgeReaders_;
+    RegionFinder ownRegions_;
+    RegionFinder* edgeRegions_;
     std::vector<Threshold> thresholds_;  // a few: the classic three
     std::optional<std::vector<DetectionLevel>> pyramid_;
     std::array<std::optional<std::vector<Candidate>>, 3> candidates_;  // by SymbologyMode 0..2

@@ -441,12 +441,12 @@ bool plausibleCorners(const Result& result) {
 }
 
 // The symbologies in `set` whose decoders read the edge scans of a picture, in reading order.
-std::vector<SymbologyMode> edgeReadersOf(const SymbologySet& set) {
-    std::vector<SymbologyMode> readers;
+std::vector<const SymbologyRow*> edgeReadersOf(const SymbologySet& set) {
+    std::vector<const SymbologyRow*> readers;
     for (const Symbology symbology : kReadingOrder) {
         if ((symbology == Symbology::Aztec || symbology == Symbology::DataMatrix) &&
             set.contains(symbology)) {
-            readers.push_back(modeOf(symbology));
+            readers.push_back(symbologyForMode(standardSymbologies(), modeOf(symbology)));
         }
     }
     return readers;
@@ -641,6 +641,7 @@ class MultiReader {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
         AttemptPlan plan = attemptPlanFor(options_, row, storage);
+        plan.regionFinder = &decoderRegions_;
         // The first look at an area: the first classic threshold alone.
         AttemptPlan firstLook = plan;
         firstLook.classic = classicAttempts().first(1);
@@ -697,6 +698,7 @@ class MultiReader {
         plan.extendedOn = true;
         plan.extended = std::span<const Attempt>(attempts);
         plan.candidatesOn = false;
+        plan.regionFinder = &decoderRegions_;
         const Recognition recognition = recognize(picture, &row, plan);
         return detail::ResultAccess::from(recognition, symbology, picture.rows, options_.textMode);
     }
@@ -911,6 +913,7 @@ class MultiReader {
             std::vector<Attempt> storage;
             AttemptPlan plan = attemptPlanFor(options_, row, storage);
             plan.work = &workFor(wholePicture());
+            plan.regionFinder = &decoderRegions_;
             const Recognition recognition = recognize(working_, row, plan);
             const Result unread =
                 detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
@@ -930,7 +933,7 @@ class MultiReader {
         const bool whole = area == wholePicture();
         std::optional<PictureWork>& work = whole ? whole_ : area_;
         if (!work || (whole ? wholePainted_ : areaPainted_) != painted_ || (!whole && workArea_ != area)) {
-            work.emplace(working_(area), edgeReaders_);
+            work.emplace(working_(area), edgeReaders_, &edgeRegions_);
             (whole ? wholePainted_ : areaPainted_) = painted_;
             workArea_ = whole ? workArea_ : area;
         }
@@ -952,7 +955,11 @@ class MultiReader {
     bool owned_ = false;
     int painted_ = 0;  // symbols painted over so far
     const ReadOptions& options_;
-    std::vector<SymbologyMode> edgeReaders_;
+    std::vector<const SymbologyRow*> edgeReaders_;
+    // The region scans' working storage, one for the shared edge scans and one for the decoders'
+    // own scans: the readings of this picture run one after the other, so no fresh pages for each.
+    RegionFinder edgeRegions_;
+    mutable RegionFinder decoderRegions_;
     // The shared work of the whole picture and of the area read last, each with the count of
     // symbols painted over when it was made.
     std::optional<PictureWork> whole_;

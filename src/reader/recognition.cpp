@@ -4,8 +4,8 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
-#include "imaging/image_prep.h"
 #include "imaging/region_finder.h"
 #include "reader/attempt_pictures.h"
 #include "reader/candidate_attempts.h"
@@ -37,9 +37,48 @@ ScanImage buildAttemptPicture(const cv::Mat& binary) {
     return packGreyImage(binary, true);
 }
 
+// An attempt's binary picture as kept for comparison with later attempts' pictures: a picture the
+// picture's work keeps anyway is kept itself (no bits to make; compared row by row), any other one
+// as its packed bits. Bits of a kept picture are made only to compare it with packed bits.
+struct SeenPicture {
+    cv::Mat kept;
+    PackedBinary packed;
+
+    bool empty() const { return kept.empty() && packed.bits.empty(); }
+    const PackedBinary& bits() {
+        if (packed.bits.empty() && !kept.empty()) {
+            packed = packBinary(kept);
+        }
+        return packed;
+    }
+};
+
+bool equalPixels(const cv::Mat& a, const cv::Mat& b) {
+    if (a.size() != b.size() || a.type() != b.type()) {
+        return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(a.cols) * a.elemSize();
+    for (int y = 0; y < a.rows; ++y) {
+        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether two attempts' pictures are the same; a picture of other values than 0 and 255 (no bits) is
+// never taken for another.
+bool samePicture(SeenPicture& a, SeenPicture& b) {
+    if (!a.kept.empty() && !b.kept.empty()) {
+        return equalPixels(a.kept, b.kept);
+    }
+    const PackedBinary& bitsA = a.bits();
+    return !bitsA.bits.empty() && bitsA == b.bits();
+}
+
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
 struct Decoded {
-    PackedBinary binary;
+    SeenPicture binary;
     const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
@@ -85,11 +124,13 @@ class AttemptRunner {
         } else {
             binary = prepareAttemptPicture(grey_, attempt);
         }
-        PackedBinary packed;
-        if (reuse_) {
-            packed = shared ? work_->packed(attempt.threshold) : packBinary(binary);
+        SeenPicture seen;
+        if (reuse_ && shared) {
+            seen.kept = binary;  // the work keeps it anyway
+        } else if (reuse_) {
+            seen.packed = packBinary(binary);
         }
-        if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
+        if (const Decoded* same = findSame(seen, symbology, attempt.decoder)) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
             record.symbol = earlier.symbol;
@@ -98,28 +139,40 @@ class AttemptRunner {
             recognition_.attempts.push_back(std::move(record));
             return recognition_.attempts.back();
         }
-        // The edges another symbology's decoder scanned on this picture, or none.
-        const std::shared_ptr<const EdgeScan> edges =
-            shared ? work_->edges(attempt.threshold, symbology->mode) : nullptr;
-        ScanImage picture = edges ? copyOf(edges->marked) : buildAttemptPicture(binary);
-        if (picture.data == nullptr) {
-            return finish(std::move(record), AttemptEnd::NoPicture);
-        }
-        if (!packed.bits.empty()) {
-            history_.push_back(
-                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
-        }
-        const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
+        const auto remember = [&] {
+            if (!seen.empty()) {
+                history_.push_back(
+                    Decoded{std::move(seen), symbology, attempt.decoder, recognition_.attempts.size()});
+            }
+        };
+        DecoderOptions options = attempt.decoder;
+        options.regionFinder = regions_;
+        std::optional<DecodedSymbol> decoded;
         try {
-            DecoderOptions options = attempt.decoder;
-            options.regionFinder = regions_;
-            options.scannedEdges = edges ? &edges->regions : nullptr;
-            record.symbol = symbology->decode(picture, whole, options);
+            // Through the edges the symbologies' decoders share on this picture, where they do.
+            decoded = shared ? work_->decodeShared(attempt.threshold, *symbology, options) : std::nullopt;
         } catch (...) {
-            // The picture is not released here: the decoder may already have released it, and a leak
-            // is the lesser harm than a second release.
+            remember();
             return finish(std::move(record), AttemptEnd::Failed);
         }
+        if (!decoded) {
+            ScanImage picture = buildAttemptPicture(binary);
+            if (picture.data == nullptr) {
+                return finish(std::move(record), AttemptEnd::NoPicture);
+            }
+            remember();
+            const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
+            try {
+                decoded = symbology->decode(picture, whole, options);
+            } catch (...) {
+                // The picture is not released here: the decoder may already have released it, and a
+                // leak is the lesser harm than a second release.
+                return finish(std::move(record), AttemptEnd::Failed);
+            }
+        } else {
+            remember();
+        }
+        record.symbol = std::move(*decoded);
         if (record.symbol.ok() && !attempt.keepsGeometry()) {
             // Corners as they lie in the picture recognised, not in the turned or scaled one.
             for (PointI& corner : record.symbol.corners) {
@@ -139,12 +192,6 @@ class AttemptRunner {
     void stopSharing() { pictures_.reset(); }
 
   private:
-    // The decoder takes over its picture: a shared one is copied. Empty when memory runs out.
-    static ScanImage copyOf(const ScanImage& shared) {
-        ScanImage copy;
-        return cloneScanImage(shared, copy) == CloneStatus::Copied ? copy : ScanImage{};
-    }
-
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
         record.end = end;
         record.statusName = nameOf(end);
@@ -155,14 +202,14 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const PackedBinary& binary, const SymbologyRow* symbology,
-                            const DecoderOptions& options) const {
-        if (binary.bits.empty()) {
+    const Decoded* findSame(SeenPicture& binary, const SymbologyRow* symbology,
+                            const DecoderOptions& options) {
+        if (binary.empty()) {
             return nullptr;
         }
-        for (const Decoded& earlier : history_) {
+        for (Decoded& earlier : history_) {
             if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
-                earlier.binary == binary) {
+                samePicture(earlier.binary, binary)) {
                 return &earlier;
             }
         }
