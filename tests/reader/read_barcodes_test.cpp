@@ -567,6 +567,54 @@ TEST(ReadBarcodes, TurnedPdf417SideBySideEachFoundOnceWhereItLies) {
     EXPECT_EQ(found, std::vector<int>({1, 1})) << results.size() << " results";
 }
 
+// A Data Matrix's position is the whole symbol's, timing row and column included (the decoder samples
+// the area without them, a module short on those sides): square, rectangular and DMRE symbols at every
+// turn, mirrored or not, each corner within a module of where it was drawn.
+TEST(ReadBarcodes, DataMatrixCornersAreThoseOfTheWholeSymbol) {
+    if (!haveZint()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    Folder folder;
+    const std::vector<std::pair<const char*, const char*>> kinds = {
+        {"-b DATAMATRIX --square", "CORNER 10"},
+        {"-b DATAMATRIX --square", "A longer corner test 1234567890 ABCDEFGHIJ"},
+        {"-b DATAMATRIX --vers=28", "RECT 12x36"},
+        {"-b DATAMATRIX --vers=31 --dmre", "DMRE 8x48 1"},
+    };
+    constexpr int kMargin = 40;
+    for (const auto& [arguments, data] : kinds) {
+        for (const int module : {3, 4, 5}) {
+            Drawn symbol;
+            symbol.zintArguments = arguments;
+            symbol.data = data;
+            const cv::Mat alone = draw(symbol, module, folder);
+            ASSERT_FALSE(alone.empty()) << arguments;
+            for (const bool mirrored : {false, true}) {
+                for (int turns = 0; turns < 4; ++turns) {
+                    SCOPED_TRACE(std::string(arguments) + " module " + std::to_string(module) + " turns " +
+                                 std::to_string(turns) + (mirrored ? " mirrored" : ""));
+                    const cv::Mat turned = transformed(alone, mirrored, turns);
+                    cv::Mat picture(turned.rows + 2 * kMargin, turned.cols + 2 * kMargin, CV_8UC1,
+                                    cv::Scalar(255));
+                    turned.copyTo(picture(cv::Rect(kMargin, kMargin, turned.cols, turned.rows)));
+                    const std::vector<Result> results = readBarcodes(viewOf(picture));
+                    ASSERT_EQ(results.size(), 1U);
+                    ASSERT_EQ(bytesOf(results.front()), data);
+                    const std::array<cv::Point2d, 4> drawn =
+                        turnedCorners(alone.cols, alone.rows, mirrored, turns);
+                    for (std::size_t k = 0; k < 4; ++k) {
+                        const Point& corner = results.front().position()[k];
+                        EXPECT_LE(cv::norm(cv::Point2d(corner.x - kMargin, corner.y - kMargin) - drawn[k]),
+                                  module)
+                            << "corner " << k << " at " << corner.x - kMargin << "," << corner.y - kMargin
+                            << ", drawn at " << drawn[k];
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ReadBarcodes, OneSymbologyAndOneSymbolReadsAsReadBarcode) {
     for (const auto& [file, symbology] : {std::pair{"samples/aztec-compact-L3.png", Symbology::Aztec},
                                           std::pair{"samples/datamatrix-18x18.png", Symbology::DataMatrix},
