@@ -1031,25 +1031,23 @@ std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& opti
         return {detail::ResultAccess::invalid(Symbology::Aztec, error)};
     }
     const cv::Mat grey = greyOf(image);
-    std::vector<Result> results = readPicture(grey, options);
-    if (anyValid(results) || !options.extended || !options.tryDownscale ||
-        std::max(grey.cols, grey.rows) < kDownscaleSide) {
-        return results;
+    if (options.extended && options.tryDownscale && std::max(grey.cols, grey.rows) >= kDownscaleSide) {
+        // A quarter of the pixels first; the full size only where the half size found nothing.
+        cv::Mat half;
+        try {
+            cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+        } catch (const cv::Exception&) {
+            throw std::bad_alloc();
+        }
+        std::vector<Result> small = readPicture(half, options);
+        if (anyValid(small)) {
+            for (Result& result : small) {
+                detail::ResultAccess::movePosition(result, 2.0, 0, 0);
+            }
+            return small;
+        }
     }
-    cv::Mat half;
-    try {
-        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-    } catch (const cv::Exception&) {
-        throw std::bad_alloc();
-    }
-    std::vector<Result> small = readPicture(half, options);
-    if (!anyValid(small)) {
-        return results;
-    }
-    for (Result& result : small) {
-        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
-    }
-    return small;
+    return readPicture(grey, options);
 }
 
 }  // namespace plexore

@@ -432,6 +432,26 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     cv::rotate(draw(pdf, 4, folder), turnedPdf, cv::ROTATE_90_CLOCKWISE);
     cv::Mat turnedPdfScene(turnedPdf.rows + 80, turnedPdf.cols + 80, CV_8UC1, cv::Scalar(255));
     turnedPdf.copyTo(turnedPdfScene(cv::Rect(40, 40, turnedPdf.cols, turnedPdf.rows)));
+    // Pictures of at least kDownscaleSide pixels: a Data Matrix of 10-pixel modules among dark specks
+    // of one pixel (the half-size copy averages them away), the same without specks, and one of
+    // 2-pixel modules (too small for the half-size copy).
+    const auto large = [&](const Drawn& d, int module) {
+        cv::Mat picture(1200, kDownscaleSide + 400, CV_8UC1, cv::Scalar(255));
+        const cv::Mat alone = draw(d, module, folder);
+        alone.copyTo(picture(cv::Rect(900, 500, alone.cols, alone.rows)));
+        return picture;
+    };
+    const Drawn halfSize = drawn("-b DATAMATRIX --square", "HALF SIZE");
+    const cv::Mat largePlain = large(halfSize, 10);
+    cv::Mat speckled = largePlain.clone();
+    std::mt19937 specks(1);
+    std::bernoulli_distribution speck(0.08);
+    for (int y = 0; y < speckled.rows; ++y) {
+        for (int x = 0; x < speckled.cols; ++x) {
+            speckled.at<std::uint8_t>(y, x) = speck(specks) ? 0 : speckled.at<std::uint8_t>(y, x);
+        }
+    }
+    const cv::Mat smallModules = large(drawn("-b DATAMATRIX --square", "SMALL MODULES 12345"), 2);
     // The Data Matrix with a block of its data area inked over: located, not correctable.
     cv::Mat damaged = upright.clone();
     cv::rectangle(damaged, cv::Rect(40 + 12, 40 + 12, 40, 32), cv::Scalar(0), cv::FILLED);
@@ -466,6 +486,8 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     errors.returnErrors = true;
     ReadOptions hex;
     hex.textMode = TextMode::Hex;
+    ReadOptions noDownscale;
+    noDownscale.tryDownscale = false;
     const ReadOptions classic(false);
     const std::vector<Case> cases = {
         {"defaults: all three", &scene, defaults, {"AZTEC ONE", "MATRIX TWO", "PDF THREE"}},
@@ -489,6 +511,14 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
         {"inverted, no inversion", &invertedUpright, noInvert, {}},
         {"inverted, classic", &invertedUpright, classic, {}},
         {"upright, no inversion", &upright, noInvert, {"MATRIX TWO"}},
+        {"large speckled, defaults: the half-size copy reads", &speckled, defaults, {"HALF SIZE"}},
+        {"large speckled, no downscale", &speckled, noDownscale, {}},
+        {"large, small modules, defaults: the picture itself reads",
+         &smallModules,
+         defaults,
+         {"SMALL MODULES 12345"}},
+        {"large, small modules, no downscale", &smallModules, noDownscale, {"SMALL MODULES 12345"}},
+        {"small picture, no downscale", &scene, noDownscale, {"AZTEC ONE", "MATRIX TWO", "PDF THREE"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(readBarcodes(viewOf(*c.picture), c.options)), c.expected) << c.name;
@@ -508,6 +538,20 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     for (const Point& corner : failed.front().position()) {
         EXPECT_LE(std::abs(corner.x - middle.x), plain.cols) << corner.x << "," << corner.y;
         EXPECT_LE(std::abs(corner.y - middle.y), plain.rows) << corner.x << "," << corner.y;
+    }
+    // Read through the half-size copy: the same symbol where the picture itself has it, each corner
+    // doubled (even) into the picture's own pixels.
+    const std::vector<Result> throughHalf = readBarcodes(viewOf(largePlain));
+    const std::vector<Result> atFullSize = readBarcodes(viewOf(largePlain), noDownscale);
+    ASSERT_EQ(throughHalf.size(), 1U);
+    ASSERT_EQ(atFullSize.size(), 1U);
+    EXPECT_EQ(bytesOf(throughHalf.front()), bytesOf(atFullSize.front()));
+    EXPECT_EQ(throughHalf.front().orientation(), atFullSize.front().orientation());
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Point& half = throughHalf.front().position()[k];
+        const Point& full = atFullSize.front().position()[k];
+        EXPECT_TRUE(half.x % 2 == 0 && half.y % 2 == 0) << half.x << "," << half.y;
+        EXPECT_LE(std::abs(half.x - full.x) + std::abs(half.y - full.y), 4) << "corner " << k;
     }
     // The inverted symbol is reported so.
     const std::vector<Result> inv = readBarcodes(viewOf(invertedUpright));
