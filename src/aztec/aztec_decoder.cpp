@@ -59,9 +59,10 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
 }
 
 AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
-    // A record without a buffer of its own counts as empty.
-    if (image_.ownsData != 1 || image_.data == nullptr || image_.format != 1 || image_.width < 1 ||
-        image_.height < 1) {
+    // A record without a buffer of its own counts as empty, unless it comes with the regions the
+    // caller scanned on it (and keeps it while the decoder reads).
+    if ((image_.ownsData != 1 && options_.scannedEdges == nullptr) || image_.data == nullptr ||
+        image_.format != 1 || image_.width < 1 || image_.height < 1) {
         return AztecStatus::NoBullseye;
     }
     rect.x0 = std::max(rect.x0, 0);

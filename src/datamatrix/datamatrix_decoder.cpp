@@ -34,10 +34,11 @@ void DataMatrixDecoder::adoptPicture(ScanImage& picture) noexcept {
 }
 
 // A rectangle reaching past the picture would make the edge marking read and write outside it.
-// A record without a buffer of its own counts as empty.
-bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
-    if (image_.ownsData != 1 || image_.data == nullptr || image_.format != 1 || image_.width < 1 ||
-        image_.height < 1 || image_.stride < image_.width) {
+// A record without a buffer of its own counts as empty, unless `scanned` (the caller scanned its
+// regions and keeps it while the decoder reads).
+bool DataMatrixDecoder::clipToPicture(SearchRect& rect, bool scanned) const noexcept {
+    if ((image_.ownsData != 1 && !scanned) || image_.data == nullptr || image_.format != 1 ||
+        image_.width < 1 || image_.height < 1 || image_.stride < image_.width) {
         return false;
     }
     rect.x0 = std::max(rect.x0, 0);
@@ -49,7 +50,7 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
 
 DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
                                    DmDetection* second) {
-    if (!clipToPicture(rect)) {
+    if (!clipToPicture(rect, options.scannedEdges != nullptr)) {
         return DmStatus::NoRegion;
     }
     if (options.scannedEdges != nullptr) {

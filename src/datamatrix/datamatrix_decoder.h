@@ -44,7 +44,7 @@ class DataMatrixDecoder {
                         DmDetection* second = nullptr);
 
   private:
-    bool clipToPicture(SearchRect& rect) const noexcept;
+    bool clipToPicture(SearchRect& rect, bool scanned) const noexcept;
     void sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts, DmDetection& out);
 
     ScanImage image_;

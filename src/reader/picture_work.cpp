@@ -23,12 +23,6 @@ Attempt plainThreshold(double threshold) {
     return attempt;
 }
 
-// A decoder takes over its picture: a copy of one that is read again. Empty when memory runs out.
-ScanImage copyOf(const ScanImage& picture) {
-    ScanImage copy;
-    return cloneScanImage(picture, copy) == CloneStatus::Copied ? copy : ScanImage{};
-}
-
 }  // namespace
 
 bool isPlainThreshold(const Attempt& attempt) {
@@ -104,25 +98,24 @@ std::optional<DecodedSymbol> PictureWork::decodeFirst(Threshold& entry, const Sy
         return std::nullopt;  // out of memory: each decoder scans for itself, as it would alone
     }
     options.scannedEdges = &regions;
-    ScanImage picture = copyOf(marked);
-    if (picture.data == nullptr) {
-        return std::nullopt;
-    }
+    // Every reader reads the marked picture itself, lent (not owned) while this call holds it.
+    const auto lent = [&marked] {
+        ScanImage view = marked;
+        view.ownsData = 0;
+        return view;
+    };
     const SearchRect whole{0, 0, x1, y1};
-    DecodedSymbol first = row.decode(picture, whole, options);
+    DecodedSymbol first = row.decode(lent(), whole, options);
     entry.outcomes.push_back(Outcome{&row, options.extendedReach, first});
     if (!first.ok()) {
         for (std::size_t k = 1; k < edgeReaders_.size(); ++k) {
             const SymbologyRow& later = *edgeReaders_[k];
-            // The last reader takes the marked picture itself.
-            ScanImage laterPicture =
-                k + 1 == edgeReaders_.size() ? std::exchange(marked, ScanImage{}) : copyOf(marked);
-            if (laterPicture.data == nullptr || !later.decode) {
+            if (!later.decode) {
                 continue;
             }
             try {
                 entry.outcomes.push_back(
-                    Outcome{&later, options.extendedReach, later.decode(laterPicture, whole, options)});
+                    Outcome{&later, options.extendedReach, later.decode(lent(), whole, options)});
             } catch (...) {
                 // That reader decodes for itself when its turn comes (and meets the same failure).
             }
