@@ -132,10 +132,10 @@ struct ReadOptions {
     bool tryRotate = true;  // the picture turned by quarter turns or mirrored
     bool tryInvert = true;  // light symbols on a dark ground
     // readBarcodes only: a picture whose long side is at least kDownscaleSide pixels is read first
-    // through a copy at half size (a quarter of the pixels to read; large modules of high-resolution
-    // photos break up into noise at full size), positions given in the picture's own pixels; the
-    // picture itself is read only when the copy gives no symbol. Off: the picture alone, at its size.
-    // Only with `extended`.
+    // through a copy at half size (large modules of high-resolution photos break up into noise at
+    // full size), positions given in the picture's own pixels; then the picture itself, with the
+    // symbols the copy gave painted over, for those too small for the copy. Off: the picture alone,
+    // at its size. Only with `extended`.
     bool tryDownscale = true;
 
     // readBarcodes only: symbols that were located but could not be decoded (error correction failed,

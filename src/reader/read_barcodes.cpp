@@ -461,6 +461,9 @@ class MultiReader {
     // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
     // cell size (close symbols part at the fine one, large modules hold together at the coarse one).
     void readAll() {
+        if (full()) {
+            return;  // the symbols known already are all that were asked for
+        }
         readArea(cv::Rect(0, 0, working_.cols, working_.rows));
         // One symbol asked for: the reading of readBarcode, at its cost.
         if (options_.pure || options_.maxSymbols == 1) {
@@ -519,6 +522,17 @@ class MultiReader {
     }
 
     std::vector<Result>& results() { return results_; }
+
+    // Symbols read already (through a smaller copy), in this picture's pixels: kept, and painted over
+    // before the reading.
+    void know(std::vector<Result> known) {
+        for (Result& result : known) {
+            results_.push_back(std::move(result));
+            if (results_.back().hasPosition()) {
+                paintOver(results_.back());
+            }
+        }
+    }
     std::vector<Result>& failures() {
         if (options_.returnErrors && failures_.empty()) {
             findFailures();
@@ -1009,18 +1023,16 @@ cv::Mat greyOf(const ImageView& image) {
     return grey;
 }
 
-std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options) {
+std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options,
+                                std::vector<Result> known = {}) {
     MultiReader reader(grey, options);
+    reader.know(std::move(known));
     reader.readAll();
     std::vector<Result> results = std::move(reader.results());
     for (Result& failure : reader.failures()) {
         results.push_back(std::move(failure));
     }
     return results;
-}
-
-bool anyValid(const std::vector<Result>& results) {
-    return std::any_of(results.begin(), results.end(), [](const Result& r) { return r.valid(); });
 }
 
 }  // namespace
@@ -1032,7 +1044,8 @@ std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& opti
     }
     const cv::Mat grey = greyOf(image);
     if (options.extended && options.tryDownscale && std::max(grey.cols, grey.rows) >= kDownscaleSide) {
-        // A quarter of the pixels first; the full size only where the half size found nothing.
+        // A quarter of the pixels first; then the picture itself with what the copy read painted
+        // over, for the symbols too small for the copy.
         cv::Mat half;
         try {
             cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
@@ -1040,11 +1053,13 @@ std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& opti
             throw std::bad_alloc();
         }
         std::vector<Result> small = readPicture(half, options);
-        if (anyValid(small)) {
-            for (Result& result : small) {
-                detail::ResultAccess::movePosition(result, 2.0, 0, 0);
-            }
-            return small;
+        std::erase_if(small,
+                      [](const Result& result) { return !result.valid(); });  // failures: the picture's
+        for (Result& result : small) {
+            detail::ResultAccess::movePosition(result, 2.0, 0, 0);
+        }
+        if (!small.empty()) {
+            return readPicture(grey, options, std::move(small));
         }
     }
     return readPicture(grey, options);

@@ -452,6 +452,10 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
         }
     }
     const cv::Mat smallModules = large(drawn("-b DATAMATRIX --square", "SMALL MODULES 12345"), 2);
+    // Both in one picture: the copy reads the speckled one, the picture itself the small one.
+    cv::Mat bothLarge = speckled.clone();
+    bothLarge(cv::Rect(100, 100, 260, 260)).setTo(255);
+    smallModules(cv::Rect(900, 500, 60, 60)).copyTo(bothLarge(cv::Rect(200, 200, 60, 60)));
     // The Data Matrix with a block of its data area inked over: located, not correctable.
     cv::Mat damaged = upright.clone();
     cv::rectangle(damaged, cv::Rect(40 + 12, 40 + 12, 40, 32), cv::Scalar(0), cv::FILLED);
@@ -519,6 +523,8 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
          {"SMALL MODULES 12345"}},
         {"large, small modules, no downscale", &smallModules, noDownscale, {"SMALL MODULES 12345"}},
         {"small picture, no downscale", &scene, noDownscale, {"AZTEC ONE", "MATRIX TWO", "PDF THREE"}},
+        {"large, both, defaults", &bothLarge, defaults, {"HALF SIZE", "SMALL MODULES 12345"}},
+        {"large, both, no downscale", &bothLarge, noDownscale, {"SMALL MODULES 12345"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(readBarcodes(viewOf(*c.picture), c.options)), c.expected) << c.name;
