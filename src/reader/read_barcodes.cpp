@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -279,7 +280,8 @@ std::vector<CellGroup> joinedGroups(const DarkCells& cells) {
     };
     std::vector<Run> runs;
     std::vector<int> rowStart(static_cast<std::size_t>(rows) + 1, 0);
-    std::vector<std::uint8_t> spread(static_cast<std::size_t>(columns));
+    std::vector<std::uint8_t> spread(static_cast<std::size_t>(columns), 0);
+    std::vector<std::uint8_t> eitherRow(static_cast<std::size_t>(columns) + 1, 0);
     const auto root = [&runs](int r) {
         while (runs[static_cast<std::size_t>(r)].parent != r) {
             const int up = runs[static_cast<std::size_t>(r)].parent;
@@ -294,19 +296,33 @@ std::vector<CellGroup> joinedGroups(const DarkCells& cells) {
         // to its right neighbour.
         const std::uint8_t* line = cells.dark.data() + static_cast<std::size_t>(cy) * columns;
         const std::uint8_t* upper = cy > 0 ? line - columns : line;
-        std::uint8_t left = 0;
+        std::uint8_t* either = eitherRow.data() + 1;  // either row's dark cells; a light one before
         for (int cx = 0; cx < columns; ++cx) {
-            const std::uint8_t here = line[cx] | upper[cx];
-            spread[static_cast<std::size_t>(cx)] = here | left;
-            left = here;
+            either[cx] = line[cx] | upper[cx];
         }
+        std::uint8_t* both = spread.data();
+        for (int cx = 0; cx < columns; ++cx) {
+            both[cx] = either[cx] | either[cx - 1];
+        }
+        // Runs of spread cells, eight cells at a time where they are all light or all dark.
         for (int cx = 0; cx < columns;) {
-            if (spread[static_cast<std::size_t>(cx)] == 0) {
+            std::uint64_t eight = 0;
+            if (cx + 8 <= columns) {
+                std::memcpy(&eight, both + cx, 8);
+                if (eight == 0) {
+                    cx += 8;
+                    continue;
+                }
+            }
+            if (both[cx] == 0) {
                 ++cx;
                 continue;
             }
             const int from = cx;
-            while (cx < columns && spread[static_cast<std::size_t>(cx)] != 0) {
+            while (cx + 8 <= columns && (std::memcpy(&eight, both + cx, 8), eight == 0x0101010101010101ULL)) {
+                cx += 8;
+            }
+            while (cx < columns && both[cx] != 0) {
                 ++cx;
             }
             const int index = static_cast<int>(runs.size());
