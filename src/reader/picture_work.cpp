@@ -49,13 +49,20 @@ PictureWork::Threshold& PictureWork::at(double threshold) {
     }
     Threshold made;
     made.threshold = threshold;
-    made.binary = prepareAttemptPicture(grey_, plainThreshold(threshold));
+    if (keepsPictures()) {
+        made.binary = prepareAttemptPicture(grey_, plainThreshold(threshold));
+    }
     thresholds_.push_back(std::move(made));
     return thresholds_.back();
 }
 
-const cv::Mat& PictureWork::binary(double threshold) {
-    return at(threshold).binary;
+bool PictureWork::keepsPictures() const noexcept {
+    return grey_.total() <= kMostKeptPixels;
+}
+
+cv::Mat PictureWork::binary(double threshold) {
+    const cv::Mat& kept = at(threshold).binary;
+    return !kept.empty() ? kept : prepareAttemptPicture(grey_, plainThreshold(threshold));
 }
 
 std::optional<DecodedSymbol> PictureWork::decodeShared(double threshold, const SymbologyRow& row,
@@ -80,10 +87,12 @@ std::optional<DecodedSymbol> PictureWork::decodeShared(double threshold, const S
 
 std::optional<DecodedSymbol> PictureWork::decodeFirst(Threshold& entry, const SymbologyRow& row,
                                                       DecoderOptions options) {
-    if (entry.binary.empty()) {
+    const cv::Mat binary =
+        !entry.binary.empty() ? entry.binary : prepareAttemptPicture(grey_, plainThreshold(entry.threshold));
+    if (binary.empty()) {
         return std::nullopt;
     }
-    ScanImage marked = packGreyImage(entry.binary, true);
+    ScanImage marked = packGreyImage(binary, true);
     if (marked.data == nullptr) {
         return std::nullopt;
     }
@@ -131,7 +140,9 @@ const std::vector<Candidate>& PictureWork::candidates(SymbologyMode mode) {
         static const std::vector<Candidate> kNone;
         return kNone;
     }
-    if (!candidates_[index]) {
+    if (!candidates_[index] && !keepsPictures()) {
+        candidates_[index] = findCandidates(mode, grey_);  // level by level, none kept
+    } else if (!candidates_[index]) {
         if (!pyramid_) {
             pyramid_ = detectionPyramid(grey_);
         }

@@ -38,8 +38,14 @@ class PictureWork {
     // Whether `picture` is this work's grey picture itself (the same pixels, not a copy).
     bool isPictureOf(const cv::Mat& picture) const noexcept;
 
-    // The binary picture of a plain threshold (prepareAttemptPicture's).
-    const cv::Mat& binary(double threshold);
+    // Whether the binary pictures and the detectors' pyramid are kept from one reading to the next
+    // (not on pictures of more than kMostKeptPixels: they would hold more memory than the reading
+    // itself; the edge scans and the candidates are shared all the same).
+    static constexpr std::size_t kMostKeptPixels = std::size_t{1} << 21;
+    bool keepsPictures() const noexcept;
+
+    // The binary picture of a plain threshold (prepareAttemptPicture's): the kept one, or made anew.
+    cv::Mat binary(double threshold);
 
     // The decoding of `row` on the plain threshold's picture with `options`, through the picture's
     // edge scan. For the first edge reader the scan is made and read, and while it is at hand the
@@ -68,7 +74,7 @@ class PictureWork {
     };
     struct Threshold {
         double threshold = 0.0;
-        cv::Mat binary;
+        cv::Mat binary;  // empty unless keepsPictures()
         std::vector<Outcome> outcomes;
     };
 

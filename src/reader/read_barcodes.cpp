@@ -671,7 +671,7 @@ class MultiReader {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
         AttemptPlan plan = attemptPlanFor(options_, row, storage);
-        plan.regionFinder = &decoderRegions_;
+        plan.regionFinder = &regions_;
         // The first look at an area: the first classic threshold alone.
         AttemptPlan firstLook = plan;
         firstLook.classic = classicAttempts().first(1);
@@ -728,7 +728,7 @@ class MultiReader {
         plan.extendedOn = true;
         plan.extended = std::span<const Attempt>(attempts);
         plan.candidatesOn = false;
-        plan.regionFinder = &decoderRegions_;
+        plan.regionFinder = &regions_;
         const Recognition recognition = recognize(picture, &row, plan);
         return detail::ResultAccess::from(recognition, symbology, picture.rows, options_.textMode);
     }
@@ -943,7 +943,7 @@ class MultiReader {
             std::vector<Attempt> storage;
             AttemptPlan plan = attemptPlanFor(options_, row, storage);
             plan.work = &workFor(wholePicture());
-            plan.regionFinder = &decoderRegions_;
+            plan.regionFinder = &regions_;
             const Recognition recognition = recognize(working_, row, plan);
             const Result unread =
                 detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
@@ -963,7 +963,7 @@ class MultiReader {
         const bool whole = area == wholePicture();
         std::optional<PictureWork>& work = whole ? whole_ : area_;
         if (!work || (whole ? wholePainted_ : areaPainted_) != painted_ || (!whole && workArea_ != area)) {
-            work.emplace(working_(area), edgeReaders_, &edgeRegions_);
+            work.emplace(working_(area), edgeReaders_, &regions_);
             (whole ? wholePainted_ : areaPainted_) = painted_;
             workArea_ = whole ? workArea_ : area;
         }
@@ -986,10 +986,10 @@ class MultiReader {
     int painted_ = 0;  // symbols painted over so far
     const ReadOptions& options_;
     std::vector<const SymbologyRow*> edgeReaders_;
-    // The region scans' working storage, one for the shared edge scans and one for the decoders'
-    // own scans: the readings of this picture run one after the other, so no fresh pages for each.
-    RegionFinder edgeRegions_;
-    mutable RegionFinder decoderRegions_;
+    // The region scans' working storage, for the shared edge scans and the decoders' own scans
+    // alike: the readings of this picture run one after the other (a shared scan is read before the
+    // next decoder scans), so no fresh pages for each.
+    mutable RegionFinder regions_;
     // The shared work of the whole picture and of the area read last, each with the count of
     // symbols painted over when it was made.
     std::optional<PictureWork> whole_;
@@ -1051,6 +1051,22 @@ std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options,
     return results;
 }
 
+// The symbols a copy of half the size gives, in the picture's own pixels (the copy released after).
+std::vector<Result> readHalfSize(const cv::Mat& grey, const ReadOptions& options) {
+    cv::Mat half;
+    try {
+        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();
+    }
+    std::vector<Result> small = readPicture(half, options);
+    std::erase_if(small, [](const Result& result) { return !result.valid(); });  // failures: the picture's
+    for (Result& result : small) {
+        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
+    }
+    return small;
+}
+
 }  // namespace
 
 std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& options) {
@@ -1062,18 +1078,7 @@ std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& opti
     if (options.extended && options.tryDownscale && std::max(grey.cols, grey.rows) >= kDownscaleSide) {
         // A quarter of the pixels first; then the picture itself with what the copy read painted
         // over, for the symbols too small for the copy.
-        cv::Mat half;
-        try {
-            cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-        } catch (const cv::Exception&) {
-            throw std::bad_alloc();
-        }
-        std::vector<Result> small = readPicture(half, options);
-        std::erase_if(small,
-                      [](const Result& result) { return !result.valid(); });  // failures: the picture's
-        for (Result& result : small) {
-            detail::ResultAccess::movePosition(result, 2.0, 0, 0);
-        }
+        std::vector<Result> small = readHalfSize(grey, options);
         if (!small.empty()) {
             return readPicture(grey, options, std::move(small));
         }

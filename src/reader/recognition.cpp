@@ -125,7 +125,7 @@ class AttemptRunner {
             binary = prepareAttemptPicture(grey_, attempt);
         }
         SeenPicture seen;
-        if (reuse_ && shared) {
+        if (reuse_ && shared && work_->keepsPictures()) {
             seen.kept = binary;  // the work keeps it anyway
         } else if (reuse_) {
             seen.packed = packBinary(binary);
