@@ -48,8 +48,8 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect, bool scanned) const noex
     return rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
 }
 
-DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
-                                   DmDetection* second) {
+DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out) {
+    detected_ = false;
     if (!clipToPicture(rect, options.scannedEdges != nullptr)) {
         return DmStatus::NoRegion;
     }
@@ -64,17 +64,18 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
         regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
         found_ = regions_;
     }
-    const DmStatus status = detectWith(kClassicFinder, options, out, second);
+    const DmStatus status = detectWith(kClassicFinder, options, out);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
         // Only where the classic limits fail, so that every symbol they find is found as before.
-        return detectWith(kElongatedFinder, options, out, second);
+        return detectWith(kElongatedFinder, options, out);
     }
     return status;
 }
 
 DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
-                                       DmDetection& out, DmDetection* second) {
+                                       DmDetection& out) {
+    detected_ = false;
     FinderL finder;
     DmStatus status = locateFinder(*found_, finder, shape);
     if (status != DmStatus::Ok) {
@@ -96,28 +97,34 @@ DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOp
         return status;
     }
     status = sampleSymbol(image_, area, counts, out);
-    if (status == DmStatus::Ok && options.extendedReach && second != nullptr) {
-        sampleWithParallelTiming(edges, counts, *second);
+    if (status == DmStatus::Ok) {
+        detected_ = true;
+        detectedEdges_ = edges;
+        detectedCounts_ = counts;
     }
     return status;
 }
 
-void DataMatrixDecoder::sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts,
-                                                 DmDetection& out) {
+void DataMatrixDecoder::sampleWithParallelTiming(DmDetection& out) {
     TimingEdges parallel;
     DataArea area;
-    if (parallelTimingEdges(edges, image_, parallel) != DmStatus::Ok ||
-        findInnerCorners(image_, parallel, counts, area) != DmStatus::Ok) {
+    if (!detected_ || parallelTimingEdges(detectedEdges_, image_, parallel) != DmStatus::Ok ||
+        findInnerCorners(image_, parallel, detectedCounts_, area) != DmStatus::Ok) {
         return;
     }
-    sampleSymbol(image_, area, counts, out);
+    sampleSymbol(image_, area, detectedCounts_, out);
 }
 
 namespace {
 
-// The decoding stages on a detection, and on the second sampling when the first one's codewords fail.
-void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptions& options) {
+// The decoding stages on a detection, and with the extended reach on the second sampling when the
+// first one's codewords fail.
+void decodeDetection(DmReading& reading, DataMatrixDecoder& decoder, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
+    DmDetection second;
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        decoder.sampleWithParallelTiming(second);
+    }
     if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
         SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
         if (again.status == DmCodewordStatus::Ok) {
@@ -146,10 +153,9 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     const auto decoder = std::make_unique<DataMatrixDecoder>();
     decoder->adoptPicture(picture);
     DmReading reading;
-    DmDetection second;
-    reading.status = decoder->detect(rect, options, reading.detection, &second);
+    reading.status = decoder->detect(rect, options, reading.detection);
     if (reading.status == DmStatus::Ok) {
-        decodeDetection(reading, second, options);
+        decodeDetection(reading, *decoder, options);
     }
     if (reading.status == DmStatus::Ok || !options.extendedReach || elongatedFinderTried(reading.status)) {
         return reading;
@@ -157,10 +163,9 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     // The classic finder can take the misplaced corners of a long region for an L that leads nowhere;
     // the elongated one reads such a region from its axes. Its outcome counts only when it reads.
     DmReading elongated;
-    DmDetection elongatedSecond;
-    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection, &elongatedSecond);
+    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection);
     if (elongated.status == DmStatus::Ok) {
-        decodeDetection(elongated, elongatedSecond, options);
+        decodeDetection(elongated, *decoder, options);
     }
     return elongated.status == DmStatus::Ok ? elongated : reading;
 }
