@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace plexore::aztec {
 
@@ -18,34 +19,43 @@ constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
 constexpr int kRowStep = 2;
 constexpr double kLeastRingShare = 0.8;
+// Rings whose sides are compared, and the turned frames they are compared in.
+constexpr int kTestedRings = 4;
+constexpr int kRingFrames = 16;
 // Runs across a full-range symbol's bullseye: two more rings on each side.
 constexpr int kFullRuns = 13;
 
-// The module size when the `count` runs starting at `first` are one module each, else 0. The two
-// outermost runs only need to be a module long at least: data modules next to the outer ring
-// lengthen them.
+// Whether the centre run and the two runs beside it can be a bullseye's centre: the two light runs
+// within twice each other, the centre no longer than twice either. The centre may be as short as a
+// pixel: blur lightens the dark centre module, a point, more than the rings, which are lines, and a
+// local threshold then shrinks it to a dot.
+bool plausibleCentre(int centre, int before, int after) {
+    return centre <= 2 * before + 1 && centre <= 2 * after + 1 && before <= 2 * after + 1 &&
+           after <= 2 * before + 1;
+}
+
+// The module size when the `count` runs starting at `first` are one module each, else 0: measured
+// on the rings, the centre only bounded above (see plausibleCentre). The two outermost runs only
+// need to be a module long at least: data modules next to the outer ring lengthen them.
 double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
-    // Most windows end here: the centre run and its neighbours differ by more than twice.
-    const int centre = lengths[first + count / 2];
-    const int before = lengths[first + count / 2 - 1];
-    const int after = lengths[first + count / 2 + 1];
-    if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
-        after > 2 * centre + 1) {
+    const int middle = count / 2;
+    // Most windows end here.
+    if (!plausibleCentre(lengths[first + middle], lengths[first + middle - 1], lengths[first + middle + 1])) {
         return 0.0;
     }
     int total = 0;
     for (int k = 1; k + 1 < count; ++k) {
-        total += lengths[first + k];
+        total += k == middle ? 0 : lengths[first + k];
     }
-    const double module = static_cast<double>(total) / (count - 2);
-    if (module < kSmallestModule) {
+    const double module = static_cast<double>(total) / (count - 3);
+    if (module < kSmallestModule || lengths[first + middle] > (1.0 + kRunTolerance) * module + 0.5) {
         return 0.0;
     }
     for (int k = 0; k < count; ++k) {
         const double off = lengths[first + k] - module;
         const bool outer = k == 0 || k + 1 == count;
         if ((outer && off < -kRunTolerance * module - 0.5) ||
-            (!outer && std::abs(off) > kRunTolerance * module + 0.5)) {
+            (!outer && k != middle && std::abs(off) > kRunTolerance * module + 0.5)) {
             return 0.0;
         }
     }
@@ -93,13 +103,14 @@ double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count
     return evenRuns(lengths, 0, count);
 }
 
-// Whether the sides of the first rings around (x, y) have the bullseye's colours (light, dark,
-// light), the rings' module steps along `u` and `v`: periodic texture (dots, grids) crosses evenly
-// along lines through a centre too, but its off-centre lines do not follow one ring.
+// Whether the sides of the rings around (x, y) have the bullseye's colours (light, dark, light,
+// dark), the rings' module steps along `u` and `v`: periodic texture (dots, grids) crosses evenly
+// along lines through a centre too, but its off-centre lines do not follow one ring; and the fourth
+// ring, whose sides reach 2.5 modules past a circle's, tells square rings from round ones.
 bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
     int matching = 0;
     int total = 0;
-    for (int ring = 1; ring <= 3; ++ring) {
+    for (int ring = 1; ring <= kTestedRings; ++ring) {
         const bool dark = ring % 2 == 0;
         // Along the middle of each side only: a slight turn moves the side's ends off the ring.
         const double reach = ring - 1.0;
@@ -122,11 +133,21 @@ bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
     return matching >= kLeastRingShare * total;
 }
 
-// The rings' test upright and turned by 45 degrees: one of the two frames is within 22.5 degrees
-// of the symbol's.
+// The rings' test in frames turned by every sixteenth of a quarter turn, one of them within
+// 3 degrees of the symbol's. `module` is the run length along the row, which a turned symbol
+// lengthens: a row crosses the rings at the frame's angle to the nearer side's normal.
 bool concentric(PictureView picture, double x, double y, double module) {
-    return ringsHold(picture, x, y, {module, 0.0}, {0.0, module}) ||
-           ringsHold(picture, x, y, {module / 2.0, module / 2.0}, {module / 2.0, -module / 2.0});
+    constexpr double kQuarterTurn = std::numbers::pi / 2;
+    for (int k = 0; k < kRingFrames; ++k) {
+        const double angle = kQuarterTurn * k / kRingFrames;
+        const double step = module * std::cos(std::min(angle, kQuarterTurn - angle));
+        const PointD u{step * std::cos(angle), step * std::sin(angle)};
+        const PointD v{-u.y, u.x};
+        if (ringsHold(picture, x, y, u, v)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct Cluster {
@@ -168,11 +189,8 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         const int* lengths = row.lengths.data();
         for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
             // evenRuns' first test, here where it runs for every window without a call.
-            const int centre = lengths[first + kBullseyeRuns / 2];
-            const int before = lengths[first + kBullseyeRuns / 2 - 1];
-            const int after = lengths[first + kBullseyeRuns / 2 + 1];
-            if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
-                after > 2 * centre + 1) {
+            if (!plausibleCentre(lengths[first + kBullseyeRuns / 2], lengths[first + kBullseyeRuns / 2 - 1],
+                                 lengths[first + kBullseyeRuns / 2 + 1])) {
                 continue;
             }
             const double module = evenRuns(row.lengths, first);
@@ -209,14 +227,14 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         made.centre = {cluster.x / cluster.hits, cluster.y / cluster.hits};
         made.moduleSize = cluster.module / cluster.hits;
         // A bullseye is crossed by about one row per pixel of its centre module (a row in kRowStep
-        // is scanned): fewer hits than half that is a pattern that only looks even on a line or two.
+        // is scanned). One hit is enough to be a candidate: blur shrinks the centre to a dot that a
+        // single scanned row crosses, and the square rings' test has ruled out the patterns that only
+        // look even on a line or two.
         made.score = kRowStep * cluster.hits / made.moduleSize;
         // A compact symbol is at most 27 modules: its window needs no more than 16 on each side.
         const bool full = 2 * cluster.full >= cluster.hits;
         made.halfWidth = made.halfHeight = (full ? kReach : kCompactReach) * made.moduleSize;
-        if (kRowStep * cluster.hits >= std::max(2.0, made.moduleSize / 2.0)) {
-            candidates.push_back(made);
-        }
+        candidates.push_back(made);
     }
     return bestDistinct(std::move(candidates), 4.0);
 }
