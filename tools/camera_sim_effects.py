@@ -210,10 +210,16 @@ def camera_photo(grid, symbology, rng, frames):
     module = _module(rng, 3, 4)
     middle = float(rng.uniform(100, 160))
     spread = float(rng.uniform(25, 45))
-    picture = on_canvas(raster(grid, symbology, module, dark=middle - spread, light=middle + spread), rng,
-                        margin=0.5)
+    symbol = raster(grid, symbology, module, dark=middle - spread, light=middle + spread)
+    # A square canvas the symbol stays inside at every turn: its diagonal and some room to move.
+    side = int(math.hypot(*symbol.shape) * 1.2) + 16
+    picture = np.full((side, side), float(symbol[0, 0]), np.float32)
+    room = side - int(math.hypot(*symbol.shape)) - 8
+    y = (side - symbol.shape[0]) // 2 + int(rng.integers(-room // 4, room // 4 + 1))
+    x = (side - symbol.shape[1]) // 2 + int(rng.integers(-room // 4, room // 4 + 1))
+    picture[y: y + symbol.shape[0], x: x + symbol.shape[1]] = symbol
     h, w = picture.shape
-    centre = (w / 2, h / 2)
+    centre = (x + symbol.shape[1] / 2, y + symbol.shape[0] / 2)
     matrix = np.vstack([cv2.getRotationMatrix2D(centre, float(rng.uniform(0, 360)), 1.0), [0, 0, 1]])
     source = np.float32([[0, 0], [w, 0], [w, h], [0, h]])
     pull = float(rng.uniform(0.03, 0.12))

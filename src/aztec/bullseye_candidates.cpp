@@ -9,11 +9,18 @@ namespace plexore::aztec {
 namespace {
 
 // Runs across the bullseye's centre that every Aztec symbol has: the dark centre module and two
-// light and two dark rings on each side, each one module wide.
+// light and two dark rings on each side, each one module wide. Blur can erase the centre module
+// altogether (a point loses more ink than the rings, which are lines): the centre is then one light
+// run of three modules, and seven runs cross the same rings.
 constexpr int kBullseyeRuns = 9;
+constexpr int kHollowRuns = 7;
 // A run may differ from the mean by this share of a module: blur and thresholds widen dark rings.
 constexpr double kRunTolerance = 0.6;
 constexpr double kSmallestModule = 1.2;
+// Below this, a grid of light cells in dark lines (fabric, brickwork) crosses like a hollow centre;
+// a symbol seen that small in a halved copy of the picture is seen at twice the size in the one
+// above it.
+constexpr double kSmallestHollowModule = 2.5;
 // Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
 constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
@@ -22,25 +29,37 @@ constexpr double kLeastRingShare = 0.8;
 // Rings whose sides are compared, and the turned frames they are compared in.
 constexpr int kTestedRings = 4;
 constexpr int kRingFrames = 16;
-// Runs across a full-range symbol's bullseye: two more rings on each side.
-constexpr int kFullRuns = 13;
+// A full-range symbol's bullseye has two more rings on each side.
+constexpr int kFullExtraRuns = 4;
 
-// Whether the centre run and the two runs beside it can be a bullseye's centre: the two light runs
-// within twice each other, the centre no longer than twice either. The centre may be as short as a
-// pixel: blur lightens the dark centre module, a point, more than the rings, which are lines, and a
-// local threshold then shrinks it to a dot.
-bool plausibleCentre(int centre, int before, int after) {
-    return centre <= 2 * before + 1 && centre <= 2 * after + 1 && before <= 2 * after + 1 &&
-           after <= 2 * before + 1;
+// The runs across a centre of the given form.
+int centreRuns(bool hollow) {
+    return hollow ? kHollowRuns : kBullseyeRuns;
 }
 
-// The module size when the `count` runs starting at `first` are one module each, else 0: measured
-// on the rings, the centre only bounded above (see plausibleCentre). The two outermost runs only
-// need to be a module long at least: data modules next to the outer ring lengthen them.
-double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
+// Whether the centre run and the two runs beside it can be a bullseye's centre: the two runs beside
+// it within twice each other; a dark centre no longer than twice either (it may be as short as a
+// pixel: blur lightens the centre module, a point, more than the rings, and a local threshold then
+// shrinks it to a dot); a hollow centre one and a half to five times as long as either.
+bool plausibleCentre(int centre, int before, int after, bool hollow) {
+    if (before > 2 * after + 1 || after > 2 * before + 1) {
+        return false;
+    }
+    if (hollow) {
+        return 2 * centre + 2 >= 3 * std::max(before, after) && centre <= 5 * std::min(before, after) + 2;
+    }
+    return centre <= 2 * before + 1 && centre <= 2 * after + 1;
+}
+
+// The module size when the `count` runs starting at `first` are one module each (a hollow centre
+// three), else 0: measured on the rings, a dark centre only bounded above (see plausibleCentre).
+// The two outermost runs only need to be a module long at least: data modules next to the outer
+// ring lengthen them.
+double evenRuns(const std::vector<int>& lengths, std::size_t first, int count, bool hollow) {
     const int middle = count / 2;
+    const int centre = lengths[first + middle];
     // Most windows end here.
-    if (!plausibleCentre(lengths[first + middle], lengths[first + middle - 1], lengths[first + middle + 1])) {
+    if (!plausibleCentre(centre, lengths[first + middle - 1], lengths[first + middle + 1], hollow)) {
         return 0.0;
     }
     int total = 0;
@@ -48,14 +67,17 @@ double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = 
         total += k == middle ? 0 : lengths[first + k];
     }
     const double module = static_cast<double>(total) / (count - 3);
-    if (module < kSmallestModule || lengths[first + middle] > (1.0 + kRunTolerance) * module + 0.5) {
+    if (module < (hollow ? kSmallestHollowModule : kSmallestModule)) {
+        return 0.0;
+    }
+    const double slack = kRunTolerance * module + 0.5;
+    if (hollow ? std::abs(centre - 3.0 * module) > module + 0.5 : centre > module + slack) {
         return 0.0;
     }
     for (int k = 0; k < count; ++k) {
         const double off = lengths[first + k] - module;
         const bool outer = k == 0 || k + 1 == count;
-        if ((outer && off < -kRunTolerance * module - 0.5) ||
-            (!outer && k != middle && std::abs(off) > kRunTolerance * module + 0.5)) {
+        if ((outer && off < -slack) || (!outer && k != middle && std::abs(off) > slack)) {
             return 0.0;
         }
     }
@@ -83,9 +105,9 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
     return true;
 }
 
-// The module size (in steps of (dx, dy)) when the line through the dark pixel (x, y) crosses
-// `count` even runs centred on it, else 0.
-double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count) {
+// The module size (in steps of (dx, dy)) when the line through the pixel (x, y) of the centre run
+// crosses `count` even runs centred on it, else 0.
+double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count, bool hollow) {
     const int side = count / 2 + 1;  // the centre run's far part and the rings beyond it
     int ahead[8] = {};
     int behind[8] = {};
@@ -100,7 +122,7 @@ double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count
     for (int k = 1; k < side; ++k) {
         lengths.push_back(ahead[k]);
     }
-    return evenRuns(lengths, 0, count);
+    return evenRuns(lengths, 0, count, hollow);
 }
 
 // Whether the sides of the rings around (x, y) have the bullseye's colours (light, dark, light,
@@ -173,6 +195,45 @@ void addHit(std::vector<Cluster>& clusters, double x, double y, double module, b
     clusters.push_back(Cluster{x, y, module, 1, full ? 1 : 0});
 }
 
+// The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
+// the row, confirmed along the column and both diagonals and by the square rings; a hit for the
+// clusters when it holds.
+void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y, bool hollow,
+                  std::vector<Cluster>& clusters) {
+    const int runs = centreRuns(hollow);
+    const std::size_t centreRun = first + runs / 2;
+    // evenRuns' first test, here where it runs for every window without a call.
+    if (!plausibleCentre(row.lengths[centreRun], row.lengths[centreRun - 1], row.lengths[centreRun + 1],
+                         hollow)) {
+        return;
+    }
+    const double module = evenRuns(row.lengths, first, runs, hollow);
+    if (module == 0.0) {
+        return;
+    }
+    const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
+    // The column and both diagonals through the centre cross the same rings (the diagonal's runs
+    // are longer by the square root of two): texture that is even along a row rarely is so.
+    const double across = lineConfirms(picture, x, y, 0, 1, runs, hollow);
+    if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
+        return;
+    }
+    const double diagonal = lineConfirms(picture, x, y, 1, 1, runs, hollow) * std::sqrt(2.0);
+    if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
+        return;
+    }
+    const double other = lineConfirms(picture, x, y, 1, -1, runs, hollow) * std::sqrt(2.0);
+    if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
+        return;
+    }
+    if (!concentric(picture, x + 0.5, y + 0.5, module)) {
+        return;
+    }
+    const bool full = first >= 2 && first + runs + 2 <= row.lengths.size() &&
+                      evenRuns(row.lengths, first - 2, runs + kFullExtraRuns, hollow) > 0.0;
+    addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
+}
+
 }  // namespace
 
 std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
@@ -186,39 +247,12 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
     for (int y = 0; y < picture.height; y += kRowStep) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
-        const int* lengths = row.lengths.data();
-        for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
-            // evenRuns' first test, here where it runs for every window without a call.
-            if (!plausibleCentre(lengths[first + kBullseyeRuns / 2], lengths[first + kBullseyeRuns / 2 - 1],
-                                 lengths[first + kBullseyeRuns / 2 + 1])) {
-                continue;
+        for (std::size_t first = row.firstDark ? 0 : 1; first + kHollowRuns <= count; first += 2) {
+            for (const bool hollow : {false, true}) {
+                if (first + centreRuns(hollow) <= count) {
+                    tryRowWindow(picture, row, first, y, hollow, clusters);
+                }
             }
-            const double module = evenRuns(row.lengths, first);
-            if (module == 0.0) {
-                continue;
-            }
-            const std::size_t centreRun = first + kBullseyeRuns / 2;
-            const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
-            // The column and both diagonals through the centre cross the same rings (the diagonal's runs
-            // are longer by the square root of two): texture that is even along a row rarely is so.
-            const double across = lineConfirms(picture, x, y, 0, 1, kBullseyeRuns);
-            if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
-                continue;
-            }
-            const double diagonal = lineConfirms(picture, x, y, 1, 1, kBullseyeRuns) * std::sqrt(2.0);
-            if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
-                continue;
-            }
-            const double other = lineConfirms(picture, x, y, 1, -1, kBullseyeRuns) * std::sqrt(2.0);
-            if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
-                continue;
-            }
-            if (!concentric(picture, x + 0.5, y + 0.5, module)) {
-                continue;
-            }
-            const bool full = first >= 2 && first + kBullseyeRuns + 2 <= count &&
-                              evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
-            addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
         }
     }
     std::vector<Candidate> candidates;
