@@ -27,10 +27,11 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         // symbol it failed on once more through its reference grid (compact symbols and full-range
         // ones of 3 or 4 layers through the core's perspective map alone: they have no grid crossing).
         // Where that fails too, the grid is anchored once more on the module grid fitted to the
-        // bullseye (unless the symbol was read that way from the start). Not below 3 layers: 6-bit
-        // codewords with few check codewords turn a misread second reading into a "corrected" wrong
-        // text too easily.
-        if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers >= 3 &&
+        // bullseye (unless the symbol was read that way from the start). Symbols of 1-2 layers too
+        // (blurred, tilted camera pictures of small modules lose them to the tracking): their 6-bit
+        // codewords with few check codewords can turn a misread second reading into a "corrected"
+        // wrong text, so the recognition holds such a reading near its budget until another agrees.
+        if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers > 0 &&
             !detection.fittedToBullseye) {
             const bool tracked = detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers);
             for (const LayerReading reading : {LayerReading::ReferenceGrid, LayerReading::BullseyeFit}) {
