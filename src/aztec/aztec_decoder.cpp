@@ -11,11 +11,44 @@
 namespace plexore::aztec {
 
 AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
+    mirrorSeen_ = false;
     AztecOutcome outcome;
     outcome.status = findBullseye(rect);
     if (outcome.status != AztecStatus::Ok) {
         return outcome;
     }
+    outcome = readFamilies();
+    if (outcome.status == AztecStatus::Ok || !options_.extendedReach || !mirrorSeen_) {
+        return outcome;
+    }
+    // The orientation marks turned the other way: a symbol seen from behind (through glass, on
+    // film). The mirrored picture is read as an upright one, once; its corners come back mirrored.
+    const int lastColumn = image_.width - 1;
+    mirrorPicture();
+    const SearchRect flipped{lastColumn - rect_.x1, rect_.y0, lastColumn - rect_.x0, rect_.y1};
+    AztecOutcome mirrored;
+    mirrored.status = findBullseye(flipped);
+    if (mirrored.status == AztecStatus::Ok) {
+        mirrored = readFamilies();
+    }
+    if (mirrored.status != AztecStatus::Ok) {
+        return outcome;
+    }
+    for (PointI& corner : mirrored.detection.corners) {
+        corner.x = lastColumn - corner.x;
+    }
+    return mirrored;
+}
+
+void AztecDecoder::mirrorPicture() noexcept {
+    for (int y = 0; y < image_.height; ++y) {
+        std::uint8_t* row = image_.data + static_cast<std::size_t>(y) * image_.stride;
+        std::reverse(row, row + image_.width);
+    }
+}
+
+AztecOutcome AztecDecoder::readFamilies() noexcept {
+    AztecOutcome outcome;
     for (const bool compact : kCompactAttempts) {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
@@ -115,6 +148,7 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
         }
         return AztecStatus::Ok;
     }
+    mirrorSeen_ = mirrorSeen_ || status == AztecStatus::OrientationWinding;
     if (status >= AztecStatus::OrientationUnreadable && status <= AztecStatus::ModeMessageUncorrectable &&
         options_.extendedReach) {
         // The classic status stands unless the fitted grid got as far as the mode message.
@@ -169,6 +203,7 @@ AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring,
     }
     MappedModeRing modeRing;
     AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
+    mirrorSeen_ = mirrorSeen_ || status == AztecStatus::OrientationWinding;
     ModeMessage message;
     if (status == AztecStatus::Ok) {
         status = decodeModeMessage(modeRing.bits, compact, message);

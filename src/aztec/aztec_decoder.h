@@ -76,7 +76,9 @@ class AztecDecoder {
 
     // Edge marking, region scan and bullseye search over the rectangle (inclusive, clipped to the
     // picture), then one attempt per family until one succeeds; the outcome is that of the last
-    // attempt made.
+    // attempt made. With the extended reach, a symbol whose orientation marks turn the mirrored way
+    // is read once more from the mirrored picture (the picture stays mirrored; corners are given
+    // in the picture's own coordinates).
     AztecOutcome run(SearchRect rect) noexcept;
 
     // The preparation alone: edge marking, region scan and bullseye search. NoBullseye or Ok.
@@ -96,6 +98,10 @@ class AztecDecoder {
     const SearchRect& searchRect() const noexcept { return rect_; }
 
   private:
+    // One attempt per family (full-range, then compact) after findBullseye, until one succeeds.
+    AztecOutcome readFamilies() noexcept;
+    // Mirrors the picture left to right in place.
+    void mirrorPicture() noexcept;
     // Mode-ring square, orientation, mode-ring bits and mode message of the fitted finder ring.
     AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
                                 ModeRing& modeRing, ModeMessage& message) noexcept;
@@ -123,7 +129,8 @@ class AztecDecoder {
     RegionFinder* regions_;  // the caller's finder (DecoderOptions) or ownRegions_
     Bullseye bullseye_;
     SearchRect rect_{};
-    RunTable runs_;  // working storage of the grid-line direction search
+    RunTable runs_;            // working storage of the grid-line direction search
+    bool mirrorSeen_ = false;  // an orientation read in this run turned the mirrored way
 };
 
 // Modules per side of the detected symbol: 11 for a rune, 11 + 4 * layers compact, the full-range

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -142,6 +143,42 @@ TEST(AztecDecoder, MirroredSymbolFailsTheTurnTestAndWritesNothing) {
         const Decoded d = decodePicture(again);
         EXPECT_NE(d.status, 0);
         EXPECT_EQ(d.text, std::string(4, '\x7f'));  // the caller's buffer is untouched
+    }
+}
+
+TEST(AztecDecoder, WithTheExtendedReachAMirroredSymbolReadsInEveryQuarterTurnAtItsPlace) {
+    struct Case {
+        bool compact;
+        int layers;
+    };
+    const Case cases[] = {{true, 1}, {true, 3}, {false, 1}, {false, 4}, {false, 6}};
+    const std::string text = "SEEN FROM BEHIND";
+    constexpr int kPixels = 4;
+    constexpr int kQuiet = 3;
+    for (const Case& c : cases) {
+        const auto modules = textSymbol({c.compact, c.layers}, text);
+        const int side = static_cast<int>(modules.size());
+        for (int turns = 0; turns < 4; ++turns) {
+            SCOPED_TRACE((c.compact ? "compact L" : "full L") + std::to_string(c.layers) + " turn " +
+                         std::to_string(turns));
+            auto picture = test::renderSymbol(modules, {kPixels, kQuiet, turns, true});
+            const ScanImage image = picture.image();
+            DecoderOptions options;
+            options.extendedReach = true;
+            const DecodedSymbol read =
+                decodeAztecSymbol(picture.take(), {0, 0, image.width - 1, image.height - 1}, options);
+            ASSERT_EQ(read.status, 0);
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text);
+            // The corners lie at the symbol's corners in the picture as given, not in the mirrored
+            // one (within half a module, as the tracked corners of an upright symbol).
+            for (const PointI& corner : read.corners) {
+                for (const int v : {corner.x, corner.y}) {
+                    const bool atAnEdge = std::abs(v - kQuiet * kPixels) <= kPixels / 2 ||
+                                          std::abs(v - (kQuiet + side) * kPixels) <= kPixels / 2;
+                    EXPECT_TRUE(atAnEdge) << v;
+                }
+            }
+        }
     }
 }
 
