@@ -10,6 +10,29 @@
 
 namespace plexore::aztec {
 
+namespace {
+
+// Of the regions nested `depth` deep, the one whose box centre lies nearest `point`.
+int deepestNearest(const RegionFinder& regions, int depth, PointI point) noexcept {
+    int best = -1;
+    long long bestDistance = 0;
+    for (int i = 0; i < regions.regionCount; ++i) {
+        if (regions.regionTable[i].depth != depth) {
+            continue;
+        }
+        const PointI centre = regions.regionCentre(i);
+        const long long dx = centre.x - point.x;
+        const long long dy = centre.y - point.y;
+        if (best < 0 || dx * dx + dy * dy < bestDistance) {
+            best = i;
+            bestDistance = dx * dx + dy * dy;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
     mirrorSeen_ = false;
     AztecOutcome outcome;
@@ -113,6 +136,12 @@ AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
     int index = -1;
     int count = 0;
     regions_->deepestRegion(depth, index, count);
+    if (depth >= 3 && count > 1 && options_.extendedReach) {
+        // Two symbols alike in view (a candidate's window reaches its neighbour): the bullseye
+        // nearest the middle of the rectangle, where the candidate's window centres its own.
+        index = deepestNearest(*regions_, depth, {(rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2});
+        count = 1;
+    }
     // The bullseye's rings nest at least three contours deep, and only one symbol may be in view.
     if (depth < 3 || count != 1) {
         return AztecStatus::NoBullseye;

@@ -81,7 +81,9 @@ class AztecDecoder {
     // in the picture's own coordinates).
     AztecOutcome run(SearchRect rect) noexcept;
 
-    // The preparation alone: edge marking, region scan and bullseye search. NoBullseye or Ok.
+    // The preparation alone: edge marking, region scan and bullseye search. NoBullseye or Ok. The
+    // classic search needs one deepest region; with the extended reach, of several equally deep the
+    // one nearest the rectangle's middle is taken.
     AztecStatus findBullseye(SearchRect rect) noexcept;
 
     // The locating stages of one attempt, after findBullseye: finder ring, mode message, layers.
