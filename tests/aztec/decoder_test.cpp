@@ -182,6 +182,41 @@ TEST(AztecDecoder, WithTheExtendedReachAMirroredSymbolReadsInEveryQuarterTurnAtI
     }
 }
 
+TEST(AztecDecoder, OfTwoSymbolsAlikeTheExtendedReachReadsTheOneInTheMiddleOfTheSearch) {
+    // Two full-range symbols side by side and an empty stretch as wide as one of them: the middle of
+    // the whole picture is the middle symbol's centre, whichever side the empty stretch is on.
+    const auto left = test::renderSymbol(textSymbol({false, 2}, "LEFT ONE"), {4, 3, 0, false});
+    const auto right = test::renderSymbol(textSymbol({false, 2}, "RIGHT ONE"), {4, 3, 1, false});
+    const int side = left.image().width;
+    for (const bool emptyFirst : {false, true}) {
+        for (const bool extended : {false, true}) {
+            SCOPED_TRACE(std::string(emptyFirst ? "empty, left, right" : "left, right, empty") +
+                         (extended ? ", extended" : ", classic"));
+            testing::AsciiPicture picture(3 * side, side);
+            const int offset = emptyFirst ? side : 0;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    picture.set(offset + x, y, left.at(x, y));
+                    picture.set(offset + side + x, y, right.at(x, y));
+                }
+            }
+            const ScanImage image = picture.image();
+            DecoderOptions options;
+            options.extendedReach = extended;
+            const DecodedSymbol read =
+                decodeAztecSymbol(picture.take(), {0, 0, image.width - 1, image.height - 1}, options);
+            if (!extended) {
+                // Only one symbol may be in view of the classic search.
+                EXPECT_EQ(read.status, static_cast<int>(AztecStatus::NoBullseye));
+                continue;
+            }
+            ASSERT_EQ(read.status, 0);
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()),
+                      emptyFirst ? "LEFT ONE" : "RIGHT ONE");
+        }
+    }
+}
+
 TEST(AztecDecoder, TwoCornersWithEqualMarksAreAmbiguous) {
     // One dark module added at the bottom-left corner matches the single one at the bottom right.
     for (bool compact : {true, false}) {
