@@ -237,7 +237,20 @@ AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring,
     if (status == AztecStatus::Ok) {
         status = decodeModeMessage(modeRing.bits, compact, message);
     }
+    if (status == AztecStatus::ModeMessageUncorrectable && compact &&
+        decodeRuneMessage(modeRing.bits, detection.runeValue, 0) == AztecStatus::Ok) {
+        // A rune read through the fit, its ring exactly as drawn: a rune has no data to catch a
+        // wrong repair, and the fit reads blurred pictures the ring's tracking gave up on.
+        detection.fittedToBullseye = true;
+        static constexpr double kCornerSign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            detection.corners[k] =
+                roundPoint(modeRing.upright.map(kCornerSign[k][0] * 5.5, kCornerSign[k][1] * 5.5));
+        }
+        return AztecStatus::Ok;
+    }
     if (status != AztecStatus::Ok) {
+        detection.runeValue = -1;
         return status;
     }
     detection.fittedToBullseye = true;
