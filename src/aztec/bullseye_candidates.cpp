@@ -155,14 +155,34 @@ bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
     return matching >= kLeastRingShare * total;
 }
 
+// The run lengths across the centre along the row, the column and the two diagonals (in pixels).
+struct CrossRuns {
+    double row = 0.0;
+    double column = 0.0;
+    double diagonal = 0.0;  // down to the right
+    double other = 0.0;     // up to the right
+};
+
+// The cosine of the angle between a line at `angle` and the nearer normal of the sides of a square
+// frame turned by `frame`: a turned symbol's runs along the line are the module over this.
+double crossingShare(double angle, double frame) {
+    constexpr double kQuarterTurn = std::numbers::pi / 2;
+    const double a = std::fmod(std::fmod(angle - frame, kQuarterTurn) + kQuarterTurn, kQuarterTurn);
+    return std::cos(std::min(a, kQuarterTurn - a));
+}
+
 // The rings' test in frames turned by every sixteenth of a quarter turn, one of them within
-// 3 degrees of the symbol's. `module` is the run length along the row, which a turned symbol
-// lengthens: a row crosses the rings at the frame's angle to the nearer side's normal.
-bool concentric(PictureView picture, double x, double y, double module) {
+// 3 degrees of the symbol's. Each frame's module is what the four runs across the centre make of it
+// if the symbol is turned that way (their mean: one run alone is a pixel or two off under blur).
+bool concentric(PictureView picture, double x, double y, const CrossRuns& runs) {
     constexpr double kQuarterTurn = std::numbers::pi / 2;
     for (int k = 0; k < kRingFrames; ++k) {
         const double angle = kQuarterTurn * k / kRingFrames;
-        const double step = module * std::cos(std::min(angle, kQuarterTurn - angle));
+        const double step =
+            (runs.row * crossingShare(0.0, angle) + runs.column * crossingShare(kQuarterTurn, angle) +
+             runs.diagonal * crossingShare(kQuarterTurn / 2, angle) +
+             runs.other * crossingShare(-kQuarterTurn / 2, angle)) /
+            4.0;
         const PointD u{step * std::cos(angle), step * std::sin(angle)};
         const PointD v{-u.y, u.x};
         if (ringsHold(picture, x, y, u, v)) {
@@ -226,7 +246,7 @@ void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, i
     if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
         return;
     }
-    if (!concentric(picture, x + 0.5, y + 0.5, module)) {
+    if (!concentric(picture, x + 0.5, y + 0.5, CrossRuns{module, across, diagonal, other})) {
         return;
     }
     const bool full = first >= 2 && first + runs + 2 <= row.lengths.size() &&
