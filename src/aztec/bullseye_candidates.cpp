@@ -9,18 +9,11 @@ namespace plexore::aztec {
 namespace {
 
 // Runs across the bullseye's centre that every Aztec symbol has: the dark centre module and two
-// light and two dark rings on each side, each one module wide. Blur can erase the centre module
-// altogether (a point loses more ink than the rings, which are lines): the centre is then one light
-// run of three modules, and seven runs cross the same rings.
+// light and two dark rings on each side, each one module wide.
 constexpr int kBullseyeRuns = 9;
-constexpr int kHollowRuns = 7;
 // A run may differ from the mean by this share of a module: blur and thresholds widen dark rings.
 constexpr double kRunTolerance = 0.6;
 constexpr double kSmallestModule = 1.2;
-// Below this, a grid of light cells in dark lines (fabric, brickwork) crosses like a hollow centre;
-// a symbol seen that small in a halved copy of the picture is seen at twice the size in the one
-// above it.
-constexpr double kSmallestHollowModule = 2.5;
 // Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
 constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
@@ -29,37 +22,29 @@ constexpr double kLeastRingShare = 0.8;
 // Rings whose sides are compared, and the turned frames they are compared in.
 constexpr int kTestedRings = 4;
 constexpr int kRingFrames = 16;
-// A full-range symbol's bullseye has two more rings on each side.
-constexpr int kFullExtraRuns = 4;
+// Runs across a full-range symbol's bullseye: two more rings on each side.
+constexpr int kFullRuns = 13;
 
-// The runs across a centre of the given form.
-int centreRuns(bool hollow) {
-    return hollow ? kHollowRuns : kBullseyeRuns;
+// Whether the centre run and the runs beside it can be a bullseye's centre: the two rings on either
+// side (four runs) within three times each other (blur widens the dark ones), the centre no longer
+// than twice the runs beside it. It may be as short as a pixel: blur lightens the centre module, a
+// point, more than the rings, which are lines, and a local threshold then shrinks it to a dot.
+// `centre` points at the centre run, with two runs on each side.
+inline bool plausibleCentre(const int* centre) {
+    const int before = centre[-1];
+    const int after = centre[1];
+    const int least = std::min({centre[-2], before, after, centre[2]});
+    const int most = std::max({centre[-2], before, after, centre[2]});
+    return most <= 3 * least + 1 && *centre <= 2 * before + 1 && *centre <= 2 * after + 1;
 }
 
-// Whether the centre run and the two runs beside it can be a bullseye's centre: the two runs beside
-// it within twice each other; a dark centre no longer than twice either (it may be as short as a
-// pixel: blur lightens the centre module, a point, more than the rings, and a local threshold then
-// shrinks it to a dot); a hollow centre one and a half to five times as long as either.
-bool plausibleCentre(int centre, int before, int after, bool hollow) {
-    if (before > 2 * after + 1 || after > 2 * before + 1) {
-        return false;
-    }
-    if (hollow) {
-        return 2 * centre + 2 >= 3 * std::max(before, after) && centre <= 5 * std::min(before, after) + 2;
-    }
-    return centre <= 2 * before + 1 && centre <= 2 * after + 1;
-}
-
-// The module size when the `count` runs starting at `first` are one module each (a hollow centre
-// three), else 0: measured on the rings, a dark centre only bounded above (see plausibleCentre).
-// The two outermost runs only need to be a module long at least: data modules next to the outer
-// ring lengthen them.
-double evenRuns(const std::vector<int>& lengths, std::size_t first, int count, bool hollow) {
+// The module size when the `count` runs starting at `first` are one module each, else 0: measured
+// on the rings, the centre only bounded above (see plausibleCentre). The two outermost runs only
+// need to be a module long at least: data modules next to the outer ring lengthen them.
+double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
     const int middle = count / 2;
-    const int centre = lengths[first + middle];
     // Most windows end here.
-    if (!plausibleCentre(centre, lengths[first + middle - 1], lengths[first + middle + 1], hollow)) {
+    if (!plausibleCentre(lengths.data() + first + middle)) {
         return 0.0;
     }
     int total = 0;
@@ -67,11 +52,8 @@ double evenRuns(const std::vector<int>& lengths, std::size_t first, int count, b
         total += k == middle ? 0 : lengths[first + k];
     }
     const double module = static_cast<double>(total) / (count - 3);
-    if (module < (hollow ? kSmallestHollowModule : kSmallestModule)) {
-        return 0.0;
-    }
     const double slack = kRunTolerance * module + 0.5;
-    if (hollow ? std::abs(centre - 3.0 * module) > module + 0.5 : centre > module + slack) {
+    if (module < kSmallestModule || lengths[first + middle] > module + slack) {
         return 0.0;
     }
     for (int k = 0; k < count; ++k) {
@@ -85,8 +67,10 @@ double evenRuns(const std::vector<int>& lengths, std::size_t first, int count, b
 }
 
 // The run lengths met walking from (x, y) by (dx, dy) until `runs` colour changes, the run holding
-// (x, y) counted half; false when the picture's edge comes first.
-bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* lengths) {
+// (x, y) counted half; false when the picture's edge comes first or a run grows longer than a
+// bullseye's can be along the line: the run holding (x, y) and the rings `ringLongest` steps, the
+// last (where data modules may join the outermost ring) twice that.
+bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* lengths, int ringLongest) {
     bool dark = isDarkPixel(picture, x, y);
     int length = 0;
     for (int found = 0; found < runs;) {
@@ -95,7 +79,9 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
         if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
             return false;
         }
-        ++length;
+        if (++length > (found + 1 == runs ? 2 * ringLongest : ringLongest)) {
+            return false;
+        }
         if (isDarkPixel(picture, x, y) != dark) {
             lengths[found++] = length;
             length = 0;
@@ -106,12 +92,15 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
 }
 
 // The module size (in steps of (dx, dy)) when the line through the pixel (x, y) of the centre run
-// crosses `count` even runs centred on it, else 0.
-double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count, bool hollow) {
+// crosses `count` even runs centred on it, else 0. `module` is the row's: the lines of one symbol
+// measure it within 1.7 times, so a run of several times it ends the walk.
+double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count, double module) {
     const int side = count / 2 + 1;  // the centre run's far part and the rings beyond it
+    const int longest = static_cast<int>(4.0 * module) + 2;
     int ahead[8] = {};
     int behind[8] = {};
-    if (!walkRuns(picture, x, y, dx, dy, side, ahead) || !walkRuns(picture, x, y, -dx, -dy, side, behind)) {
+    if (!walkRuns(picture, x, y, dx, dy, side, ahead, longest) ||
+        !walkRuns(picture, x, y, -dx, -dy, side, behind, longest)) {
         return 0.0;
     }
     std::vector<int> lengths;
@@ -122,7 +111,7 @@ double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count
     for (int k = 1; k < side; ++k) {
         lengths.push_back(ahead[k]);
     }
-    return evenRuns(lengths, 0, count, hollow);
+    return evenRuns(lengths, 0, count);
 }
 
 // Whether the sides of the rings around (x, y) have the bullseye's colours (light, dark, light,
@@ -218,31 +207,26 @@ void addHit(std::vector<Cluster>& clusters, double x, double y, double module, b
 // The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
 // the row, confirmed along the column and both diagonals and by the square rings; a hit for the
 // clusters when it holds.
-void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y, bool hollow,
+void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y,
                   std::vector<Cluster>& clusters) {
-    const int runs = centreRuns(hollow);
+    const int runs = kBullseyeRuns;
     const std::size_t centreRun = first + runs / 2;
-    // evenRuns' first test, here where it runs for every window without a call.
-    if (!plausibleCentre(row.lengths[centreRun], row.lengths[centreRun - 1], row.lengths[centreRun + 1],
-                         hollow)) {
-        return;
-    }
-    const double module = evenRuns(row.lengths, first, runs, hollow);
+    const double module = evenRuns(row.lengths, first, runs);
     if (module == 0.0) {
         return;
     }
     const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
     // The column and both diagonals through the centre cross the same rings (the diagonal's runs
     // are longer by the square root of two): texture that is even along a row rarely is so.
-    const double across = lineConfirms(picture, x, y, 0, 1, runs, hollow);
+    const double across = lineConfirms(picture, x, y, 0, 1, runs, module);
     if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
         return;
     }
-    const double diagonal = lineConfirms(picture, x, y, 1, 1, runs, hollow) * std::sqrt(2.0);
+    const double diagonal = lineConfirms(picture, x, y, 1, 1, runs, module) * std::sqrt(2.0);
     if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
         return;
     }
-    const double other = lineConfirms(picture, x, y, 1, -1, runs, hollow) * std::sqrt(2.0);
+    const double other = lineConfirms(picture, x, y, 1, -1, runs, module) * std::sqrt(2.0);
     if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
         return;
     }
@@ -250,7 +234,7 @@ void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, i
         return;
     }
     const bool full = first >= 2 && first + runs + 2 <= row.lengths.size() &&
-                      evenRuns(row.lengths, first - 2, runs + kFullExtraRuns, hollow) > 0.0;
+                      evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
     addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
 }
 
@@ -267,11 +251,10 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
     for (int y = 0; y < picture.height; y += kRowStep) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
-        for (std::size_t first = row.firstDark ? 0 : 1; first + kHollowRuns <= count; first += 2) {
-            for (const bool hollow : {false, true}) {
-                if (first + centreRuns(hollow) <= count) {
-                    tryRowWindow(picture, row, first, y, hollow, clusters);
-                }
+        for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
+            // plausibleCentre, here where it runs for every window without a call.
+            if (plausibleCentre(row.lengths.data() + first + kBullseyeRuns / 2)) {
+                tryRowWindow(picture, row, first, y, clusters);
             }
         }
     }

@@ -1,6 +1,6 @@
 // Aztec symbols as a hand-held camera sees a small print: 3 to 4 pixels per module, turned by any
-// angle, out of focus, low in contrast, with sensor noise. Blur erases the bullseye's centre
-// module (a point) sooner than its rings (lines), which the candidate detector must not need; and
+// angle, out of focus, low in contrast, with sensor noise. Blur shrinks the bullseye's centre
+// module (a point) sooner than its rings (lines), which the candidate detector must allow; and
 // symbols of one or two layers then lose their tracked layers. Pictures are made at test time from
 // a seed, symbols by the test encoder.
 
@@ -147,9 +147,9 @@ TEST(AztecCameraPhotos, BullseyeFoundAtThreeToFourPixelsAModuleBlurredTurnedAndF
             }
         }
     }
-    // Nearly every bullseye is found (31 of the 32 when this was written, 15 before the detector let
-    // the centre shrink or vanish) and most symbols are read (29; 15 before): a small one read near
-    // its correction budget waits for an agreeing second reading and may miss it.
+    // Nearly every bullseye is found (30 of the 32 when this was written, 15 before the detector let
+    // the centre shrink) and most symbols are read (28; 15 before): a small one read near its
+    // correction budget waits for an agreeing second reading and may miss it.
     EXPECT_GE(found, pictures * 7 / 8);
     EXPECT_GE(read, pictures * 3 / 4);
 }
