@@ -21,6 +21,9 @@ struct Candidate {
     // Whether the detector saw which way the symbol reads (PDF417 patterns do); otherwise the
     // decoder finds the turn and a mirrored reading is tried too.
     bool orientationKnown = false;
+    // The widest bar or space the symbol draws, in modules (0: a few): an adaptive threshold's
+    // block must be well wider than it, or the middle of a wide bar turns light.
+    double widestElement = 0.0;
     double score = 0.0;  // higher is likelier a symbol
 };
 

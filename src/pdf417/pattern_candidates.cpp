@@ -125,6 +125,7 @@ void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterT
     made.halfHeight = alongRows ? halfAcross : 0.5 * length;
     made.quarterTurns = quarterTurns;
     made.orientationKnown = true;
+    made.widestElement = kStartModules[0];
     made.score = static_cast<double>(chain.size());
     out.push_back(made);
     // The same reading from a mirrored symbol: a mirror before the same turn also reads it left to

@@ -73,9 +73,17 @@ double resizeFor(double module) {
                                         : kDownscaledModule / module;
 }
 
-Attempt binarised(Attempt made, Binarisation binarisation, double module) {
+// Modules the adaptive block covers for a candidate: kBlockModules, or more where the symbol draws
+// wider elements (twice the widest keeps a wide bar's middle darker than the block's mean).
+double blockModulesOf(const Candidate& candidate) {
+    return std::max(kBlockModules, 2.0 * candidate.widestElement);
+}
+
+Attempt binarised(Attempt made, Binarisation binarisation, const Candidate& candidate) {
     made.binarisation = binarisation;
-    made.block = std::max(15, static_cast<int>(std::lround(kBlockModules * module * made.resize)) | 1);
+    made.block = std::max(
+        15,
+        static_cast<int>(std::lround(blockModulesOf(candidate) * candidate.moduleSize * made.resize)) | 1);
     return made;
 }
 
@@ -153,8 +161,8 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     }
     // The block threshold first: a window often holds a darker ground that one threshold for the
     // whole window joins to the symbol.
-    std::vector<Attempt> attempts{binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize),
-                                  binarised(base, Binarisation::Otsu, candidate.moduleSize)};
+    std::vector<Attempt> attempts{binarised(base, Binarisation::AdaptiveMean, candidate),
+                                  binarised(base, Binarisation::Otsu, candidate)};
     // Small, blurred modules read better upscaled once more: interpolating before thresholding
     // smooths the edges a photo's compression left (the largest lever on photos).
     const double finer = std::min(kLargestUpscale, kSharpModule / candidate.moduleSize);
@@ -163,8 +171,8 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
         Attempt upscaled = base;
         upscaled.resize = finer;
         upscaled.pad = base.pad > 0 ? static_cast<int>(std::lround(base.pad * finer / base.resize)) : 0;
-        attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate.moduleSize));
-        attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate.moduleSize));
+        attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate));
+        attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate));
     }
     if (base.resize < 1.0) {
         // A downscaled symbol once more at smaller modules: a blurred photo's module size is
@@ -173,8 +181,8 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
         smaller.resize = base.resize * kUpscaledModule / kDownscaledModule;
         smaller.pad =
             std::max(4, static_cast<int>(std::lround(base.pad * kUpscaledModule / kDownscaledModule)));
-        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
-        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
+        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate));
+        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate));
     }
     if (!candidate.orientationKnown) {
         // A symbol seen from behind (through glass, printed on film): the first attempt of each
