@@ -24,6 +24,10 @@ struct Candidate {
     // The widest bar or space the symbol draws, in modules (0: a few): an adaptive threshold's
     // block must be well wider than it, or the middle of a wide bar turns light.
     double widestElement = 0.0;
+    // Degrees clockwise that turn the symbol's edges onto the picture's axes (before the quarter
+    // turns); 0 where the detector did not measure it. The module size is then measured across the
+    // edges at that angle, as a line of the picture crosses them.
+    double angle = 0.0;
     double score = 0.0;  // higher is likelier a symbol
 };
 

@@ -101,6 +101,25 @@ std::vector<Hit> longestChain(std::vector<Hit> hits, int step) {
     return chain;
 }
 
+// The slope of the chain's pattern edge: pixels along the lines per pixel across them (least squares).
+double slopeOf(const std::vector<Hit>& chain) {
+    double meanLine = 0.0;
+    double meanAlong = 0.0;
+    for (const Hit& hit : chain) {
+        meanLine += hit.line;
+        meanAlong += hit.along;
+    }
+    meanLine /= static_cast<double>(chain.size());
+    meanAlong /= static_cast<double>(chain.size());
+    double across = 0.0;
+    double both = 0.0;
+    for (const Hit& hit : chain) {
+        across += (hit.line - meanLine) * (hit.line - meanLine);
+        both += (hit.line - meanLine) * (hit.along - meanAlong);
+    }
+    return across > 0.0 ? both / across : 0.0;
+}
+
 // The candidate of one way of reading, with its turn, or none below kLinesNeeded lines in a chain.
 void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterTurns, Extent size,
             std::vector<Candidate>& out) {
@@ -126,6 +145,11 @@ void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterT
     made.quarterTurns = quarterTurns;
     made.orientationKnown = true;
     made.widestElement = kStartModules[0];
+    // An edge met by rows at slope b (x per y) stands upright turned by atan(b) clockwise; one met
+    // by columns (y per x) lies flat turned by -atan(b).
+    constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+    const double slope = std::atan(slopeOf(chain)) * kDegreesPerRadian;
+    made.angle = alongRows ? slope : -slope;
     made.score = static_cast<double>(chain.size());
     out.push_back(made);
     // The same reading from a mirrored symbol: a mirror before the same turn also reads it left to

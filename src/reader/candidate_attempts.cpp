@@ -34,6 +34,8 @@ constexpr double kLongestWindow = 2000.0;
 constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
 constexpr double kSharpModule = 7.0;
+// Below this angle (degrees) a candidate is read as it stands: the decoders follow small angles.
+constexpr double kSmallestAngle = 6.0;
 
 PictureView viewOf(const cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
@@ -123,11 +125,15 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
     return best;
 }
 
-std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize) {
+namespace {
+
+// The attempts of one candidate as it stands (its angle, if any, turned out first).
+std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     Attempt base;
     base.decoder.extendedReach = true;
     base.quarterTurns = candidate.quarterTurns;
     base.mirrored = candidate.mirrored;
+    base.angle = candidate.angle;
     if (candidate.halfWidth > 0.0) {
         // The box and a margin for its quiet zone and what the detector did not see of it.
         const double margin =
@@ -195,6 +201,36 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
         }
     }
     return attempts;
+}
+
+// The candidate seen in the frame its angle gives: its modules as they are across the edges, and
+// the band across its lines widened by what the angle can carry the symbol's far end across them
+// (the detector's band follows one edge only).
+Candidate inOwnFrame(Candidate candidate, cv::Size greySize) {
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double radians = candidate.angle * kRadiansPerDegree;
+    candidate.moduleSize *= std::cos(radians);
+    const bool alongRows = candidate.quarterTurns % 2 == 0;
+    const double length = alongRows ? greySize.width : greySize.height;
+    double& across = alongRows ? candidate.halfHeight : candidate.halfWidth;
+    across += std::abs(std::tan(radians)) * length;
+    return candidate;
+}
+
+}  // namespace
+
+std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize) {
+    Candidate upright = candidate;
+    upright.angle = 0.0;
+    std::vector<Attempt> attempts = attemptsOf(upright, greySize);
+    if (std::abs(candidate.angle) < kSmallestAngle || candidate.halfWidth <= 0.0) {
+        return attempts;
+    }
+    // First in the symbol's own frame, where its rows lie along the picture's: then as it stands
+    // (a curved or warped symbol has no one angle).
+    std::vector<Attempt> turned = attemptsOf(inOwnFrame(candidate, greySize), greySize);
+    turned.insert(turned.end(), attempts.begin(), attempts.end());
+    return turned;
 }
 
 }  // namespace plexore
