@@ -28,7 +28,8 @@ struct Candidate {
     // turns); 0 where the detector did not measure it. The module size is then measured across the
     // edges at that angle, as a line of the picture crosses them.
     double angle = 0.0;
-    double score = 0.0;  // higher is likelier a symbol
+    bool inverted = false;  // drawn light on a dark ground
+    double score = 0.0;     // higher is likelier a symbol
 };
 
 // Dark is a byte below 128 in the detectors' pictures (one byte per pixel, row 0 the top row).

@@ -44,11 +44,13 @@ struct Hit {
     double module = 0.0;
 };
 
-// Hits of one line read forward (into `forward`) and backward (into `backward`).
-void scanLine(const LineRuns& runs, double line, std::vector<Hit>& forward, std::vector<Hit>& backward) {
+// Hits of one line read forward (into `forward`) and backward (into `backward`); with `light` the
+// patterns drawn light on a dark ground (their bars the light runs).
+void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& forward,
+              std::vector<Hit>& backward) {
     const std::vector<int>& lengths = runs.lengths;
     const std::size_t count = lengths.size();
-    for (std::size_t i = runs.firstDark ? 0 : 1; i < count; i += 2) {
+    for (std::size_t i = runs.firstDark != light ? 0 : 1; i < count; i += 2) {
         // Both patterns open with a wide bar and two narrow runs, read either way.
         if (i + 8 <= count && lengths[i] >= 4 * lengths[i + 1] && lengths[i] >= 4 * lengths[i + 2]) {
             double module = matchModule(&lengths[i], kStartModules);
@@ -121,7 +123,7 @@ double slopeOf(const std::vector<Hit>& chain) {
 }
 
 // The candidate of one way of reading, with its turn, or none below kLinesNeeded lines in a chain.
-void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterTurns, Extent size,
+void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterTurns, Extent size, bool light,
             std::vector<Candidate>& out) {
     std::vector<Hit> chain = longestChain(hits, step);
     if (chain.size() < static_cast<std::size_t>(kLinesNeeded)) {
@@ -144,6 +146,7 @@ void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterT
     made.halfHeight = alongRows ? halfAcross : 0.5 * length;
     made.quarterTurns = quarterTurns;
     made.orientationKnown = true;
+    made.inverted = light;
     made.widestElement = kStartModules[0];
     // An edge met by rows at slope b (x per y) stands upright turned by atan(b) clockwise; one met
     // by columns (y per x) lies flat turned by -atan(b).
@@ -170,26 +173,31 @@ std::vector<Candidate> findPatternCandidates(PictureView picture) {
     }
     // About 64 lines across the shorter side, every second line of small pictures.
     const int step = std::clamp(std::min(picture.width, picture.height) / 64, 2, 16);
-    std::vector<Hit> rightward;
-    std::vector<Hit> leftward;
-    std::vector<Hit> downward;
-    std::vector<Hit> upward;
+    const Extent size{picture.width, picture.height};
     LineRuns runs;
+    // Dark patterns on a light ground and light ones on a dark ground (an inverted symbol): the
+    // same runs, bars and spaces read the other way round. Ways: right, left, down, up.
+    std::array<std::array<std::vector<Hit>, 4>, 2> hits;
     for (int y = step / 2; y < picture.height; y += step) {
         rowRuns(picture, y, runs);
-        scanLine(runs, y, rightward, leftward);
+        for (const int light : {0, 1}) {
+            scanLine(runs, y, light != 0, hits[light][0], hits[light][1]);
+        }
     }
     for (int x = step / 2; x < picture.width; x += step) {
         columnRuns(picture, x, runs);
-        scanLine(runs, x, downward, upward);
+        for (const int light : {0, 1}) {
+            scanLine(runs, x, light != 0, hits[light][2], hits[light][3]);
+        }
     }
-    const Extent size{picture.width, picture.height};
-    addWay(rightward, step, true, 0, size, candidates);
-    addWay(leftward, step, true, 2, size, candidates);
-    // A column read downward becomes a row read left to right when the picture turns a quarter
-    // counter-clockwise (three clockwise); upward, a quarter clockwise.
-    addWay(downward, step, false, 3, size, candidates);
-    addWay(upward, step, false, 1, size, candidates);
+    for (const int light : {0, 1}) {
+        addWay(hits[light][0], step, true, 0, size, light != 0, candidates);
+        addWay(hits[light][1], step, true, 2, size, light != 0, candidates);
+        // A column read downward becomes a row read left to right when the picture turns a quarter
+        // counter-clockwise (three clockwise); upward, a quarter clockwise.
+        addWay(hits[light][2], step, false, 3, size, light != 0, candidates);
+        addWay(hits[light][3], step, false, 1, size, light != 0, candidates);
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return candidates;

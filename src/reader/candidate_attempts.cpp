@@ -75,18 +75,18 @@ double resizeFor(double module) {
                                         : kDownscaledModule / module;
 }
 
-// Modules the adaptive block covers for a candidate: kBlockModules, or more where the symbol draws
-// wider elements (twice the widest keeps a wide bar's middle darker than the block's mean).
-double blockModulesOf(const Candidate& candidate) {
-    return std::max(kBlockModules, 2.0 * candidate.widestElement);
+Attempt binarised(Attempt made, Binarisation binarisation, double module,
+                  double blockModules = kBlockModules) {
+    made.binarisation = binarisation;
+    made.block = std::max(15, static_cast<int>(std::lround(blockModules * module * made.resize)) | 1);
+    return made;
 }
 
-Attempt binarised(Attempt made, Binarisation binarisation, const Candidate& candidate) {
-    made.binarisation = binarisation;
-    made.block = std::max(
-        15,
-        static_cast<int>(std::lround(blockModulesOf(candidate) * candidate.moduleSize * made.resize)) | 1);
-    return made;
+// A block as wide as twice the symbol's widest element, where that is wider than the usual one: in
+// a block hardly wider than a wide bar the bar's middle is no darker than the mean and turns light
+// (the usual block stays first: it keeps noise apart better).
+bool needsWideBlock(const Candidate& candidate) {
+    return 2.0 * candidate.widestElement > kBlockModules;
 }
 
 }  // namespace
@@ -134,6 +134,7 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     base.quarterTurns = candidate.quarterTurns;
     base.mirrored = candidate.mirrored;
     base.angle = candidate.angle;
+    base.inverted = candidate.inverted;
     if (candidate.halfWidth > 0.0) {
         // The box and a margin for its quiet zone and what the detector did not see of it.
         const double margin =
@@ -167,8 +168,8 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     }
     // The block threshold first: a window often holds a darker ground that one threshold for the
     // whole window joins to the symbol.
-    std::vector<Attempt> attempts{binarised(base, Binarisation::AdaptiveMean, candidate),
-                                  binarised(base, Binarisation::Otsu, candidate)};
+    std::vector<Attempt> attempts{binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize),
+                                  binarised(base, Binarisation::Otsu, candidate.moduleSize)};
     // Small, blurred modules read better upscaled once more: interpolating before thresholding
     // smooths the edges a photo's compression left (the largest lever on photos).
     const double finer = std::min(kLargestUpscale, kSharpModule / candidate.moduleSize);
@@ -177,8 +178,8 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
         Attempt upscaled = base;
         upscaled.resize = finer;
         upscaled.pad = base.pad > 0 ? static_cast<int>(std::lround(base.pad * finer / base.resize)) : 0;
-        attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate));
-        attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate));
+        attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate.moduleSize));
+        attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate.moduleSize));
     }
     if (base.resize < 1.0) {
         // A downscaled symbol once more at smaller modules: a blurred photo's module size is
@@ -187,8 +188,8 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
         smaller.resize = base.resize * kUpscaledModule / kDownscaledModule;
         smaller.pad =
             std::max(4, static_cast<int>(std::lround(base.pad * kUpscaledModule / kDownscaledModule)));
-        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate));
-        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate));
+        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
+        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
     }
     if (!candidate.orientationKnown) {
         // A symbol seen from behind (through glass, printed on film): the first attempt of each
@@ -199,6 +200,10 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
             mirrored.mirrored = true;
             attempts.push_back(mirrored);
         }
+    }
+    if (needsWideBlock(candidate)) {
+        attempts.push_back(
+            binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize, 2.0 * candidate.widestElement));
     }
     return attempts;
 }
