@@ -198,6 +198,71 @@ TEST(CandidateStage, DetectorsListEverySymbolNotOnlyTheLargest) {
     }
 }
 
+// A PDF417 at an angle, light on dark or dark on light, under light falling off across the picture:
+// read in its own frame, with its corners within a module of where the symbol lies. Cases are made
+// from a seed: angle (either way), mirror, polarity, place.
+TEST(CandidateStage, ReadsAPdf417AtAnyAngleAndPolarityWithItsCorners) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::string file = "pdf417/c03-r17-e2-text-c8-clean.png";
+    const std::string text = corpusContents().at(file);
+    cv::Mat symbol;
+    convertToGrey(loadColourImage((kCorpus + "/" + file).c_str()), symbol);
+    ASSERT_FALSE(symbol.empty());
+    // The symbol without its quiet zone of three modules of three pixels.
+    constexpr double kModule = 3.0;
+    constexpr double kQuiet = 9.0;
+    const std::vector<cv::Point2d> outline{{kQuiet, kQuiet},
+                                           {symbol.cols - kQuiet, kQuiet},
+                                           {symbol.cols - kQuiet, symbol.rows - kQuiet},
+                                           {kQuiet, symbol.rows - kQuiet}};
+    std::mt19937 random(417);
+    std::uniform_real_distribution<double> angles(15.0, 75.0);
+    constexpr int kSide = 900;
+    for (int k = 0; k < 12; ++k) {
+        const double angle = (k % 4 < 2 ? 1.0 : -1.0) * angles(random);
+        const bool mirrored = k % 2 == 1;
+        const bool inverted = k % 3 == 0;
+        std::uniform_real_distribution<double> shift(-150.0, 150.0);
+        cv::Mat drawn = mirrored ? oriented(symbol, 0, true) : symbol;
+        cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(drawn.cols / 2.0F, drawn.rows / 2.0F), angle, 1.0);
+        turn.at<double>(0, 2) += kSide / 2.0 - drawn.cols / 2.0 + shift(random);
+        turn.at<double>(1, 2) += kSide / 2.0 - drawn.rows / 2.0 + shift(random);
+        cv::Mat placed;
+        cv::warpAffine(drawn, placed, turn, {kSide, kSide}, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(255));
+        cv::Mat picture(placed.size(), CV_8UC1);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const double ink = placed.at<std::uint8_t>(y, x) / 255.0;
+                const double light = 90.0 + 150.0 * x / kSide;  // falling off to the left
+                picture.at<std::uint8_t>(y, x) =
+                    cv::saturate_cast<std::uint8_t>(light * (0.35 + 0.65 * (inverted ? 1.0 - ink : ink)));
+            }
+        }
+        const std::string name =
+            "angle " + std::to_string(angle) + (mirrored ? " mirrored" : "") + (inverted ? " inverted" : "");
+        const Recognition read = recognize(picture, rowOf(SymbologyMode::Pdf417), candidatesOnly());
+        ASSERT_EQ(textOf(read), text) << name;
+        std::vector<cv::Point2d> truth;
+        for (const cv::Point2d& corner : outline) {
+            const double x = mirrored ? drawn.cols - corner.x : corner.x;
+            truth.emplace_back(
+                turn.at<double>(0, 0) * x + turn.at<double>(0, 1) * corner.y + turn.at<double>(0, 2),
+                turn.at<double>(1, 0) * x + turn.at<double>(1, 1) * corner.y + turn.at<double>(1, 2));
+        }
+        for (const PointI& corner : read.result()->corners) {
+            const cv::Point2d found(corner.x, picture.rows - 1 - corner.y);
+            double nearest = 1e9;
+            for (const cv::Point2d& trueCorner : truth) {
+                nearest = std::min(nearest, cv::norm(found - trueCorner));
+            }
+            EXPECT_LE(nearest, kModule + 1.0) << name << " corner " << found;
+        }
+    }
+}
+
 TEST(CandidateStage, DegeneratePicturesGiveNoCandidate) {
     const cv::Size sizes[] = {{1, 1}, {1, 500}, {500, 1}, {3, 2}, {40, 40}};
     for (const cv::Size size : sizes) {
