@@ -279,7 +279,10 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
 void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
     const double module = (trailX - leadX + 1) / 17.0;
     int barX = 0;
-    const int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
+    int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
+    if (bar < 0) {
+        bar = findCompactEndAfterCodewords(runs_, i, trailX + 1, module, barX);
+    }
     if (bar >= 0 && static_cast<int>(endBars_.size()) < kMaxHits) {
         endBars_.push_back({PatternKind::CompactEnd, barX, y, barX + runs_.runWidth[bar] - 1, y});
     }

@@ -42,6 +42,12 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance);
 // 2.5 modules wide. Returns its run index and its first pixel (`x` is where run i starts), or -1.
 int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX);
 
+// The end bar of a compact symbol whose quiet zone is narrower than findCompactEnd needs (clutter
+// close by): the runs from i on read as whole codewords of one cluster (2 to 31, 17 modules each
+// within a fifth), and the run after the last of them is a bar 0.4 to 2.5 modules wide with more
+// than 1.5 modules of light after it. Returns its run index and first pixel as findCompactEnd.
+int findCompactEndAfterCodewords(const RunList& runs, int i, int x, double module, int& barX);
+
 // The end of a compact symbol whose end bar is missing (the picture cut it off): the runs from i on
 // are whole codewords whose last space runs into the first light run of at least 6.5 modules, or
 // into the last run of the list. Returns the end estimated from the codeword count (17 modules
