@@ -58,9 +58,10 @@ class PatternLocator {
     Pdf417Status locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges, SymbolEnd& end);
     void collectCompactEnd(int i, int leadX, int trailX, int y);
     const std::vector<PatternHit>& hitsOf(PatternKind kind) const {
-        return kind == PatternKind::CompactEnd       ? endBars_
-               : kind == PatternKind::CompactOpenEnd ? openEnds_
-                                                     : hits_;
+        return kind == PatternKind::CompactEnd         ? endBars_
+               : kind == PatternKind::CompactOpenEnd   ? openEnds_
+               : kind == PatternKind::CompactWalkedEnd ? walkedEnds_
+                                                       : hits_;
     }
     bool projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges) const;
 
@@ -70,6 +71,9 @@ class PatternLocator {
     std::vector<PatternHit> hits_;
     std::vector<PatternHit> endBars_;   // compact end bars, kept apart so the classic hits stay as they are
     std::vector<PatternHit> openEnds_;  // whole codewords up to the picture's edge
+    // End bars after whole codewords with little light after them: the last resort, as a codeword
+    // that reads as none can also pass for one.
+    std::vector<PatternHit> walkedEnds_;
 };
 
 bool containsDarkRun(const RunList& runs) {
@@ -264,8 +268,9 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
         bool present = false;
         if (hasQ) {
             scanAlongLine(padded_, runs_, p.x, p.y, q.x, q.y, across);
-            present = kind == PatternKind::CompactEnd ? containsDarkRun(runs_)
-                                                      : containsPattern(runs_, kind, kFollowTolerance);
+            present = kind == PatternKind::CompactEnd || kind == PatternKind::CompactWalkedEnd
+                          ? containsDarkRun(runs_)
+                          : containsPattern(runs_, kind, kFollowTolerance);
         }
         if (present) {
             corner = {roundNearest(p.x), roundNearest(p.y), roundNearest(q.x), roundNearest(q.y)};
@@ -279,9 +284,12 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
 void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
     const double module = (trailX - leadX + 1) / 17.0;
     int barX = 0;
-    int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
-    if (bar < 0) {
-        bar = findCompactEndAfterCodewords(runs_, i, trailX + 1, module, barX);
+    const int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
+    int walkedX = 0;
+    const int walked = bar >= 0 ? -1 : findCompactEndAfterCodewords(runs_, i, trailX + 1, module, walkedX);
+    if (walked >= 0 && static_cast<int>(walkedEnds_.size()) < kMaxHits) {
+        walkedEnds_.push_back(
+            {PatternKind::CompactWalkedEnd, walkedX, y, walkedX + runs_.runWidth[walked] - 1, y});
     }
     if (bar >= 0 && static_cast<int>(endBars_.size()) < kMaxHits) {
         endBars_.push_back({PatternKind::CompactEnd, barX, y, barX + runs_.runWidth[bar] - 1, y});
@@ -293,19 +301,27 @@ void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
 }
 
 // No stop pattern: the end bars found after the start hits take its place, or else the ends of
-// whole codewords at the picture's edge.
+// whole codewords at the picture's edge, or else the end bars found by walking whole codewords.
 Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges,
                                               SymbolEnd& end) {
+    const auto fits = [&](PatternKind kind, EdgeFit& fit) {
+        return hitCount(kind) >= 2 && fitEdges(kind, fit);
+    };
     EdgeFit endFit;
-    const bool bars = hitCount(PatternKind::CompactEnd) >= 2 && fitEdges(PatternKind::CompactEnd, endFit);
-    if (!bars &&
-        (hitCount(PatternKind::CompactOpenEnd) < 2 || !fitEdges(PatternKind::CompactOpenEnd, endFit))) {
+    PatternKind barKind = PatternKind::CompactEnd;
+    bool bars = fits(PatternKind::CompactEnd, endFit);
+    const bool open = !bars && fits(PatternKind::CompactOpenEnd, endFit);
+    if (!bars && !open) {
+        barKind = PatternKind::CompactWalkedEnd;
+        bars = fits(barKind, endFit);
+    }
+    if (!bars && !open) {
         return Pdf417Status::NoStopEdges;
     }
     end = bars ? SymbolEnd::EndBar : SymbolEnd::Cut;
     followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
     if (bars) {
-        followEdges(endFit, PatternKind::CompactEnd, scanStep, edges[2], edges[3]);
+        followEdges(endFit, barKind, scanStep, edges[2], edges[3]);
     } else if (!projectOpenEnds(endFit, edges)) {
         return Pdf417Status::NoStopEdges;
     }

@@ -28,8 +28,15 @@ bool isTurnedStartPattern(const RunList& runs, int i, double tolerance);
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
 
 // CompactEnd: the single bar that ends every row of a compact symbol, in place of the stop pattern;
-// CompactOpenEnd: where the rows of a compact symbol cut off just before that bar end.
-enum class PatternKind : int { Start = 0, Stop = 1, CompactEnd = 2, CompactOpenEnd = 3 };
+// CompactOpenEnd: where the rows of a compact symbol cut off just before that bar end;
+// CompactWalkedEnd: that bar found after whole codewords where little quiet zone follows it.
+enum class PatternKind : int {
+    Start = 0,
+    Stop = 1,
+    CompactEnd = 2,
+    CompactOpenEnd = 3,
+    CompactWalkedEnd = 4
+};
 
 // Whether some dark run of the list starts the pattern (only dark runs with the whole pattern
 // inside the list are tried).
