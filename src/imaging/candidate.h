@@ -29,7 +29,10 @@ struct Candidate {
     // edges at that angle, as a line of the picture crosses them.
     double angle = 0.0;
     bool inverted = false;  // drawn light on a dark ground
-    double score = 0.0;     // higher is likelier a symbol
+    // The box bounds the symbol (the detector parted it from neighbours): its window adds only a
+    // quiet zone, no margin for what the detector may not have seen.
+    bool bounded = false;
+    double score = 0.0;  // higher is likelier a symbol
 };
 
 // Dark is a byte below 128 in the detectors' pictures (one byte per pixel, row 0 the top row).

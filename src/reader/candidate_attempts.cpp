@@ -138,7 +138,8 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     if (candidate.halfWidth > 0.0) {
         // The box and a margin for its quiet zone and what the detector did not see of it.
         const double margin =
-            0.35 * std::max(candidate.halfWidth, candidate.halfHeight) + 3.0 * candidate.moduleSize;
+            (candidate.bounded ? 0.0 : 0.35 * std::max(candidate.halfWidth, candidate.halfHeight)) +
+            3.0 * candidate.moduleSize;
         const cv::Rect wanted(
             static_cast<int>(std::floor(candidate.centre.x - candidate.halfWidth - margin)),
             static_cast<int>(std::floor(candidate.centre.y - candidate.halfHeight - margin)),
