@@ -49,7 +49,7 @@ class PatternLocator {
     void collectHits(int scanStep);
     void collectRowHits(int y);
     int hitCount(PatternKind kind) const;
-    bool fitEdges(PatternKind kind, EdgeFit& fit) const;
+    bool fitEdges(PatternKind kind, EdgeFit& fit, int* votes = nullptr) const;
     int votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const;
     void followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA, EndCorner& endB);
     void followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction, PatternKind kind,
@@ -214,7 +214,7 @@ int PatternLocator::votePair(const PatternHit& p, const PatternHit& q, PatternKi
 }
 
 // The first pair, in list order, that more than half the hits of the kind vote for.
-bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
+bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit, int* votes) const {
     const int needed = hitCount(kind) / 2;
     const std::vector<PatternHit>& hits = hitsOf(kind);
     for (std::size_t a = 0; a < hits.size(); ++a) {
@@ -225,7 +225,11 @@ bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
             if (hits[b].kind != kind) {
                 continue;
             }
-            if (votePair(hits[a], hits[b], kind, fit) > needed) {
+            const int got = votePair(hits[a], hits[b], kind, fit);
+            if (got > needed) {
+                if (votes != nullptr) {
+                    *votes = got;
+                }
                 return true;
             }
         }
@@ -304,16 +308,27 @@ void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
 // whole codewords at the picture's edge, or else the end bars found by walking whole codewords.
 Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges,
                                               SymbolEnd& end) {
-    const auto fits = [&](PatternKind kind, EdgeFit& fit) {
-        return hitCount(kind) >= 2 && fitEdges(kind, fit);
+    const auto fits = [&](PatternKind kind, EdgeFit& fit, int& votes) {
+        return hitCount(kind) >= 2 && fitEdges(kind, fit, &votes);
     };
     EdgeFit endFit;
+    int barVotes = 0;
+    bool bars = fits(PatternKind::CompactEnd, endFit, barVotes);
+    EdgeFit walkedFit;
+    int walkedVotes = 0;
+    const bool walked = fits(PatternKind::CompactWalkedEnd, walkedFit, walkedVotes);
     PatternKind barKind = PatternKind::CompactEnd;
-    bool bars = fits(PatternKind::CompactEnd, endFit);
-    const bool open = !bars && fits(PatternKind::CompactOpenEnd, endFit);
-    if (!bars && !open) {
+    if (walked && walkedVotes > barVotes && bars) {
+        // More rows end in whole codewords and a bar on the walked line than before a wide space
+        // on the other: the wide spaces were clutter's.
+        bars = false;
+    }
+    int openVotes = 0;
+    const bool open = !bars && fits(PatternKind::CompactOpenEnd, endFit, openVotes);
+    if (!bars && !open && walked) {
         barKind = PatternKind::CompactWalkedEnd;
-        bars = fits(barKind, endFit);
+        endFit = walkedFit;
+        bars = true;
     }
     if (!bars && !open) {
         return Pdf417Status::NoStopEdges;
