@@ -263,6 +263,43 @@ TEST(CandidateStage, ReadsAPdf417AtAnyAngleAndPolarityWithItsCorners) {
     }
 }
 
+// Two PDF417 symbols on the same lines, beside or above one another with their patterns in line:
+// one band across both reads neither, so each is parted from the other and one of them is read, at
+// every quarter turn. Gaps are seeded.
+TEST(CandidateStage, ReadsOneOfTwoPdf417OnTheSameLines) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::map<std::string, std::string> contents = corpusContents();
+    const std::string files[] = {"pdf417/c03-r17-e2-text-c8-clean.png",
+                                 "pdf417/c04-r14-e2-numeric-b27-clean.png"};
+    cv::Mat first;
+    cv::Mat second;
+    convertToGrey(loadColourImage((kCorpus + "/" + files[0]).c_str()), first);
+    convertToGrey(loadColourImage((kCorpus + "/" + files[1]).c_str()), second);
+    ASSERT_FALSE(first.empty() || second.empty());
+    std::mt19937 random(2417);
+    std::uniform_int_distribution<int> gaps(0, 30);  // pixels beyond the pictures' quiet zones
+    for (const bool beside : {true, false}) {
+        const int gap = gaps(random);
+        const cv::Size size =
+            beside ? cv::Size(first.cols + gap + second.cols, std::max(first.rows, second.rows))
+                   : cv::Size(std::max(first.cols, second.cols), first.rows + gap + second.rows);
+        cv::Mat pair(size, CV_8UC1, cv::Scalar(255));
+        first.copyTo(pair(cv::Rect(0, 0, first.cols, first.rows)));
+        second.copyTo(pair(beside ? cv::Rect(first.cols + gap, 0, second.cols, second.rows)
+                                  : cv::Rect(0, first.rows + gap, second.cols, second.rows)));
+        for (int turns = 0; turns < 4; ++turns) {
+            const cv::Mat picture = oriented(pair, turns, false);
+            const std::string read =
+                textOf(recognize(picture, rowOf(SymbologyMode::Pdf417), candidatesOnly()));
+            EXPECT_TRUE(read == contents.at(files[0]) || read == contents.at(files[1]))
+                << (beside ? "beside" : "above") << ", gap " << gap << ", turns " << turns << ": '" << read
+                << "'";
+        }
+    }
+}
+
 TEST(CandidateStage, DegeneratePicturesGiveNoCandidate) {
     const cv::Size sizes[] = {{1, 1}, {1, 500}, {500, 1}, {3, 2}, {40, 40}};
     for (const cv::Size size : sizes) {
