@@ -259,7 +259,10 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
     corner = {from.x, from.y, fromTrail.x, fromTrail.y};
     const double origin = majorOf(lead, makePointD(from.x, from.y));
     int misses = 0;
-    for (int k = 1; k <= 20 * scanStep - 1; ++k) {
+    // The hits fill their list from one end of a tall symbol: with the extended reach the edge is
+    // followed to its end however far it lies (the misses still stop it), not 20 scan steps only.
+    const int reach = compactAllowed_ ? padded_.width + padded_.height : 20 * scanStep - 1;
+    for (int k = 1; k <= reach; ++k) {
         const double c = origin + direction * k;
         const PointD p = pointAtMajor(lead, c);
         const Line2D across = perpendicularAt(lead, c);

@@ -263,6 +263,34 @@ TEST(ExtendedReach, ReadsZintCompactSymbols) {
     }
 }
 
+// A tall symbol: more scan lines cross its patterns than the hit list holds, so the hits stop part
+// way up, and the edges are followed from there to the symbol's far end.
+TEST(ExtendedReach, ReadsTallSymbolsToTheirFarEnd) {
+    if (!testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    // Rows of data and few check codewords (level 2): rows lost at the far end are not corrected.
+    std::string text;
+    while (text.size() < 200) {
+        text += "A TALL SYMBOL READ TO ITS FAR END ";
+    }
+    const struct {
+        int rows;
+        int rowHeight;  // modules
+    } cases[] = {{60, 12}, {80, 9}, {90, 8}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> rows = testing::zintModuleRows(
+            "-b PDF417 --secure=2 --cols=3 --rows=" + std::to_string(c.rows) + " -d '" + text + "'");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
+        ScanImage picture = testing::drawModuleRows(rows, 3, c.rowHeight);
+        ASSERT_GT(picture.height, 2000) << "taller than the hit list and 20 scan steps reach";
+        const DecodedSymbol d = decodeWith(picture, true);
+        EXPECT_EQ(textOf(d), text) << c.rows << " rows";
+        EXPECT_EQ(d.symbol.rows, c.rows);
+        releaseScanImage(picture);
+    }
+}
+
 // A compact symbol (zint) whose quiet zone after the end bar is two modules, then clutter: seeded
 // stripes of 1 to 4 modules to the picture's edge, as a label's print or a textured ground. The end
 // bar is found after whole codewords and the symbol read.
