@@ -29,6 +29,8 @@ struct Candidate {
     // edges at that angle, as a line of the picture crosses them.
     double angle = 0.0;
     bool inverted = false;  // drawn light on a dark ground
+    // Modules larger than this many pixels are read downscaled (0: the recognition's default).
+    double largestModule = 0.0;
     // The box bounds the symbol (the detector parted it from neighbours): its window adds only a
     // quiet zone, no margin for what the detector may not have seen.
     bool bounded = false;

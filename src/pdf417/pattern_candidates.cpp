@@ -15,6 +15,7 @@ constexpr int kPatternModules = 17;
 // Lines that must read a pattern one way before that way counts.
 constexpr int kLinesNeeded = 3;
 constexpr double kSmallestModule = 0.8;
+constexpr double kLargestModule = 9.0;
 
 double matchModule(const int* runs, const std::array<int, 8>& modules) {
     int total = 0;
@@ -126,13 +127,16 @@ double slopeOf(const std::vector<Hit>& chain) {
 }
 
 // The chains of one way, longest first: each the longest of the hits the earlier ones left, while
-// it reaches kLinesNeeded lines (symbols above one another, or a symbol's start and stop edges).
+// it reaches kLinesNeeded lines and a quarter of the longest (symbols above one another, or a
+// symbol's start and stop edges; not the pieces a blurred or damaged edge breaks into).
 std::vector<std::vector<Hit>> chainsOf(std::vector<Hit> hits, int step) {
     constexpr std::size_t kMostChains = 4;
+    constexpr std::size_t kShareOfLongest = 4;
     std::vector<std::vector<Hit>> chains;
     while (chains.size() < kMostChains) {
         std::vector<Hit> chain = longestChain(hits, step);
-        if (chain.size() < static_cast<std::size_t>(kLinesNeeded)) {
+        if (chain.size() < static_cast<std::size_t>(kLinesNeeded) ||
+            (!chains.empty() && kShareOfLongest * chain.size() < chains.front().size())) {
             break;
         }
         std::erase_if(hits, [&](const Hit& hit) {
@@ -212,6 +216,9 @@ Candidate candidateOf(std::vector<Hit> chain, const Way& way, LineRange limit, A
     made.orientationKnown = true;
     made.inverted = way.light;
     made.widestElement = kStartModules[0];
+    // Blurred or compressed wide modules read better at a smaller size: the codewords are read
+    // from run widths, and a soft edge wanders over more pixels than a sharp one.
+    made.largestModule = kLargestModule;
     // An edge met by rows at slope b (x per y) stands upright turned by atan(b) clockwise; one met
     // by columns (y per x) lies flat turned by -atan(b).
     constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;

@@ -67,8 +67,8 @@ Candidate scaledBy(Candidate candidate, double factor) {
     return candidate;
 }
 
-double resizeFor(double module) {
-    if (module >= kSmallestGoodModule && module <= kLargestGoodModule) {
+double resizeFor(double module, double largest) {
+    if (module >= kSmallestGoodModule && module <= largest) {
         return 1.0;
     }
     return module < kSmallestGoodModule ? std::min(kLargestUpscale, kUpscaledModule / module)
@@ -156,7 +156,8 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     }
     const int longSide = base.windowWidth > 0 ? std::max(base.windowWidth, base.windowHeight)
                                               : std::max(greySize.width, greySize.height);
-    base.resize = std::min(resizeFor(candidate.moduleSize), kLongestWindow / longSide);
+    const double largest = candidate.largestModule > 0.0 ? candidate.largestModule : kLargestGoodModule;
+    base.resize = std::min(resizeFor(candidate.moduleSize, largest), kLongestWindow / longSide);
     if (std::abs(base.resize - 1.0) < 0.05) {
         base.resize = 1.0;
     }
