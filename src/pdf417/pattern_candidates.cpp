@@ -14,6 +14,7 @@ constexpr std::array<int, 8> kStopModules{7, 1, 1, 3, 1, 1, 1, 2};
 constexpr int kPatternModules = 17;
 // Lines that must read a pattern one way before that way counts.
 constexpr int kLinesNeeded = 3;
+constexpr int kWidestStep = 7;
 constexpr double kSmallestModule = 0.8;
 constexpr double kLargestModule = 9.0;
 
@@ -287,6 +288,49 @@ bool hasTwinBeside(const std::vector<Hit>& chain, const std::vector<std::vector<
     });
 }
 
+// Along the lines, from a chain's pattern to the pattern of the other kind that closes its symbol
+// (the nearest on the symbol's side over the same lines), both patterns whole and a margin of
+// three modules: the window then holds the symbol, not the whole line, and small modules can be
+// upscaled in a large picture. The whole line where no such pattern is seen.
+AlongRange spanOf(const std::vector<Hit>& chain, const std::vector<std::vector<Hit>>& chains,
+                  const Way& way) {
+    constexpr double kUnlimited = 1e9;
+    constexpr double kPatternModulesWide = 18.0;
+    constexpr double kMarginModules = 3.0;
+    const bool stop = stopChain(chain);
+    const int side = stop ? -way.direction : way.direction;
+    const double mine = meanAlong(chain);
+    const LineRange lines = rangeOf(chain);
+    const std::vector<Hit>* partner = nullptr;
+    for (const std::vector<Hit>& other : chains) {
+        const LineRange theirs = rangeOf(other);
+        const double shared = std::min(lines.highest, theirs.highest) - std::max(lines.lowest, theirs.lowest);
+        const double shorter = std::min(lines.highest - lines.lowest, theirs.highest - theirs.lowest);
+        if (&other == &chain || stopChain(other) == stop || shared < 0.5 * shorter ||
+            (meanAlong(other) - mine) * side <= 0.0) {
+            continue;
+        }
+        if (partner == nullptr || std::abs(meanAlong(other) - mine) < std::abs(meanAlong(*partner) - mine)) {
+            partner = &other;
+        }
+    }
+    if (partner == nullptr) {
+        return {-kUnlimited, kUnlimited};
+    }
+    const double module = chain.front().module;
+    double lowest = kUnlimited;
+    double highest = -kUnlimited;
+    for (const std::vector<Hit>* edge : {&chain, partner}) {
+        for (const Hit& hit : *edge) {
+            // Each hit is where its pattern begins, read the way's direction; it reaches on that way.
+            const double end = hit.along + way.direction * kPatternModulesWide * hit.module;
+            lowest = std::min({lowest, hit.along, end});
+            highest = std::max({highest, hit.along, end});
+        }
+    }
+    return {lowest - kMarginModules * module, highest + kMarginModules * module};
+}
+
 // The candidates of one way of reading, none below kLinesNeeded lines in a chain: the longest
 // chain's, and where chains lie across the lines from one another or beside one another along them
 // (symbols above or beside one another, whose aligned patterns one band would join) each chain's
@@ -297,7 +341,7 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
         return;
     }
     constexpr double kUnlimited = 1e9;
-    addWithMirror(candidateOf(chains[0], way, {-kUnlimited, kUnlimited}, {-kUnlimited, kUnlimited}), way,
+    addWithMirror(candidateOf(chains[0], way, {-kUnlimited, kUnlimited}, spanOf(chains[0], chains, way)), way,
                   out);
     for (const std::vector<Hit>& chain : chains) {
         const LineRange own = rangeOf(chain);
@@ -330,8 +374,10 @@ std::vector<Candidate> findPatternCandidates(PictureView picture) {
     if (picture.data == nullptr || picture.format != 1) {
         return candidates;
     }
-    // About 64 lines across the shorter side, every second line of small pictures.
-    const int step = std::clamp(std::min(picture.width, picture.height) / 64, 2, 16);
+    // About 64 lines across the shorter side, every second line of small pictures, and lines no
+    // further apart than kWidestStep: a symbol of few rows is crossed by kLinesNeeded lines however
+    // large the picture around it.
+    const int step = std::clamp(std::min(picture.width, picture.height) / 64, 2, kWidestStep);
     const Extent size{picture.width, picture.height};
     LineRuns runs;
     // Dark patterns on a light ground and light ones on a dark ground (an inverted symbol): the
