@@ -300,6 +300,30 @@ TEST(CandidateStage, ReadsOneOfTwoPdf417OnTheSameLines) {
     }
 }
 
+// A PDF417 of few rows and 1.5-pixel modules in a large picture: crossed by enough scan lines
+// whatever the picture's size, and read in a window that ends at its own patterns (upscaled as its
+// modules ask, which a window as wide as the picture would not allow). Places are seeded.
+TEST(CandidateStage, ReadsASmallPdf417InALargePicture) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::string file = "pdf417/c05-r07-e3-numeric-f15-clean.png";
+    const cv::Mat drawn = loadColourImage((kCorpus + "/" + file).c_str());
+    ASSERT_FALSE(drawn.empty());
+    cv::Mat small;
+    cv::resize(drawn, small, cv::Size(), 0.5, 0.5, cv::INTER_AREA);  // modules of 1.5 pixels
+    std::mt19937 random(1500);
+    for (const cv::Size size : {cv::Size(1920, 1080), cv::Size(4000, 3000)}) {
+        cv::Mat picture = ground(size, random());
+        std::uniform_int_distribution<int> x(0, size.width - small.cols);
+        std::uniform_int_distribution<int> y(0, size.height - small.rows);
+        small.copyTo(picture(cv::Rect(x(random), y(random), small.cols, small.rows)));
+        EXPECT_EQ(textOf(recognize(picture, rowOf(SymbologyMode::Pdf417), candidatesOnly())),
+                  corpusContents().at(file))
+            << size;
+    }
+}
+
 TEST(CandidateStage, DegeneratePicturesGiveNoCandidate) {
     const cv::Size sizes[] = {{1, 1}, {1, 500}, {500, 1}, {3, 2}, {40, 40}};
     for (const cv::Size size : sizes) {
