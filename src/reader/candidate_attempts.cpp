@@ -83,8 +83,9 @@ Attempt binarised(Attempt made, Binarisation binarisation, double module,
 }
 
 // A block as wide as twice the symbol's widest element, where that is wider than the usual one: in
-// a block hardly wider than a wide bar the bar's middle is no darker than the mean and turns light
-// (the usual block stays first: it keeps noise apart better).
+// a block hardly wider than a wide bar the bar's middle is no darker than the mean and turns light,
+// and the bar read from its other half puts the symbol's edge there. It comes first; the usual
+// block follows (it keeps noise apart better).
 bool needsWideBlock(const Candidate& candidate) {
     return 2.0 * candidate.widestElement > kBlockModules;
 }
@@ -204,8 +205,8 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
         }
     }
     if (needsWideBlock(candidate)) {
-        attempts.push_back(
-            binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize, 2.0 * candidate.widestElement));
+        attempts.insert(attempts.begin(), binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize,
+                                                    2.0 * candidate.widestElement));
     }
     return attempts;
 }
