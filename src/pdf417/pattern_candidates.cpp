@@ -347,6 +347,11 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
         const LineRange own = rangeOf(chain);
         LineRange limit{-kUnlimited, kUnlimited};
         for (const std::vector<Hit>& other : chains) {
+            // Symbols above one another show patterns of one kind in line; a symbol at an angle
+            // shows its start and stop edges on lines apart, and is not parted from itself.
+            if (stopChain(other) != stopChain(chain)) {
+                continue;
+            }
             const LineRange theirs = rangeOf(other);
             if (theirs.lowest > own.highest) {
                 limit.highest = std::min(limit.highest, 0.5 * (own.highest + theirs.lowest));

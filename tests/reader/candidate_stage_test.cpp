@@ -198,10 +198,10 @@ TEST(CandidateStage, DetectorsListEverySymbolNotOnlyTheLargest) {
     }
 }
 
-// A PDF417 at an angle, light on dark or dark on light, under light falling off across the picture:
-// read in its own frame, with its corners within a module of where the symbol lies. Cases are made
-// from a seed: angle (either way), mirror, polarity, place.
-TEST(CandidateStage, ReadsAPdf417AtAnyAngleAndPolarityWithItsCorners) {
+// A PDF417 at a quarter turn or an angle, light on dark or dark on light, under light falling off
+// across the picture: read by its candidate, with its corners within a module of where the symbol
+// lies. Cases are made from a seed: angle (either way), mirror, polarity, place.
+TEST(CandidateStage, ReadsAPdf417AtAnyTurnAndPolarityWithItsCorners) {
     if (!haveCorpus()) {
         GTEST_SKIP() << "no corpus at " << kCorpus;
     }
@@ -220,9 +220,10 @@ TEST(CandidateStage, ReadsAPdf417AtAnyAngleAndPolarityWithItsCorners) {
     std::mt19937 random(417);
     std::uniform_real_distribution<double> angles(15.0, 75.0);
     constexpr int kSide = 900;
-    for (int k = 0; k < 12; ++k) {
-        const double angle = (k % 4 < 2 ? 1.0 : -1.0) * angles(random);
-        const bool mirrored = k % 2 == 1;
+    // First every quarter turn, plain and mirrored, then seeded angles either way.
+    for (int k = 0; k < 20; ++k) {
+        const double angle = k < 8 ? 90.0 * (k % 4) : (k % 4 < 2 ? 1.0 : -1.0) * angles(random);
+        const bool mirrored = k < 8 ? k >= 4 : k % 2 == 1;
         const bool inverted = k % 3 == 0;
         std::uniform_real_distribution<double> shift(-150.0, 150.0);
         cv::Mat drawn = mirrored ? oriented(symbol, 0, true) : symbol;
