@@ -34,6 +34,8 @@ constexpr double kLongestWindow = 2000.0;
 constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
 constexpr double kSharpModule = 7.0;
+// Run-width symbols of larger modules than this are also read at kUpscaledModule.
+constexpr double kLeastBlurredModule = 6.0;
 // Below this angle (degrees) a candidate is read as it stands: the decoders follow small angles.
 constexpr double kSmallestAngle = 6.0;
 
@@ -191,6 +193,16 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
         smaller.resize = base.resize * kUpscaledModule / kDownscaledModule;
         smaller.pad =
             std::max(4, static_cast<int>(std::lround(base.pad * kUpscaledModule / kDownscaledModule)));
+        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
+        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
+    } else if (candidate.largestModule > 0.0 && candidate.moduleSize * base.resize > kLeastBlurredModule) {
+        // A symbol read from run widths (its detector names a largest module) once more at modules
+        // of kUpscaledModule: a blur spreads each edge over more pixels at a larger size, and the
+        // smaller copy gathers it back.
+        Attempt smaller = base;
+        const double factor = kUpscaledModule / (candidate.moduleSize * base.resize);
+        smaller.resize = base.resize * factor;
+        smaller.pad = std::max(4, static_cast<int>(std::lround(base.pad * factor)));
         attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
         attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
     }
