@@ -55,7 +55,8 @@ void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& f
     const std::size_t count = lengths.size();
     for (std::size_t i = runs.firstDark != light ? 0 : 1; i < count; i += 2) {
         // Both patterns open with a wide bar and two narrow runs, read either way.
-        if (i + 8 <= count && lengths[i] >= 4 * lengths[i + 1] && lengths[i] >= 4 * lengths[i + 2]) {
+        // The two tests joined without a branch between them: in a texture each is a coin toss.
+        if (i + 8 <= count && ((lengths[i] >= 4 * lengths[i + 1]) & (lengths[i] >= 4 * lengths[i + 2]))) {
             double module = matchModule(&lengths[i], kStartModules);
             const bool stop = module <= 0.0;
             module = module > 0.0 ? module : matchModule(&lengths[i], kStopModules);
@@ -63,7 +64,7 @@ void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& f
                 forward.push_back({static_cast<double>(runs.starts[i]), line, module, stop});
             }
         }
-        if (i >= 7 && lengths[i] >= 4 * lengths[i - 1] && lengths[i] >= 4 * lengths[i - 2]) {
+        if (i >= 7 && ((lengths[i] >= 4 * lengths[i - 1]) & (lengths[i] >= 4 * lengths[i - 2]))) {
             std::array<int, 8> reversed{};
             for (std::size_t k = 0; k < reversed.size(); ++k) {
                 reversed[k] = lengths[i - k];
@@ -374,7 +375,7 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
 
 }  // namespace
 
-std::vector<Candidate> findPatternCandidates(PictureView picture) {
+std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
     std::vector<Candidate> candidates;
     if (picture.data == nullptr || picture.format != 1) {
         return candidates;
@@ -390,13 +391,13 @@ std::vector<Candidate> findPatternCandidates(PictureView picture) {
     std::array<std::array<std::vector<Hit>, 4>, 2> hits;
     for (int y = step / 2; y < picture.height; y += step) {
         rowRuns(picture, y, runs);
-        for (const int light : {0, 1}) {
+        for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
             scanLine(runs, y, light != 0, hits[light][0], hits[light][1]);
         }
     }
     for (int x = step / 2; x < picture.width; x += step) {
         columnRuns(picture, x, runs);
-        for (const int light : {0, 1}) {
+        for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
             scanLine(runs, x, light != 0, hits[light][2], hits[light][3]);
         }
     }

@@ -47,7 +47,8 @@ MutablePictureView mutableViewOf(cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
 }
 
-std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
+// `coarse`: a halved level of the pyramid (see findCandidates).
+std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary, bool coarse) {
     const PictureView view = viewOf(binary);
     switch (mode) {
         case SymbologyMode::Aztec:
@@ -55,7 +56,9 @@ std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
         case SymbologyMode::DataMatrix:
             return datamatrix::findFinderCandidates(view, kMostCandidates);
         case SymbologyMode::Pdf417:
-            return pdf417::findPatternCandidates(view);
+            // Light-on-dark patterns from the first halving on: the full level costs most to scan,
+            // and inverted symbols of modules under 1.6 pixels are left out.
+            return pdf417::findPatternCandidates(view, coarse);
         default:
             return {};
     }
@@ -108,7 +111,7 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
     cv::Mat level = grey;
     double factor = 1.0;
     while (true) {
-        for (const Candidate& found : detect(mode, detectionPicture(level))) {
+        for (const Candidate& found : detect(mode, detectionPicture(level), factor > 1.5 && factor < 2.5)) {
             all.push_back(scaledBy(found, factor));
         }
         if (std::max(level.cols, level.rows) / 2 < kSmallestLevel ||
