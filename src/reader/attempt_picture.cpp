@@ -5,6 +5,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/turned_picture.h"
 #include "reader/opencv_adapter.h"
 
 namespace plexore {
@@ -33,9 +34,19 @@ cv::Size windowOf(const Attempt& attempt, cv::Size greySize) {
     return attempt.windowWidth > 0 ? cv::Size(attempt.windowWidth, attempt.windowHeight) : greySize;
 }
 
-// The window (which lies inside the picture) resized: the picture the turns apply to.
+// The window (which lies inside the picture) resized: the picture the angle applies to.
 cv::Size windowedSize(const Attempt& attempt, cv::Size greySize) {
     return resizedSize(windowOf(attempt, greySize), attempt.resize);
+}
+
+// The resized window turned by the attempt's angle: the picture the mirror and quarter turns apply to.
+cv::Size angledSize(const Attempt& attempt, cv::Size greySize) {
+    const cv::Size windowed = windowedSize(attempt, greySize);
+    if (attempt.angle == 0.0) {
+        return windowed;
+    }
+    const TurnedSize turned = turnedSize(windowed.width, windowed.height, attempt.angle);
+    return {turned.width, turned.height};
 }
 
 // The attempt's window of the grey picture, resized; empty when the window lies outside it.
@@ -55,6 +66,14 @@ cv::Mat windowedPicture(const cv::Mat& grey, const Attempt& attempt) {
         cv::resize(picture, resized, resizedSize(picture.size(), attempt.resize), 0.0, 0.0,
                    attempt.resize < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
         picture = resized;
+    }
+    if (attempt.angle != 0.0) {
+        const TurnedSize size = turnedSize(picture.cols, picture.rows, attempt.angle);
+        cv::Mat turned(size.height, size.width, CV_8UC1);
+        turnPicture({picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows},
+                    {turned.data, turned.cols, static_cast<std::int32_t>(turned.step[0]), turned.rows},
+                    attempt.angle, static_cast<std::uint8_t>(lightLevel(picture)));
+        picture = turned;
     }
     return picture;
 }
@@ -180,7 +199,7 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     const double scale = std::max(1, attempt.scale);
     const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
     const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
-    const cv::Size turnedFrom = windowedSize(attempt, greySize);
+    const cv::Size turnedFrom = angledSize(attempt, greySize);
     const double lastX = turnedFrom.width - 1;
     const double lastY = turnedFrom.height - 1;
     double sx = x;
@@ -204,9 +223,15 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     if (attempt.mirrored) {
         sx = lastX - sx;
     }
+    const cv::Size resized = windowedSize(attempt, greySize);
+    if (attempt.angle != 0.0) {
+        const PointD unturned = unturnedPoint({sx, sy}, resized.width, resized.height, attempt.angle);
+        sx = unturned.x;
+        sy = unturned.y;
+    }
     const cv::Size window = windowOf(attempt, greySize);
-    sx = (sx + 0.5) * window.width / turnedFrom.width - 0.5 + attempt.windowX;
-    sy = (sy + 0.5) * window.height / turnedFrom.height - 0.5 + attempt.windowY;
+    sx = (sx + 0.5) * window.width / resized.width - 0.5 + attempt.windowX;
+    sy = (sy + 0.5) * window.height / resized.height - 0.5 + attempt.windowY;
     return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
 }
 

@@ -46,7 +46,7 @@ inline constexpr int kTinyPictureSide = 300;
 inline constexpr int kNoQuietZoneUpscaledSide = 640;
 
 // The driver hands the decoder the whole binary picture, rows reversed (row 0 is its bottom row).
-// The transforms apply in this order: window, resize, polarity, mirror, turn, pad, scale, then the
+// The transforms apply in this order: window, resize, angle, polarity, mirror, turn, pad, scale, then the
 // binarisation. The fields stand in that order for the reader, not packed: an attempt list is short.
 struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     Binarisation binarisation = Binarisation::GlobalThreshold;
@@ -67,6 +67,9 @@ struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     int windowWidth = 0;
     int windowHeight = 0;
     double resize = 1.0;
+    // Degrees clockwise the resized window turns about its centre onto a canvas that holds all of
+    // it (ground where the window ends): a symbol seen at an angle stands upright in its own frame.
+    double angle = 0.0;
     int block = 0;  // AdaptiveMean: the block's side in pixels of the prepared picture; 0 from its size
     // The border takes the picture's light level (the grey nine pixels in ten are darker than or
     // equal to) instead of white: a block threshold then sees no edge where a grey ground ends.
@@ -76,7 +79,8 @@ struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     int orientation() const { return quarterTurns + (mirrored ? 4 : 0); }
     // Whether the binary picture's pixels stand where the grey picture's do.
     bool keepsGeometry() const {
-        return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1 && windowWidth == 0 && resize == 1.0;
+        return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1 && windowWidth == 0 &&
+               resize == 1.0 && angle == 0.0;
     }
 };
 
