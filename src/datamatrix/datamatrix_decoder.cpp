@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "datamatrix/dm_finder.h"
+#include "datamatrix/mirrored_detection.h"
 #include "datamatrix/sampling.h"
 #include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"
@@ -107,14 +108,34 @@ void DataMatrixDecoder::sampleWithParallelTiming(const TimingEdges& edges, const
 
 namespace {
 
+// Decodes `detection` in place of the reading's when the reading's codewords failed and it reads;
+// whether it did.
+bool decodeInstead(SymbolCodewordsResult& decoded, DmReading& reading, DmDetection detection,
+                   const DecoderOptions& options) {
+    SymbolCodewordsResult again = decodeSymbolCodewords(detection, options);
+    if (decoded.status == DmCodewordStatus::UnknownSize && again.status != DmCodewordStatus::UnknownSize) {
+        decoded.status = again.status;  // a size only mirrored: its mirrored decoding tells what failed
+    }
+    if (again.status != DmCodewordStatus::Ok) {
+        return false;
+    }
+    reading.detection = std::move(detection);
+    decoded = std::move(again);
+    return true;
+}
+
 // The decoding stages on a detection, and on the second sampling when the first one's codewords fail.
+// With the extended reach, both mirrored last: the locating stages cannot tell a mirrored symbol from
+// an upright one, only its codewords can.
 void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
     if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
-        SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
-        if (again.status == DmCodewordStatus::Ok) {
-            reading.detection = std::move(second);
-            decoded = std::move(again);
+        decodeInstead(decoded, reading, second, options);
+    }
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        const DmDetection first = reading.detection;
+        if (!decodeInstead(decoded, reading, mirroredDetection(first), options) && second.rows > 0) {
+            decodeInstead(decoded, reading, mirroredDetection(second), options);
         }
     }
     reading.status = toDmStatus(decoded.status);

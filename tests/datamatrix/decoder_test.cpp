@@ -252,6 +252,38 @@ TEST(DecodeDataMatrix, ReadsQuarterTurnsAndRefusesMirrors) {
     }
 }
 
+// The classic decoding refuses mirrors (above); the extended reach reads them at every turn as it reads
+// the upright symbol, rectangles (located with rows and columns swapped) and the extension included.
+TEST(DecodeDataMatrix, ExtendedReachReadsMirrorsAtEveryTurn) {
+    const DmSymbolSize sizes[] = {kDmSymbolSizes[0],   kDmSymbolSizes[9],  kDmSymbolSizes[21],
+                                  kDmSymbolSizes[24],  kDmSymbolSizes[29], kDmreSymbolSizes[5],
+                                  kDmreSymbolSizes[12]};
+    for (const DmSymbolSize& size : sizes) {
+        const std::string text = messageFor(size);
+        const ModuleMatrix symbol = symbolWith(size, text);
+        for (int turns = 0; turns < 4; ++turns) {
+            const ModuleMatrix turned = test::transformModules(symbol, turns, false);
+            AsciiPicture upright = test::renderModules(turned, 4, 3);
+            const DecodedSymbol expected = decodeValue(upright, true);
+            AsciiPicture picture = test::renderModules(test::transformModules(turned, 0, true), 4, 3);
+            const int width = picture.image().width;
+            const DecodedSymbol read = decodeValue(picture, true);
+            const std::string name = sizeName(size) + " mirrored, turned " + std::to_string(turns);
+            ASSERT_EQ(read.status, 0) << name;
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text) << name;
+            EXPECT_EQ(read.symbol.rows, size.rows) << name;
+            EXPECT_EQ(read.symbol.columns, size.columns) << name;
+            // The corners of the upright reading, mirrored, within half a module (the inner corners are
+            // found on the edges of modules, whose pixels do not mirror onto each other).
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(read.corners[k].x, width - 1 - expected.corners[k].x, 2)
+                    << name << " corner " << k;
+                EXPECT_NEAR(read.corners[k].y, expected.corners[k].y, 2) << name << " corner " << k;
+            }
+        }
+    }
+}
+
 TEST(DecodeDataMatrix, ReportsEachLocatorFailure) {
     struct Case {
         const char* name;
