@@ -219,6 +219,18 @@ double barWidth(PictureView picture, const Component& box, int solidSide) {
     return std::max(1.0, static_cast<double>(widths[widths.size() / 4]));
 }
 
+// Whether the runs are as even as a timing pattern's: most within a factor of the median.
+bool alternatesEvenly(const std::vector<int>& lengths) {
+    std::vector<int> sorted = lengths;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                     sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
+        return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
+    });
+    return static_cast<double>(even) >= kLeastEvenShare * static_cast<double>(lengths.size());
+}
+
 // The timing pattern along one broken side (1 left, 2 bottom... as FinderLook's sides): the
 // module size it shows, 0 where no inset line up to two modules in alternates evenly often enough.
 double timingModule(PictureView picture, const Component& box, int side, double module) {
@@ -249,20 +261,162 @@ double timingModule(PictureView picture, const Component& box, int side, double 
             continue;
         }
         lengths.erase(lengths.begin());  // the first run may be a corner's bar
-        std::vector<int> sorted = lengths;
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
-                         sorted.end());
-        const double median = sorted[sorted.size() / 2];
-        const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
-            return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
-        });
-        if (static_cast<double>(even) >= kLeastEvenShare * static_cast<double>(lengths.size()) &&
-            static_cast<int>(lengths.size()) > bestRuns) {
+        if (alternatesEvenly(lengths) && static_cast<int>(lengths.size()) > bestRuns) {
             bestRuns = static_cast<int>(lengths.size());
             best = static_cast<double>(to - from + 1) / static_cast<double>(lengths.size() + 1);
         }
     }
     return best;
+}
+
+// A symbol turned by more than a few degrees touches its box at its four corners: the outline's
+// extreme points on the box's top, right, bottom and left edges (the middle of the dark pixels there).
+// False when an edge holds no dark pixel.
+bool touchPoints(PictureView picture, const Component& box, std::array<PointD, 4>& corners) {
+    const auto middleOfDark = [&](int x0, int y0, int dx, int dy, int steps, PointD& out) {
+        int first = -1;
+        int last = -1;
+        for (int s = 0; s <= steps; ++s) {
+            if (isDarkPixel(picture, x0 + s * dx, y0 + s * dy)) {
+                first = first < 0 ? s : first;
+                last = s;
+            }
+        }
+        const double middle = 0.5 * (first + last);
+        out = {x0 + middle * dx + 0.5, y0 + middle * dy + 0.5};
+        return first >= 0;
+    };
+    const int width = box.xMax - box.xMin;
+    const int height = box.yMax - box.yMin;
+    return middleOfDark(box.xMin, box.yMin, 1, 0, width, corners[0]) &&
+           middleOfDark(box.xMax, box.yMin, 0, 1, height, corners[1]) &&
+           middleOfDark(box.xMin, box.yMax, 1, 0, width, corners[2]) &&
+           middleOfDark(box.xMin, box.yMin, 0, 1, height, corners[3]);
+}
+
+// The samples along a side of the turned outline, `inset` pixels in from it, without its ends (the
+// corners are where the outline is least certain).
+struct Side {
+    PointD from;
+    PointD to;
+};
+
+Side insetSide(PointD a, PointD b, PointD centre, double inset) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    PointD normal{-(b.y - a.y) / length, (b.x - a.x) / length};
+    if (normal.x * (centre.x - a.x) + normal.y * (centre.y - a.y) < 0.0) {
+        normal = {-normal.x, -normal.y};
+    }
+    constexpr double kEnd = 0.08;
+    const PointD from{a.x + kEnd * (b.x - a.x) + inset * normal.x,
+                      a.y + kEnd * (b.y - a.y) + inset * normal.y};
+    const PointD to{b.x - kEnd * (b.x - a.x) + inset * normal.x, b.y - kEnd * (b.y - a.y) + inset * normal.y};
+    return {from, to};
+}
+
+// Dark (true) or light along the side, one sample per pixel; empty when it leaves the picture.
+std::vector<bool> samplesAlong(PictureView picture, const Side& side) {
+    const int steps =
+        static_cast<int>(std::ceil(std::hypot(side.to.x - side.from.x, side.to.y - side.from.y)));
+    std::vector<bool> dark;
+    for (int s = 0; s <= steps; ++s) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
+        const int x = static_cast<int>(std::floor(side.from.x + t * (side.to.x - side.from.x)));
+        const int y = static_cast<int>(std::floor(side.from.y + t * (side.to.y - side.from.y)));
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return {};
+        }
+        dark.push_back(isDarkPixel(picture, x, y));
+    }
+    return dark;
+}
+
+struct TurnedSide {
+    double dark = 0.0;    // the largest share of dark samples over the insets
+    double module = 0.0;  // the module size of the most runs that alternate evenly, 0 none
+};
+
+// One side of the turned outline at insets up to two modules (of a middle-sized symbol) in.
+TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, double module) {
+    TurnedSide look;
+    std::size_t bestRuns = 0;
+    const double deepest = std::max(1.0, 2.0 * module);
+    for (double inset = 0.5; inset <= deepest; inset += std::max(0.5, deepest / 6.0)) {
+        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset));
+        if (dark.empty()) {
+            continue;
+        }
+        const auto count = std::count(dark.begin(), dark.end(), true);
+        look.dark = std::max(look.dark, static_cast<double>(count) / static_cast<double>(dark.size()));
+        std::vector<int> lengths;
+        int run = 1;
+        for (std::size_t i = 1; i < dark.size(); ++i) {
+            if (dark[i] != dark[i - 1]) {
+                lengths.push_back(run);
+                run = 0;
+            }
+            ++run;
+        }
+        if (lengths.size() < kLeastTimingRuns + 1) {
+            continue;
+        }
+        lengths.erase(lengths.begin());  // cut by the end of the samples
+        if (alternatesEvenly(lengths) && lengths.size() > bestRuns) {
+            bestRuns = lengths.size();
+            look.module = static_cast<double>(dark.size()) / static_cast<double>(lengths.size() + 1);
+        }
+    }
+    return look;
+}
+
+// A finder turned by more than a few degrees: two adjacent sides of the outline between its corners
+// solid, the two others alternating evenly. The candidate, or one of score 0.
+Candidate turnedFinder(PictureView picture, const Component& box) {
+    Candidate made;
+    std::array<PointD, 4> corners{};
+    if (!touchPoints(picture, box, corners)) {
+        return made;
+    }
+    const PointD centre{0.25 * (corners[0].x + corners[1].x + corners[2].x + corners[3].x),
+                        0.25 * (corners[0].y + corners[1].y + corners[2].y + corners[3].y)};
+    double shortest = 1e300;
+    for (int k = 0; k < 4; ++k) {
+        const PointD a = corners[k];
+        const PointD b = corners[(k + 1) % 4];
+        shortest = std::min(shortest, std::hypot(b.x - a.x, b.y - a.y));
+    }
+    if (shortest < kSmallestSide) {
+        return made;  // nearly upright (two touch points meet), or a speck
+    }
+    std::array<TurnedSide, 4> sides{};
+    for (int k = 0; k < 4; ++k) {
+        sides[k] = lookAlong(picture, corners[k], corners[(k + 1) % 4], centre, shortest / kMiddleSymbol);
+    }
+    double bestLook = 0.0;
+    int solid = -1;
+    for (int k = 0; k < 4; ++k) {
+        const TurnedSide& along = sides[(k + 2) % 4];
+        const TurnedSide& across = sides[(k + 3) % 4];
+        const double look = std::min(sides[k].dark, sides[(k + 1) % 4].dark) -
+                            0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
+        if (look > bestLook && along.module > 0.0 && across.module > 0.0) {
+            bestLook = look;
+            solid = k;
+        }
+    }
+    if (solid < 0 || bestLook < kLeastLook) {
+        return made;
+    }
+    made.moduleSize = 0.5 * (sides[(solid + 2) % 4].module + sides[(solid + 3) % 4].module);
+    if (shortest < 6.5 * made.moduleSize) {
+        return Candidate{};
+    }
+    made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
+    made.halfWidth = 0.5 * (box.xMax - box.xMin + 1);
+    made.halfHeight = 0.5 * (box.yMax - box.yMin + 1);
+    made.outlined = true;
+    made.score = bestLook + 1e-3 * std::log(static_cast<double>(box.pixels));
+    return made;
 }
 
 }  // namespace
@@ -284,11 +438,16 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
             continue;
         }
         // Texture and print make many regions; a finder standing nearly upright shows its two solid
-        // sides along the box (a region at a steep angle is left to the whole-picture attempts). The
-        // look searches a few modules in; before the module is known, those of a middle-sized symbol.
+        // sides along the box. The look searches a few modules in; before the module is known, those
+        // of a middle-sized symbol.
         const FinderLook look =
             finderLook(picture, box, std::max(1.0, std::min(width, height) / kMiddleSymbol));
         if (look.look < kLeastLook) {
+            // A turned symbol shows its L along the sides between its corners instead.
+            const Candidate turned = turnedFinder(picture, box);
+            if (turned.score > 0.0) {
+                candidates.push_back(turned);
+            }
             continue;
         }
         const double module = barWidth(picture, box, look.solidSide);
@@ -308,6 +467,7 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         made.moduleSize = std::min(module, 0.5 * (along + across));
         made.halfWidth = 0.5 * width;
         made.halfHeight = 0.5 * height;
+        made.outlined = true;
         // Larger regions first among equally good looks: the picture's main symbol is likelier large.
         made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
         candidates.push_back(made);

@@ -21,6 +21,10 @@ struct Candidate {
     // Whether the detector saw which way the symbol reads (PDF417 patterns do); otherwise the
     // decoder finds the turn and a mirrored reading is tried too.
     bool orientationKnown = false;
+    // Whether the box is the outline of the symbol's own dark area, as the detector traced it: the
+    // picture around the symbol then needs a margin of a few modules only (a wider one takes in the
+    // clutter beside it).
+    bool outlined = false;
     double score = 0.0;  // higher is likelier a symbol
 };
 

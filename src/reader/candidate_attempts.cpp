@@ -33,6 +33,8 @@ constexpr double kLongestWindow = 2000.0;
 // enough to follow uneven light.
 constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
+// Around an outlined box: room for blur and for a module the detection picture lost at the edge.
+constexpr double kOutlineModules = 2.0;
 constexpr double kSharpModule = 7.0;
 
 PictureView viewOf(const cv::Mat& picture) {
@@ -123,7 +125,9 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     if (candidate.halfWidth > 0.0) {
         // The box and a margin for its quiet zone and what the detector did not see of it.
         const double margin =
-            0.35 * std::max(candidate.halfWidth, candidate.halfHeight) + 3.0 * candidate.moduleSize;
+            candidate.outlined
+                ? kOutlineModules * candidate.moduleSize + 2.0
+                : 0.35 * std::max(candidate.halfWidth, candidate.halfHeight) + 3.0 * candidate.moduleSize;
         const cv::Rect wanted(
             static_cast<int>(std::floor(candidate.centre.x - candidate.halfWidth - margin)),
             static_cast<int>(std::floor(candidate.centre.y - candidate.halfHeight - margin)),
