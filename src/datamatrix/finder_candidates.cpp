@@ -294,25 +294,28 @@ bool touchPoints(PictureView picture, const Component& box, std::array<PointD, 4
            middleOfDark(box.xMin, box.yMin, 0, 1, height, corners[3]);
 }
 
-// The samples along a side of the turned outline, `inset` pixels in from it, without its ends (the
-// corners are where the outline is least certain).
+// A side of the turned outline, `inset` pixels in from it, without the share `end` of its length at
+// either end (the corners are where the outline is least certain).
 struct Side {
     PointD from;
     PointD to;
 };
 
-Side insetSide(PointD a, PointD b, PointD centre, double inset) {
+Side insetSide(PointD a, PointD b, PointD centre, double inset, double end) {
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     PointD normal{-(b.y - a.y) / length, (b.x - a.x) / length};
     if (normal.x * (centre.x - a.x) + normal.y * (centre.y - a.y) < 0.0) {
         normal = {-normal.x, -normal.y};
     }
-    constexpr double kEnd = 0.08;
-    const PointD from{a.x + kEnd * (b.x - a.x) + inset * normal.x,
-                      a.y + kEnd * (b.y - a.y) + inset * normal.y};
-    const PointD to{b.x - kEnd * (b.x - a.x) + inset * normal.x, b.y - kEnd * (b.y - a.y) + inset * normal.y};
+    const PointD from{a.x + end * (b.x - a.x) + inset * normal.x, a.y + end * (b.y - a.y) + inset * normal.y};
+    const PointD to{b.x - end * (b.x - a.x) + inset * normal.x, b.y - end * (b.y - a.y) + inset * normal.y};
     return {from, to};
 }
+
+// The share of a side left out at either end for its darkness, and for its runs (which need every
+// module of a short side: its cut first run is dropped, its last one never counted).
+constexpr double kSolidEnd = 0.08;
+constexpr double kTimingEnd = 0.02;
 
 // Dark (true) or light along the side, one sample per pixel; empty when it leaves the picture.
 std::vector<bool> samplesAlong(PictureView picture, const Side& side) {
@@ -342,12 +345,13 @@ TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, dou
     std::size_t bestRuns = 0;
     const double deepest = std::max(1.0, 2.0 * module);
     for (double inset = 0.5; inset <= deepest; inset += std::max(0.5, deepest / 6.0)) {
-        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset));
-        if (dark.empty()) {
+        const std::vector<bool> middle = samplesAlong(picture, insetSide(a, b, centre, inset, kSolidEnd));
+        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset, kTimingEnd));
+        if (middle.empty() || dark.empty()) {
             continue;
         }
-        const auto count = std::count(dark.begin(), dark.end(), true);
-        look.dark = std::max(look.dark, static_cast<double>(count) / static_cast<double>(dark.size()));
+        const auto count = std::count(middle.begin(), middle.end(), true);
+        look.dark = std::max(look.dark, static_cast<double>(count) / static_cast<double>(middle.size()));
         std::vector<int> lengths;
         int run = 1;
         for (std::size_t i = 1; i < dark.size(); ++i) {
@@ -370,7 +374,9 @@ TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, dou
 }
 
 // A finder turned by more than a few degrees: two adjacent sides of the outline between its corners
-// solid, the two others alternating evenly. The candidate, or one of score 0.
+// solid, and the two sides that complete them to a parallelogram alternating evenly (the far corner of
+// the L is a light module, so the outline's fourth corner is not where the symbol's is). The
+// candidate, or one of score 0.
 Candidate turnedFinder(PictureView picture, const Component& box) {
     Candidate made;
     std::array<PointD, 4> corners{};
@@ -379,36 +385,44 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
     }
     const PointD centre{0.25 * (corners[0].x + corners[1].x + corners[2].x + corners[3].x),
                         0.25 * (corners[0].y + corners[1].y + corners[2].y + corners[3].y)};
-    double shortest = 1e300;
-    for (int k = 0; k < 4; ++k) {
-        const PointD a = corners[k];
+    const auto length = [&](int k) {
+        const PointD a = corners[k % 4];
         const PointD b = corners[(k + 1) % 4];
-        shortest = std::min(shortest, std::hypot(b.x - a.x, b.y - a.y));
-    }
-    if (shortest < kSmallestSide) {
-        return made;  // nearly upright (two touch points meet), or a speck
-    }
-    std::array<TurnedSide, 4> sides{};
+        return std::hypot(b.x - a.x, b.y - a.y);
+    };
+    std::array<double, 4> solid{};
     for (int k = 0; k < 4; ++k) {
-        sides[k] = lookAlong(picture, corners[k], corners[(k + 1) % 4], centre, shortest / kMiddleSymbol);
+        solid[k] = length(k) < kSmallestSide ? 0.0
+                                             : lookAlong(picture, corners[k], corners[(k + 1) % 4], centre,
+                                                         length(k) / kMiddleSymbol)
+                                                   .dark;
     }
     double bestLook = 0.0;
-    int solid = -1;
     for (int k = 0; k < 4; ++k) {
-        const TurnedSide& along = sides[(k + 2) % 4];
-        const TurnedSide& across = sides[(k + 3) % 4];
-        const double look = std::min(sides[k].dark, sides[(k + 1) % 4].dark) -
-                            0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
-        if (look > bestLook && along.module > 0.0 && across.module > 0.0) {
-            bestLook = look;
-            solid = k;
+        // The L: from X along one solid side to its corner C, and along the other to Y.
+        const double arms = std::min(solid[k], solid[(k + 1) % 4]);
+        if (arms < kLeastLook) {
+            continue;
         }
+        const PointD x = corners[k];
+        const PointD c = corners[(k + 1) % 4];
+        const PointD y = corners[(k + 2) % 4];
+        const PointD far{x.x + y.x - c.x, x.y + y.y - c.y};
+        const double shortest = std::min(length(k), length(k + 1));
+        const TurnedSide along = lookAlong(picture, x, far, c, shortest / kMiddleSymbol);
+        const TurnedSide across = lookAlong(picture, y, far, c, shortest / kMiddleSymbol);
+        const double look = arms - 0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
+        if (look <= bestLook || look < kLeastLook || along.module == 0.0 || across.module == 0.0) {
+            continue;
+        }
+        const double module = 0.5 * (along.module + across.module);
+        if (shortest < 6.5 * module) {
+            continue;  // eight modules at least
+        }
+        bestLook = look;
+        made.moduleSize = module;
     }
-    if (solid < 0 || bestLook < kLeastLook) {
-        return made;
-    }
-    made.moduleSize = 0.5 * (sides[(solid + 2) % 4].module + sides[(solid + 3) % 4].module);
-    if (shortest < 6.5 * made.moduleSize) {
+    if (bestLook == 0.0) {
         return Candidate{};
     }
     made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
