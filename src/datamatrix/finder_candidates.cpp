@@ -429,6 +429,7 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
     made.halfWidth = 0.5 * (box.xMax - box.xMin + 1);
     made.halfHeight = 0.5 * (box.yMax - box.yMin + 1);
     made.outlined = true;
+    made.sharpenedToo = true;
     made.score = bestLook + 1e-3 * std::log(static_cast<double>(box.pixels));
     return made;
 }
@@ -482,6 +483,7 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         made.halfWidth = 0.5 * width;
         made.halfHeight = 0.5 * height;
         made.outlined = true;
+        made.sharpenedToo = true;
         // Larger regions first among equally good looks: the picture's main symbol is likelier large.
         made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
         candidates.push_back(made);

@@ -25,6 +25,9 @@ struct Candidate {
     // picture around the symbol then needs a margin of a few modules only (a wider one takes in the
     // clutter beside it).
     bool outlined = false;
+    // Whether its attempts include a sharpened picture (see Binarisation::SharpenedOtsu): the
+    // detector's symbology reads blurred modules from it.
+    bool sharpenedToo = false;
     double score = 0.0;  // higher is likelier a symbol
 };
 

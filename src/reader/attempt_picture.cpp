@@ -5,6 +5,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/sharpen.h"
 #include "reader/opencv_adapter.h"
 
 namespace plexore {
@@ -71,6 +72,20 @@ cv::Mat otsuBinary(const cv::Mat& picture) {
     cv::Mat binary;
     cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
     return binary;
+}
+
+// Twice the difference from the block's mean added: the strength that separated blurred modules of
+// half a module's blur best, without turning flat grounds into noise.
+constexpr int kSharpening = 2;
+
+cv::Mat sharpenedPicture(const cv::Mat& picture, int block) {
+    cv::Mat sharpened(picture.size(), CV_8UC1);
+    const PictureView from{picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]),
+                           picture.rows};
+    const MutablePictureView to{sharpened.data, sharpened.cols, static_cast<std::int32_t>(sharpened.step[0]),
+                                sharpened.rows};
+    sharpenPicture(from, to, std::max(3, block), kSharpening);
+    return sharpened;
 }
 
 }  // namespace
@@ -145,6 +160,9 @@ cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt) {
             break;
         case Binarisation::Otsu:
             binary = otsuBinary(picture);
+            break;
+        case Binarisation::SharpenedOtsu:
+            binary = otsuBinary(sharpenedPicture(picture, attempt.block));
             break;
         case Binarisation::AdaptiveMean:
             cv::adaptiveThreshold(

@@ -36,6 +36,7 @@ constexpr double kPadModules = 3.0;
 // Around an outlined box: room for blur and for a module the detection picture lost at the edge.
 constexpr double kOutlineModules = 2.0;
 constexpr double kSharpModule = 7.0;
+constexpr double kSharpenModules = 2.0;
 
 PictureView viewOf(const cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
@@ -189,6 +190,15 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
             mirrored.mirrored = true;
             attempts.push_back(mirrored);
         }
+    }
+    if (candidate.sharpenedToo) {
+        // Blur spreads each module over its neighbours: a block of two modules holds both colours
+        // wherever one module lies between two of the other.
+        Attempt sharpened = base;
+        sharpened.binarisation = Binarisation::SharpenedOtsu;
+        sharpened.block = std::max(
+            3, static_cast<int>(std::lround(kSharpenModules * candidate.moduleSize * base.resize)) | 1);
+        attempts.push_back(sharpened);
     }
     return attempts;
 }

@@ -14,6 +14,7 @@ enum class Binarisation : std::uint8_t {
     GlobalThreshold,  // grey above `threshold` is light
     Otsu,             // one threshold chosen from the picture's histogram
     AdaptiveMean,     // each pixel against the mean of a block about 1/8 of the picture, minus a small offset
+    SharpenedOtsu,    // Otsu after each pixel is moved away from its block's mean (`block`): blurred modules
 };
 
 // How an attempt upscales its picture.

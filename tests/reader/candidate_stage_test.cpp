@@ -222,6 +222,35 @@ TEST(CandidateStage, ReadsATurnedDataMatrixAmongPrint) {
     }
 }
 
+// Blur of nearly half a module joins a light module between two dark ones into one grey run, which
+// no threshold separates; the sharpened attempt of a Data Matrix candidate reads it.
+TEST(CandidateStage, ReadsABlurredDataMatrix) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::map<std::string, std::string> contents = corpusContents();
+    const std::map<std::string, double> modules = {{"datamatrix/dm-16x16-a-clean.png", 6.0},
+                                                   {"datamatrix/dm-24x24-b-clean.png", 6.0},
+                                                   {"datamatrix/dm-12x26-b-clean.png", 6.0}};
+    std::mt19937 random(43);
+    std::uniform_real_distribution<double> share(0.35, 0.45);
+    for (const auto& [file, module] : modules) {
+        const cv::Mat upright = loadColourImage((kCorpus + "/" + file).c_str());
+        ASSERT_FALSE(upright.empty()) << file;
+        for (int k = 0; k < 3; ++k) {
+            cv::Mat picture = ground({900, 700}, random());
+            const cv::Rect at(static_cast<int>(random() % (picture.cols - upright.cols)),
+                              static_cast<int>(random() % (picture.rows - upright.rows)), upright.cols,
+                              upright.rows);
+            upright.copyTo(picture(at));
+            const double sigma = share(random) * module;
+            cv::GaussianBlur(picture, picture, {0, 0}, sigma);
+            const Recognition read = recognize(picture, rowOf(SymbologyMode::DataMatrix), candidatesOnly());
+            EXPECT_EQ(textOf(read), contents.at(file)) << file << " blurred by " << sigma;
+        }
+    }
+}
+
 TEST(CandidateStage, DetectorsListEverySymbolNotOnlyTheLargest) {
     if (!haveCorpus()) {
         GTEST_SKIP() << "no corpus at " << kCorpus;
