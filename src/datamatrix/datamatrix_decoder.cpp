@@ -6,6 +6,7 @@
 
 #include "datamatrix/dm_finder.h"
 #include "datamatrix/mirrored_detection.h"
+#include "datamatrix/region_alignment.h"
 #include "datamatrix/sampling.h"
 #include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"
@@ -49,7 +50,7 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
 }
 
 DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
-                                   DmDetection* second) {
+                                   DmDetection* second, DmDetection* aligned) {
     if (!clipToPicture(rect)) {
         return DmStatus::NoRegion;
     }
@@ -57,17 +58,17 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
     regions_ = options.regionFinder != nullptr ? options.regionFinder : &ownRegions_;
     regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
     regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
-    const DmStatus status = detectWith(kClassicFinder, options, out, second);
+    const DmStatus status = detectWith(kClassicFinder, options, out, second, aligned);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
         // Only where the classic limits fail, so that every symbol they find is found as before.
-        return detectWith(kElongatedFinder, options, out, second);
+        return detectWith(kElongatedFinder, options, out, second, aligned);
     }
     return status;
 }
 
 DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
-                                       DmDetection& out, DmDetection* second) {
+                                       DmDetection& out, DmDetection* second, DmDetection* aligned) {
     FinderL finder;
     DmStatus status = locateFinder(*regions_, finder, shape);
     if (status != DmStatus::Ok) {
@@ -91,6 +92,9 @@ DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOp
     status = sampleSymbol(image_, area, counts, out);
     if (status == DmStatus::Ok && options.extendedReach && second != nullptr) {
         sampleWithParallelTiming(edges, counts, *second);
+    }
+    if (status == DmStatus::Ok && options.extendedReach && aligned != nullptr) {
+        sampleRegionsAligned(image_, area, counts, *aligned);
     }
     return status;
 }
@@ -124,18 +128,29 @@ bool decodeInstead(SymbolCodewordsResult& decoded, DmReading& reading, DmDetecti
     return true;
 }
 
-// The decoding stages on a detection, and on the second sampling when the first one's codewords fail.
-// With the extended reach, both mirrored last: the locating stages cannot tell a mirrored symbol from
-// an upright one, only its codewords can.
-void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptions& options) {
+// The other samplings of the extended reach (rows 0: none).
+struct OtherSamplings {
+    DmDetection second;   // timing edges parallel to the solid ones
+    DmDetection aligned;  // region by region
+};
+
+// The decoding stages on a detection, and on the other samplings when the first one's codewords
+// fail. With the extended reach, all of them mirrored last: the locating stages cannot tell a
+// mirrored symbol from an upright one, only its codewords can.
+void decodeDetection(DmReading& reading, OtherSamplings& others, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
-    if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
-        decodeInstead(decoded, reading, second, options);
+    for (DmDetection* other : {&others.second, &others.aligned}) {
+        if (decoded.status != DmCodewordStatus::Ok && other->rows > 0) {
+            decodeInstead(decoded, reading, *other, options);
+        }
     }
     if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
         const DmDetection first = reading.detection;
-        if (!decodeInstead(decoded, reading, mirroredDetection(first), options) && second.rows > 0) {
-            decodeInstead(decoded, reading, mirroredDetection(second), options);
+        for (const DmDetection* other : {&first, static_cast<const DmDetection*>(&others.second),
+                                         static_cast<const DmDetection*>(&others.aligned)}) {
+            if (other->rows > 0 && decodeInstead(decoded, reading, mirroredDetection(*other), options)) {
+                break;
+            }
         }
     }
     reading.status = toDmStatus(decoded.status);
@@ -159,10 +174,10 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     const auto decoder = std::make_unique<DataMatrixDecoder>();
     decoder->adoptPicture(picture);
     DmReading reading;
-    DmDetection second;
-    reading.status = decoder->detect(rect, options, reading.detection, &second);
+    OtherSamplings others;
+    reading.status = decoder->detect(rect, options, reading.detection, &others.second, &others.aligned);
     if (reading.status == DmStatus::Ok) {
-        decodeDetection(reading, second, options);
+        decodeDetection(reading, others, options);
     }
     if (reading.status == DmStatus::Ok || !options.extendedReach || elongatedFinderTried(reading.status)) {
         return reading;
@@ -170,10 +185,11 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     // The classic finder can take the misplaced corners of a long region for an L that leads nowhere;
     // the elongated one reads such a region from its axes. Its outcome counts only when it reads.
     DmReading elongated;
-    DmDetection elongatedSecond;
-    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection, &elongatedSecond);
+    OtherSamplings elongatedOthers;
+    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection,
+                                           &elongatedOthers.second, &elongatedOthers.aligned);
     if (elongated.status == DmStatus::Ok) {
-        decodeDetection(elongated, elongatedSecond, options);
+        decodeDetection(elongated, elongatedOthers, options);
     }
     return elongated.status == DmStatus::Ok ? elongated : reading;
 }

@@ -36,12 +36,14 @@ class DataMatrixDecoder {
     // `second` given, `second` receives the same symbol sampled with the timing edges drawn parallel
     // to the solid edges (see parallelTimingEdges), for the decoding to try when the first fails; its
     // rows stay 0 when that sampling fails.
+    // `aligned`, with the extended reach, receives the symbol sampled region by region with the grid
+    // aligned to each region's borders (see sampleRegionsAligned); its rows stay 0 when that fails.
     DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
-                    DmDetection* second = nullptr);
+                    DmDetection* second = nullptr, DmDetection* aligned = nullptr);
 
     // The locating stages after the region scan of a detect call, with the finder of the given shape.
     DmStatus detectWith(const FinderShape& shape, const DecoderOptions& options, DmDetection& out,
-                        DmDetection* second = nullptr);
+                        DmDetection* second = nullptr, DmDetection* aligned = nullptr);
 
   private:
     bool clipToPicture(SearchRect& rect) const noexcept;
