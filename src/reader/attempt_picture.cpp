@@ -88,6 +88,26 @@ cv::Mat sharpenedPicture(const cv::Mat& picture, int block) {
     return sharpened;
 }
 
+// The Otsu threshold of the attempt's histogram part of the (resized) window; the window's own where
+// that part is empty or of one grey level.
+double histogramThreshold(const cv::Mat& window, const Attempt& attempt) {
+    const double resize = attempt.resize;
+    const cv::Rect part = cv::Rect(static_cast<int>(std::floor(attempt.histogramX * resize)),
+                                   static_cast<int>(std::floor(attempt.histogramY * resize)),
+                                   static_cast<int>(std::ceil(attempt.histogramWidth * resize)),
+                                   static_cast<int>(std::ceil(attempt.histogramHeight * resize))) &
+                          cv::Rect(0, 0, window.cols, window.rows);
+    const cv::Mat pixels = part.area() > 0 ? window(part) : window;
+    double darkest = 0.0;
+    double lightest = 0.0;
+    cv::minMaxLoc(pixels, &darkest, &lightest);
+    cv::Mat unused;
+    return darkest == lightest
+               ? cv::threshold(window, unused, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU)
+               : cv::threshold(pixels.clone(), unused, 0.0, kBinaryMaximum,
+                               cv::THRESH_BINARY | cv::THRESH_OTSU);
+}
+
 }  // namespace
 
 cv::Mat invertedGrey(const cv::Mat& grey) {
@@ -184,6 +204,11 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     const cv::Mat upscaled = upscaledPicture(
         paddedPicture(oriented, attempt.pad, attempt.groundPad ? lightLevel(oriented) : kLight),
         attempt.scale, attempt.upscaling);
+    if (attempt.binarisation == Binarisation::Otsu && attempt.histogramWidth > 0) {
+        cv::Mat binary;
+        thresholdBinary(upscaled, binary, histogramThreshold(polarised, attempt));
+        return binary;
+    }
     return binarisedPicture(upscaled, attempt);
 }
 

@@ -200,6 +200,18 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
             3, static_cast<int>(std::lround(kSharpenModules * candidate.moduleSize * base.resize)) | 1);
         attempts.push_back(sharpened);
     }
+    if (candidate.outlined && base.windowWidth > 0) {
+        // The symbol's own grey levels choose the threshold, not those of the ground around it.
+        Attempt own = base;
+        own.binarisation = Binarisation::Otsu;
+        own.histogramX =
+            static_cast<int>(std::lround(candidate.centre.x - candidate.halfWidth)) - base.windowX;
+        own.histogramY =
+            static_cast<int>(std::lround(candidate.centre.y - candidate.halfHeight)) - base.windowY;
+        own.histogramWidth = static_cast<int>(std::lround(2.0 * candidate.halfWidth));
+        own.histogramHeight = static_cast<int>(std::lround(2.0 * candidate.halfHeight));
+        attempts.push_back(own);
+    }
     return attempts;
 }
 

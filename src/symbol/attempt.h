@@ -72,6 +72,14 @@ struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     // The border takes the picture's light level (the grey nine pixels in ten are darker than or
     // equal to) instead of white: a block threshold then sees no edge where a grey ground ends.
     bool groundPad = false;
+    // Otsu only: the part of the window (in its own pixels, before any resize; width 0: all of it)
+    // whose grey levels choose the threshold, which then applies to the whole picture. A symbol's own
+    // pixels choose it where the ground around its quiet zone is lighter than the symbol's light
+    // modules (a grey label on white paper) and the window's histogram would split the two lights.
+    int histogramX = 0;
+    int histogramY = 0;
+    int histogramWidth = 0;
+    int histogramHeight = 0;
 
     // Turn and mirror together (0..7): attempts of one orientation share their evidence.
     int orientation() const { return quarterTurns + (mirrored ? 4 : 0); }

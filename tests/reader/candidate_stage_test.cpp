@@ -251,6 +251,31 @@ TEST(CandidateStage, ReadsABlurredDataMatrix) {
     }
 }
 
+// Symbols printed in low contrast with a quiet zone of two modules, on paper whiter than their light
+// modules: next to the white a local threshold turns the quiet zone dark around the symbol, and the
+// window's histogram splits the two lights. The symbol's own grey levels choose the threshold that
+// reads them.
+TEST(CandidateStage, ReadsALowContrastDataMatrixOnWhiterPaper) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::map<std::string, std::string> contents = corpusContents();
+    std::mt19937 random(57);
+    for (const char* file : {"datamatrix/dm-88x88-b-lowc80.png", "datamatrix/dm-44x44-b-lowc128.png",
+                             "datamatrix/dm-80x80-b-lowc128.png"}) {
+        const cv::Mat label = loadColourImage((kCorpus + "/" + file).c_str());
+        ASSERT_FALSE(label.empty()) << file;
+        for (int k = 0; k < 3; ++k) {
+            cv::Mat picture(label.rows + 400, label.cols + 400, CV_8UC3, cv::Scalar::all(235 + k * 10));
+            const cv::Rect at(static_cast<int>(50 + random() % 300), static_cast<int>(50 + random() % 300),
+                              label.cols, label.rows);
+            label.copyTo(picture(at));
+            const Recognition read = recognize(picture, rowOf(SymbologyMode::DataMatrix), candidatesOnly());
+            EXPECT_EQ(textOf(read), contents.at(file)) << file << " paper " << 235 + k * 10;
+        }
+    }
+}
+
 TEST(CandidateStage, DetectorsListEverySymbolNotOnlyTheLargest) {
     if (!haveCorpus()) {
         GTEST_SKIP() << "no corpus at " << kCorpus;
