@@ -398,6 +398,7 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
                                                    .dark;
     }
     double bestLook = 0.0;
+    Component reach = box;
     for (int k = 0; k < 4; ++k) {
         // The L: from X along one solid side to its corner C, and along the other to Y.
         const double arms = std::min(solid[k], solid[(k + 1) % 4]);
@@ -421,13 +422,20 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
         }
         bestLook = look;
         made.moduleSize = module;
+        // The region may end before the far corner (modules there need not touch the rest): the
+        // symbol spans the parallelogram on the L.
+        reach = box;
+        reach.xMin = std::min(reach.xMin, static_cast<int>(std::floor(far.x)));
+        reach.yMin = std::min(reach.yMin, static_cast<int>(std::floor(far.y)));
+        reach.xMax = std::max(reach.xMax, static_cast<int>(std::ceil(far.x)));
+        reach.yMax = std::max(reach.yMax, static_cast<int>(std::ceil(far.y)));
     }
     if (bestLook == 0.0) {
         return Candidate{};
     }
-    made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
-    made.halfWidth = 0.5 * (box.xMax - box.xMin + 1);
-    made.halfHeight = 0.5 * (box.yMax - box.yMin + 1);
+    made.centre = {0.5 * (reach.xMin + reach.xMax + 1), 0.5 * (reach.yMin + reach.yMax + 1)};
+    made.halfWidth = 0.5 * (reach.xMax - reach.xMin + 1);
+    made.halfHeight = 0.5 * (reach.yMax - reach.yMin + 1);
     made.outlined = true;
     made.sharpenedToo = true;
     made.score = bestLook + 1e-3 * std::log(static_cast<double>(box.pixels));
