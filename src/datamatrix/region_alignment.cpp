@@ -84,49 +84,78 @@ DmStatus sampleRegionsAligned(ScanImage picture, const DataArea& area, const Mod
     if (!layoutOf(counts.columns, counts.rows, layout)) {
         return DmStatus::SamplingFailed;
     }
-    const std::size_t cellCount = static_cast<std::size_t>(counts.columns - 1) * (counts.rows - 1);
+    const int columns = counts.columns;
+    const std::size_t cellCount = static_cast<std::size_t>(columns - 1) * (counts.rows - 1);
+    const auto cellOf = [&](int row, int column) {
+        return static_cast<std::size_t>(row - 1) * (columns - 1) + column;
+    };
     const double module =
-        0.5 * (std::hypot(area.k1.x - area.k0.x, area.k1.y - area.k0.y) / (counts.columns - 1) +
+        0.5 * (std::hypot(area.k1.x - area.k0.x, area.k1.y - area.k0.y) / (columns - 1) +
                std::hypot(area.k2.x - area.k1.x, area.k2.y - area.k1.y) / (counts.rows - 1));
-    // Moves of the grid in quarters of a module, the unmoved one first (it stays on equal agreement).
-    constexpr double kSteps[] = {0.0, -0.25, 0.25, -0.5, 0.5};
+    // The unmoved grid: every cell.
     std::vector<std::uint8_t> chosen(cellCount);
-    std::vector<int> best(static_cast<std::size_t>(layout.across * layout.down), -1);
-    std::vector<std::uint8_t> cells(cellCount);
-    for (double sy : kSteps) {
-        for (double sx : kSteps) {
-            if (sampleDataArea(picture, movedBy(area, sx * module, sy * module), counts, cells.data()) !=
-                DmStatus::Ok) {
-                if (sx == 0.0 && sy == 0.0) {
-                    return DmStatus::SamplingFailed;
-                }
+    if (sampleDataArea(picture, area, counts, chosen.data()) != DmStatus::Ok) {
+        return DmStatus::SamplingFailed;
+    }
+    const int regions = layout.across * layout.down;
+    std::vector<int> best(static_cast<std::size_t>(regions));
+    std::vector<int> bestMove(static_cast<std::size_t>(regions), 0);
+    for (int k = 0; k < regions; ++k) {
+        best[k] = regionAgreement(chosen, columns, k / layout.across, k % layout.across, layout).first;
+    }
+    // The moved grids: the border cells alone choose each region's move (quarters of a module).
+    std::vector<std::uint8_t> borders(cellCount, 0);
+    for (int row = 1; row < counts.rows; ++row) {
+        for (int column = 0; column + 1 < columns; ++column) {
+            borders[cellOf(row, column)] =
+                borderModule(row % layout.height, column % layout.width, layout) >= 0 ? 1 : 0;
+        }
+    }
+    constexpr double kSteps[] = {0.0, -0.25, 0.25, -0.5, 0.5};
+    constexpr int kStepCount = 5;
+    const auto moved = [&](int move) {
+        return movedBy(area, kSteps[move % kStepCount] * module, kSteps[move / kStepCount] * module);
+    };
+    std::vector<std::uint8_t> cells(cellCount, 0);
+    for (int move = 1; move < kStepCount * kStepCount; ++move) {
+        if (sampleDataArea(picture, moved(move), counts, cells.data(), borders.data()) != DmStatus::Ok) {
+            continue;
+        }
+        for (int k = 0; k < regions; ++k) {
+            const int matching =
+                regionAgreement(cells, columns, k / layout.across, k % layout.across, layout).first;
+            if (matching > best[k]) {
+                best[k] = matching;
+                bestMove[k] = move;
+            }
+        }
+    }
+    // Each region sampled whole with its move.
+    for (int move = 1; move < kStepCount * kStepCount; ++move) {
+        std::vector<std::uint8_t> only(cellCount, 0);
+        bool any = false;
+        for (int k = 0; k < regions; ++k) {
+            if (bestMove[k] != move) {
                 continue;
             }
-            for (int i = 0; i < layout.down; ++i) {
-                for (int j = 0; j < layout.across; ++j) {
-                    const int matching = regionAgreement(cells, counts.columns, i, j, layout).first;
-                    int& bestOfRegion = best[static_cast<std::size_t>(i * layout.across + j)];
-                    if (matching <= bestOfRegion) {
-                        continue;
-                    }
-                    bestOfRegion = matching;
-                    for (int r = i * layout.height; r < (i + 1) * layout.height; ++r) {
-                        for (int c = j * layout.width; c < (j + 1) * layout.width; ++c) {
-                            if (r == 0 || c == counts.columns - 1) {
-                                continue;
-                            }
-                            const std::size_t at = static_cast<std::size_t>(r - 1) * (counts.columns - 1) + c;
-                            chosen[at] = cells[at];
-                        }
-                    }
+            any = true;
+            const int i = k / layout.across;
+            const int j = k % layout.across;
+            for (int row = std::max(1, i * layout.height); row < (i + 1) * layout.height; ++row) {
+                for (int column = j * layout.width; column < std::min(columns - 1, (j + 1) * layout.width);
+                     ++column) {
+                    only[cellOf(row, column)] = 1;
                 }
             }
+        }
+        if (any && sampleDataArea(picture, moved(move), counts, chosen.data(), only.data()) != DmStatus::Ok) {
+            return DmStatus::SamplingFailed;
         }
     }
     DmDetection detection;
     detection.rows = counts.rows;
-    detection.columns = counts.columns;
-    detection.modules = assembleModuleMatrix(counts.columns, counts.rows, chosen.data());
+    detection.columns = columns;
+    detection.modules = assembleModuleMatrix(columns, counts.rows, chosen.data());
     detection.corners = {roundPoint(area.k0), roundPoint(area.k1), roundPoint(area.k2),
                          roundPoint(area.corner)};
     out = std::move(detection);

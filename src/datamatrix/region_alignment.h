@@ -12,8 +12,9 @@
 
 namespace plexore::datamatrix {
 
-// Samples the data area region by region as above into `out` (as sampleSymbol does). SamplingFailed
-// as sampleDataArea, or when the counts are no symbol size either way round.
+// Samples the data area region by region as above into `out` (as sampleSymbol does): the moved grids
+// sample the border modules alone, and each region is then sampled whole with its move.
+// SamplingFailed as sampleDataArea, or when the counts are no symbol size either way round.
 DmStatus sampleRegionsAligned(ScanImage picture, const DataArea& area, const ModuleCounts& counts,
                               DmDetection& out);
 
