@@ -18,6 +18,8 @@ constexpr double kMiddleSymbol = 12.0;
 // A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
 constexpr std::size_t kLeastTimingRuns = 6;
 constexpr double kLeastEvenShare = 0.8;
+// A turned symbol's two timing sides give module sizes within this factor of each other.
+constexpr double kLeastSquare = 1.6;
 
 struct Component {
     int xMin = 0;
@@ -334,24 +336,48 @@ std::vector<bool> samplesAlong(PictureView picture, const Side& side) {
     return dark;
 }
 
+// The share of dark samples along the side, one every `spacing` pixels, -1 when it leaves the
+// picture.
+double darkShareAlong(PictureView picture, const Side& side, double spacing = 1.0) {
+    const int steps =
+        static_cast<int>(std::ceil(std::hypot(side.to.x - side.from.x, side.to.y - side.from.y) / spacing));
+    int dark = 0;
+    for (int s = 0; s <= steps; ++s) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
+        const int x = static_cast<int>(std::floor(side.from.x + t * (side.to.x - side.from.x)));
+        const int y = static_cast<int>(std::floor(side.from.y + t * (side.to.y - side.from.y)));
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return -1.0;
+        }
+        dark += isDarkPixel(picture, x, y) ? 1 : 0;
+    }
+    return static_cast<double>(dark) / (steps + 1);
+}
+
 struct TurnedSide {
     double dark = 0.0;    // the largest share of dark samples over the insets
     double module = 0.0;  // the module size of the most runs that alternate evenly, 0 none
 };
 
-// One side of the turned outline at insets up to two modules (of a middle-sized symbol) in.
-TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, double module) {
+// One side of the turned outline at insets up to two modules (of a middle-sized symbol) in; the runs
+// only with `timing` (a solid side needs its darkness alone).
+TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, double module, bool timing) {
     TurnedSide look;
     std::size_t bestRuns = 0;
     const double deepest = std::max(1.0, 2.0 * module);
     for (double inset = 0.5; inset <= deepest; inset += std::max(0.5, deepest / 6.0)) {
-        const std::vector<bool> middle = samplesAlong(picture, insetSide(a, b, centre, inset, kSolidEnd));
-        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset, kTimingEnd));
-        if (middle.empty() || dark.empty()) {
+        const double share = darkShareAlong(picture, insetSide(a, b, centre, inset, kSolidEnd));
+        if (share < 0.0) {
             continue;
         }
-        const auto count = std::count(middle.begin(), middle.end(), true);
-        look.dark = std::max(look.dark, static_cast<double>(count) / static_cast<double>(middle.size()));
+        look.dark = std::max(look.dark, share);
+        if (!timing) {
+            continue;
+        }
+        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset, kTimingEnd));
+        if (dark.empty()) {
+            continue;
+        }
         std::vector<int> lengths;
         int run = 1;
         for (std::size_t i = 1; i < dark.size(); ++i) {
@@ -373,12 +399,31 @@ TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, dou
     return look;
 }
 
+// Whether a side can be solid: its line between two corners runs along the outer edge of the bar, so
+// a pixel in it is already mostly dark. Print and texture fail here, before the deeper look.
+bool barAlong(PictureView picture, PointD a, PointD b, PointD centre) {
+    constexpr double kFirstLook = 0.6;
+    constexpr double kFirstLookSpacing = 3.0;
+    for (double inset : {0.5, 1.5}) {
+        if (darkShareAlong(picture, insetSide(a, b, centre, inset, kSolidEnd), kFirstLookSpacing) >=
+            kFirstLook) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A finder turned by more than a few degrees: two adjacent sides of the outline between its corners
 // solid, and the two sides that complete them to a parallelogram alternating evenly (the far corner of
 // the L is a light module, so the outline's fourth corner is not where the symbol's is). The
 // candidate, or one of score 0.
 Candidate turnedFinder(PictureView picture, const Component& box) {
     Candidate made;
+    // Turned, the smallest symbol (ten modules of two pixels) spans at least this box.
+    constexpr int kSmallestTurned = 20;
+    if (box.xMax - box.xMin + 1 < kSmallestTurned || box.yMax - box.yMin + 1 < kSmallestTurned) {
+        return made;
+    }
     std::array<PointD, 4> corners{};
     if (!touchPoints(picture, box, corners)) {
         return made;
@@ -390,30 +435,39 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
         const PointD b = corners[(k + 1) % 4];
         return std::hypot(b.x - a.x, b.y - a.y);
     };
-    std::array<double, 4> solid{};
-    for (int k = 0; k < 4; ++k) {
-        solid[k] = length(k) < kSmallestSide ? 0.0
-                                             : lookAlong(picture, corners[k], corners[(k + 1) % 4], centre,
-                                                         length(k) / kMiddleSymbol)
-                                                   .dark;
-    }
+    // Each side's darkness when first asked for: most regions fail on their first side.
+    std::array<double, 4> solid{-1.0, -1.0, -1.0, -1.0};
+    const auto solidAlong = [&](int k) {
+        if (solid[k] < 0.0) {
+            const PointD a = corners[k];
+            const PointD b = corners[(k + 1) % 4];
+            solid[k] = length(k) < kSmallestSide || !barAlong(picture, a, b, centre)
+                           ? 0.0
+                           : lookAlong(picture, a, b, centre, length(k) / kMiddleSymbol, false).dark;
+        }
+        return solid[k];
+    };
     double bestLook = 0.0;
     Component reach = box;
     for (int k = 0; k < 4; ++k) {
         // The L: from X along one solid side to its corner C, and along the other to Y.
-        const double arms = std::min(solid[k], solid[(k + 1) % 4]);
-        if (arms < kLeastLook) {
+        if (solidAlong(k) < kLeastLook || solidAlong((k + 1) % 4) < kLeastLook) {
             continue;
         }
+        const double arms = std::min(solid[k], solid[(k + 1) % 4]);
         const PointD x = corners[k];
         const PointD c = corners[(k + 1) % 4];
         const PointD y = corners[(k + 2) % 4];
         const PointD far{x.x + y.x - c.x, x.y + y.y - c.y};
         const double shortest = std::min(length(k), length(k + 1));
-        const TurnedSide along = lookAlong(picture, x, far, c, shortest / kMiddleSymbol);
-        const TurnedSide across = lookAlong(picture, y, far, c, shortest / kMiddleSymbol);
+        const TurnedSide along = lookAlong(picture, x, far, c, shortest / kMiddleSymbol, true);
+        const TurnedSide across = lookAlong(picture, y, far, c, shortest / kMiddleSymbol, true);
         const double look = arms - 0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
         if (look <= bestLook || look < kLeastLook || along.module == 0.0 || across.module == 0.0) {
+            continue;
+        }
+        // Modules are square: the two timing sides show the same module size.
+        if (std::max(along.module, across.module) > kLeastSquare * std::min(along.module, across.module)) {
             continue;
         }
         const double module = 0.5 * (along.module + across.module);
