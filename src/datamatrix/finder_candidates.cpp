@@ -18,8 +18,6 @@ constexpr double kMiddleSymbol = 12.0;
 // A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
 constexpr std::size_t kLeastTimingRuns = 6;
 constexpr double kLeastEvenShare = 0.8;
-// A turned symbol's two timing sides give module sizes within this factor of each other.
-constexpr double kLeastSquare = 1.6;
 
 struct Component {
     int xMin = 0;
@@ -464,10 +462,6 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
         const TurnedSide across = lookAlong(picture, y, far, c, shortest / kMiddleSymbol, true);
         const double look = arms - 0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
         if (look <= bestLook || look < kLeastLook || along.module == 0.0 || across.module == 0.0) {
-            continue;
-        }
-        // Modules are square: the two timing sides show the same module size.
-        if (std::max(along.module, across.module) > kLeastSquare * std::min(along.module, across.module)) {
             continue;
         }
         const double module = 0.5 * (along.module + across.module);
