@@ -18,6 +18,8 @@ constexpr double kMiddleSymbol = 12.0;
 // A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
 constexpr std::size_t kLeastTimingRuns = 6;
 constexpr double kLeastEvenShare = 0.8;
+constexpr double kLeastTurnedFill = 0.18;
+constexpr double kMostTurnedFill = 0.75;
 
 struct Component {
     int xMin = 0;
@@ -420,6 +422,13 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
     // Turned, the smallest symbol (ten modules of two pixels) spans at least this box.
     constexpr int kSmallestTurned = 20;
     if (box.xMax - box.xMin + 1 < kSmallestTurned || box.yMax - box.yMin + 1 < kSmallestTurned) {
+        return made;
+    }
+    // A symbol is about half dark and, turned, covers half its box or more: strokes of print fill
+    // less, blots more.
+    const double fill = static_cast<double>(box.pixels) /
+                        (static_cast<double>(box.xMax - box.xMin + 1) * (box.yMax - box.yMin + 1));
+    if (fill < kLeastTurnedFill || fill > kMostTurnedFill) {
         return made;
     }
     std::array<PointD, 4> corners{};
