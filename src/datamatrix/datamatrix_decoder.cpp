@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "datamatrix/dm_finder.h"
+#include "datamatrix/mirrored_detection.h"
+#include "datamatrix/region_alignment.h"
 #include "datamatrix/sampling.h"
 #include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"
@@ -101,6 +103,7 @@ DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOp
         detected_ = true;
         detectedEdges_ = edges;
         detectedCounts_ = counts;
+        detectedArea_ = area;
     }
     return status;
 }
@@ -115,21 +118,57 @@ void DataMatrixDecoder::sampleWithParallelTiming(DmDetection& out) {
     sampleSymbol(image_, area, detectedCounts_, out);
 }
 
+void DataMatrixDecoder::sampleAlignedToRegions(DmDetection& out) {
+    if (detected_) {
+        sampleRegionsAligned(image_, detectedArea_, detectedCounts_, out);
+    }
+}
+
 namespace {
 
-// The decoding stages on a detection, and with the extended reach on the second sampling when the
-// first one's codewords fail.
+// Decodes `detection` in place of the reading's when the reading's codewords failed and it reads;
+// whether it did.
+bool decodeInstead(SymbolCodewordsResult& decoded, DmReading& reading, DmDetection detection,
+                   const DecoderOptions& options) {
+    SymbolCodewordsResult again = decodeSymbolCodewords(detection, options);
+    if (decoded.status == DmCodewordStatus::UnknownSize && again.status != DmCodewordStatus::UnknownSize) {
+        decoded.status = again.status;  // a size only mirrored: its mirrored decoding tells what failed
+    }
+    if (again.status != DmCodewordStatus::Ok) {
+        return false;
+    }
+    reading.detection = std::move(detection);
+    decoded = std::move(again);
+    return true;
+}
+
+// The decoding stages on a detection, and with the extended reach on the other samplings when the
+// first one's codewords fail (taken only then): timing edges parallel to the solid ones, then region
+// by region; all of them mirrored last: the locating stages cannot tell a mirrored symbol from an
+// upright one, only its codewords can.
 void decodeDetection(DmReading& reading, DataMatrixDecoder& decoder, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
     DmDetection second;
+    DmDetection aligned;
     if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
         decoder.sampleWithParallelTiming(second);
+        if (second.rows > 0) {
+            decodeInstead(decoded, reading, second, options);
+        }
     }
-    if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
-        SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
-        if (again.status == DmCodewordStatus::Ok) {
-            reading.detection = std::move(second);
-            decoded = std::move(again);
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        decoder.sampleAlignedToRegions(aligned);
+        if (aligned.rows > 0) {
+            decodeInstead(decoded, reading, aligned, options);
+        }
+    }
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        const DmDetection first = reading.detection;
+        for (const DmDetection* other :
+             {&first, static_cast<const DmDetection*>(&second), static_cast<const DmDetection*>(&aligned)}) {
+            if (other->rows > 0 && decodeInstead(decoded, reading, mirroredDetection(*other), options)) {
+                break;
+            }
         }
     }
     reading.status = toDmStatus(decoded.status);

@@ -8,6 +8,7 @@
 #include "datamatrix/detection.h"
 #include "datamatrix/dm_finder.h"
 #include "datamatrix/dm_status.h"
+#include "datamatrix/sampling.h"
 #include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
@@ -45,6 +46,11 @@ class DataMatrixDecoder {
     // the latest detection was not Ok.
     void sampleWithParallelTiming(DmDetection& out);
 
+    // The symbol of the latest Ok detection sampled region by region with the grid aligned to each
+    // region's borders (see sampleRegionsAligned), extended reach only; taken only when asked, as
+    // above. `out` keeps rows 0 when that sampling fails or the latest detection was not Ok.
+    void sampleAlignedToRegions(DmDetection& out);
+
   private:
     bool clipToPicture(SearchRect& rect, bool scanned) const noexcept;
 
@@ -57,6 +63,7 @@ class DataMatrixDecoder {
     bool detected_ = false;  // the latest detectWith call was Ok: its edges and counts follow
     TimingEdges detectedEdges_;
     ModuleCounts detectedCounts_;
+    DataArea detectedArea_;
 };
 
 // The outcome of one whole recognition.

@@ -335,7 +335,10 @@ DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edge
     if (counts.rows > kMaxModules || counts.rows == 0) {
         return DmStatus::NotASymbolSize;
     }
-    if (findSymbolSize(counts.columns, counts.rows, options.extendedReach) == nullptr) {
+    // A mirrored rectangle locates with its rows and columns swapped (see mirroredDetection): with the
+    // extended reach a size that way round counts too, for the mirrored decoding.
+    if (findSymbolSize(counts.columns, counts.rows, options.extendedReach) == nullptr &&
+        (!options.extendedReach || findSymbolSize(counts.rows, counts.columns, true) == nullptr)) {
         return DmStatus::NotASymbolSize;
     }
     out = counts;

@@ -34,6 +34,13 @@ struct Candidate {
     // The box bounds the symbol (the detector parted it from neighbours): its window adds only a
     // quiet zone, no margin for what the detector may not have seen.
     bool bounded = false;
+    // Whether the box is the outline of the symbol's own dark area, as the detector traced it: the
+    // picture around the symbol then needs a margin of a few modules only (a wider one takes in the
+    // clutter beside it).
+    bool outlined = false;
+    // Whether its attempts include a sharpened picture (see Binarisation::SharpenedOtsu): the
+    // detector's symbology reads blurred modules from it.
+    bool sharpenedToo = false;
     double score = 0.0;  // higher is likelier a symbol
 };
 

@@ -285,7 +285,7 @@ SampleStatus sampleCell(ModuleGrid& grid, const PictureView& picture, WeightTabl
 // One row of cells: all discs planned first, then walked in column order; a failure in planning
 // ends the row after the cells before it are walked, so exactly those cells keep their values.
 SampleStatus sampleRow(ModuleGrid& grid, const PictureView& picture, WeightTable& weights,
-                       const CornerRows& corners, CellPlan* plans, int r) {
+                       const CornerRows& corners, CellPlan* plans, int r, const std::uint8_t* only) {
     int planned = 0;
     SampleStatus planStatus = SampleStatus::Sampled;
     while (planned < grid.cols &&
@@ -293,6 +293,9 @@ SampleStatus sampleRow(ModuleGrid& grid, const PictureView& picture, WeightTable
         ++planned;
     }
     for (int c = 0; c < planned; ++c) {
+        if (only != nullptr && only[r * grid.cols + c] == 0) {
+            continue;
+        }
         const SampleStatus status = sampleCell(grid, picture, weights, plans[c], r, c);
         if (status != SampleStatus::Sampled) {
             return status;
@@ -378,7 +381,7 @@ void ModuleGrid::destroyGrid() noexcept {
     rows = 0;
 }
 
-SampleStatus ModuleGrid::sampleGrid(PictureView picture) noexcept {
+SampleStatus ModuleGrid::sampleGrid(PictureView picture, const std::uint8_t* only) noexcept {
     if (picture.format != 1 || picture.data == nullptr || picture.width < 1 || picture.height < 1 ||
         picture.stride < picture.width || lines.empty() || values.empty()) {
         return SampleStatus::NotOneBytePerPixel;
@@ -393,7 +396,7 @@ SampleStatus ModuleGrid::sampleGrid(PictureView picture) noexcept {
         plans.resize(static_cast<std::size_t>(cols));
         for (int r = 0; r < rows; ++r) {
             corners.prepare(*this, r);
-            const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.data(), r);
+            const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.data(), r, only);
             if (status != SampleStatus::Sampled) {
                 return status;
             }

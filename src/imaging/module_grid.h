@@ -69,9 +69,10 @@ struct ModuleGrid {
     const Line2D& columnNearSide(int c) const noexcept { return c == 0 ? sides[3] : lines[c - 1]; }
     const Line2D& columnFarSide(int c) const noexcept { return c == cols - 1 ? sides[1] : lines[c]; }
 
-    // Fills `values` from the picture. Cells before a failing one keep their values. The working
-    // tables stay with the grid, so that sampling it again allocates nothing new.
-    SampleStatus sampleGrid(PictureView picture) noexcept;
+    // Fills `values` from the picture. Cells before a failing one keep their values. With `only`
+    // (cols * rows entries, row-major as `values`), the cells whose entry is 0 are left as they are.
+    // The working tables stay with the grid, so that sampling it again allocates nothing new.
+    SampleStatus sampleGrid(PictureView picture, const std::uint8_t* only = nullptr) noexcept;
 
     // bits[r * cols + c] = 1 when the value is strictly greater than `threshold`, else 0.
     void gridToBits(double threshold, std::uint8_t* bits) const noexcept;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/sharpen.h"
 #include "imaging/turned_picture.h"
 #include "reader/opencv_adapter.h"
 
@@ -92,6 +93,40 @@ cv::Mat otsuBinary(const cv::Mat& picture) {
     return binary;
 }
 
+// Twice the difference from the block's mean added: the strength that separated blurred modules of
+// half a module's blur best, without turning flat grounds into noise.
+constexpr int kSharpening = 2;
+
+cv::Mat sharpenedPicture(const cv::Mat& picture, int block) {
+    cv::Mat sharpened(picture.size(), CV_8UC1);
+    const PictureView from{picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]),
+                           picture.rows};
+    const MutablePictureView to{sharpened.data, sharpened.cols, static_cast<std::int32_t>(sharpened.step[0]),
+                                sharpened.rows};
+    sharpenPicture(from, to, std::max(3, block), kSharpening);
+    return sharpened;
+}
+
+// The Otsu threshold of the attempt's histogram part of the (resized) window; the window's own where
+// that part is empty or of one grey level.
+double histogramThreshold(const cv::Mat& window, const Attempt& attempt) {
+    const double resize = attempt.resize;
+    const cv::Rect part = cv::Rect(static_cast<int>(std::floor(attempt.histogramX * resize)),
+                                   static_cast<int>(std::floor(attempt.histogramY * resize)),
+                                   static_cast<int>(std::ceil(attempt.histogramWidth * resize)),
+                                   static_cast<int>(std::ceil(attempt.histogramHeight * resize))) &
+                          cv::Rect(0, 0, window.cols, window.rows);
+    const cv::Mat pixels = part.area() > 0 ? window(part) : window;
+    double darkest = 0.0;
+    double lightest = 0.0;
+    cv::minMaxLoc(pixels, &darkest, &lightest);
+    cv::Mat unused;
+    return darkest == lightest
+               ? cv::threshold(window, unused, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU)
+               : cv::threshold(pixels.clone(), unused, 0.0, kBinaryMaximum,
+                               cv::THRESH_BINARY | cv::THRESH_OTSU);
+}
+
 }  // namespace
 
 cv::Mat invertedGrey(const cv::Mat& grey) {
@@ -165,6 +200,9 @@ cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt) {
         case Binarisation::Otsu:
             binary = otsuBinary(picture);
             break;
+        case Binarisation::SharpenedOtsu:
+            binary = otsuBinary(sharpenedPicture(picture, attempt.block));
+            break;
         case Binarisation::AdaptiveMean:
             cv::adaptiveThreshold(
                 picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
@@ -185,6 +223,11 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     const cv::Mat upscaled = upscaledPicture(
         paddedPicture(oriented, attempt.pad, attempt.groundPad ? lightLevel(oriented) : kLight),
         attempt.scale, attempt.upscaling);
+    if (attempt.binarisation == Binarisation::Otsu && attempt.histogramWidth > 0) {
+        cv::Mat binary;
+        thresholdBinary(upscaled, binary, histogramThreshold(polarised, attempt));
+        return binary;
+    }
     return binarisedPicture(upscaled, attempt);
 }
 

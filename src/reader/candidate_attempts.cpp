@@ -33,11 +33,14 @@ constexpr double kLongestWindow = 2000.0;
 // enough to follow uneven light.
 constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
+// Around an outlined box: room for blur and for a module the detection picture lost at the edge.
+constexpr double kOutlineModules = 2.0;
 constexpr double kSharpModule = 7.0;
 // Run-width symbols of larger modules than this are also read at kUpscaledModule.
 constexpr double kLeastBlurredModule = 6.0;
 // Below this angle (degrees) a candidate is read as it stands: the decoders follow small angles.
 constexpr double kSmallestAngle = 6.0;
+constexpr double kSharpenModules = 2.0;
 
 PictureView viewOf(const cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
@@ -178,8 +181,10 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     if (candidate.halfWidth > 0.0) {
         // The box and a margin for its quiet zone and what the detector did not see of it.
         const double margin =
-            (candidate.bounded ? 0.0 : 0.35 * std::max(candidate.halfWidth, candidate.halfHeight)) +
-            3.0 * candidate.moduleSize;
+            candidate.outlined
+                ? kOutlineModules * candidate.moduleSize + 2.0
+                : (candidate.bounded ? 0.0 : 0.35 * std::max(candidate.halfWidth, candidate.halfHeight)) +
+                      3.0 * candidate.moduleSize;
         const cv::Rect wanted(
             static_cast<int>(std::floor(candidate.centre.x - candidate.halfWidth - margin)),
             static_cast<int>(std::floor(candidate.centre.y - candidate.halfHeight - margin)),
@@ -256,6 +261,27 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     if (needsWideBlock(candidate)) {
         attempts.insert(attempts.begin(), binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize,
                                                     2.0 * candidate.widestElement));
+    }
+    if (candidate.sharpenedToo) {
+        // Blur spreads each module over its neighbours: a block of two modules holds both colours
+        // wherever one module lies between two of the other.
+        Attempt sharpened = base;
+        sharpened.binarisation = Binarisation::SharpenedOtsu;
+        sharpened.block = std::max(
+            3, static_cast<int>(std::lround(kSharpenModules * candidate.moduleSize * base.resize)) | 1);
+        attempts.push_back(sharpened);
+    }
+    if (candidate.outlined && base.windowWidth > 0) {
+        // The symbol's own grey levels choose the threshold, not those of the ground around it.
+        Attempt own = base;
+        own.binarisation = Binarisation::Otsu;
+        own.histogramX =
+            static_cast<int>(std::lround(candidate.centre.x - candidate.halfWidth)) - base.windowX;
+        own.histogramY =
+            static_cast<int>(std::lround(candidate.centre.y - candidate.halfHeight)) - base.windowY;
+        own.histogramWidth = static_cast<int>(std::lround(2.0 * candidate.halfWidth));
+        own.histogramHeight = static_cast<int>(std::lround(2.0 * candidate.halfHeight));
+        attempts.push_back(own);
     }
     return attempts;
 }

@@ -14,6 +14,7 @@ enum class Binarisation : std::uint8_t {
     GlobalThreshold,  // grey above `threshold` is light
     Otsu,             // one threshold chosen from the picture's histogram
     AdaptiveMean,     // each pixel against the mean of a block about 1/8 of the picture, minus a small offset
+    SharpenedOtsu,    // Otsu after each pixel is moved away from its block's mean (`block`): blurred modules
 };
 
 // How an attempt upscales its picture.
@@ -74,6 +75,14 @@ struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     // The border takes the picture's light level (the grey nine pixels in ten are darker than or
     // equal to) instead of white: a block threshold then sees no edge where a grey ground ends.
     bool groundPad = false;
+    // Otsu only: the part of the window (in its own pixels, before any resize; width 0: all of it)
+    // whose grey levels choose the threshold, which then applies to the whole picture. A symbol's own
+    // pixels choose it where the ground around its quiet zone is lighter than the symbol's light
+    // modules (a grey label on white paper) and the window's histogram would split the two lights.
+    int histogramX = 0;
+    int histogramY = 0;
+    int histogramWidth = 0;
+    int histogramHeight = 0;
 
     // Turn and mirror together (0..7): attempts of one orientation share their evidence.
     int orientation() const { return quarterTurns + (mirrored ? 4 : 0); }

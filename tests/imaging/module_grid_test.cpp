@@ -77,6 +77,20 @@ TEST(ModuleGridTest, EvenlySplitDiscIsCloseToHalf) {
     EXPECT_NEAR(bottomDark + bottomAndCentreDark, 1.0, 1e-12);
 }
 
+TEST(ModuleGridTest, SamplesOnlyTheCellsAskedFor) {
+    // A dark picture under a 3 x 2 grid: the cells asked for turn dark, the others keep their values.
+    AsciiPicture picture(31, 21, 0);
+    ModuleGrid grid = axisGrid({0, 10, 20, 30}, {0, 10, 20});
+    const std::uint8_t only[] = {1, 0, 1, 0, 0, 1};
+    for (double& value : grid.values) {
+        value = -1.0;
+    }
+    ASSERT_EQ(grid.sampleGrid(picture.image(), only), SampleStatus::Sampled);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(grid.values[k], only[k] != 0 ? 1.0 : -1.0) << k;
+    }
+}
+
 // Value of `cell` in a grid over a light 20 x 20 picture with one dark pixel at (x, y).
 double valueWithDarkPixel(const std::vector<double>& xs, int cell, int x, int y) {
     AsciiPicture picture(20, 20);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -159,6 +160,118 @@ TEST(CandidateStage, ReadsADataMatrixBesideALargerSymbolOfAnotherKind) {
             EXPECT_EQ(textOf(recognize(picture, rowOf(SymbologyMode::DataMatrix), plan)),
                       contents.at("datamatrix/dm-16x16-a-clean.png"))
                 << larger << " gap " << gap;
+        }
+    }
+}
+
+// The picture turned by `degrees` about its centre on a canvas large enough for it, the corners
+// filled with its light ground.
+cv::Mat turnedBy(const cv::Mat& picture, double degrees) {
+    const int side = static_cast<int>(std::ceil(std::hypot(picture.cols, picture.rows))) + 4;
+    cv::Mat matrix = cv::getRotationMatrix2D({picture.cols / 2.0F, picture.rows / 2.0F}, degrees, 1.0);
+    matrix.at<double>(0, 2) += (side - picture.cols) / 2.0;
+    matrix.at<double>(1, 2) += (side - picture.rows) / 2.0;
+    cv::Mat turned;
+    cv::warpAffine(picture, turned, matrix, {side, side}, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(255));
+    return turned;
+}
+
+// Dark blots and strokes of print over the picture, seeded, outside `keep`.
+void addClutter(cv::Mat& picture, const cv::Rect& keep, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> x(0, picture.cols - 1);
+    std::uniform_int_distribution<int> y(0, picture.rows - 1);
+    std::uniform_int_distribution<int> size(6, 60);
+    for (int k = 0; k < 160; ++k) {
+        const cv::Rect blot(x(random), y(random), size(random), size(random) / 3 + 2);
+        if ((blot & keep).area() == 0) {
+            cv::rectangle(picture, blot, cv::Scalar::all(40 + k % 50), cv::FILLED);
+        }
+    }
+}
+
+// A Data Matrix at any angle in a picture full of dark print (some of it a few modules from the
+// symbol) is found as a candidate and read in a window that leaves the print out.
+TEST(CandidateStage, ReadsATurnedDataMatrixAmongPrint) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::map<std::string, std::string> contents = corpusContents();
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> angle(0.0, 360.0);
+    for (const char* file : {"datamatrix/dm-16x16-a-clean.png", "datamatrix/dm-24x24-b-clean.png",
+                             "datamatrix/dm-12x26-b-clean.png"}) {
+        const cv::Mat upright = loadColourImage((kCorpus + "/" + file).c_str());
+        ASSERT_FALSE(upright.empty()) << file;
+        for (int k = 0; k < 6; ++k) {
+            const double degrees = angle(random);
+            const cv::Mat turned = turnedBy(upright, degrees);
+            cv::Mat picture = ground({1280, 960}, random());
+            const cv::Rect at(static_cast<int>(random() % (picture.cols - turned.cols)),
+                              static_cast<int>(random() % (picture.rows - turned.rows)), turned.cols,
+                              turned.rows);
+            turned.copyTo(picture(at));
+            // The print comes within a few modules of the symbol's corners.
+            const int inset = turned.cols / 6;
+            addClutter(picture, {at.x + inset, at.y + inset, at.width - 2 * inset, at.height - 2 * inset},
+                       random());
+            const Recognition read = recognize(picture, rowOf(SymbologyMode::DataMatrix), candidatesOnly());
+            EXPECT_EQ(textOf(read), contents.at(file)) << file << " turned " << degrees;
+        }
+    }
+}
+
+// Blur of nearly half a module joins a light module between two dark ones into one grey run, which
+// no threshold separates; the sharpened attempt of a Data Matrix candidate reads it.
+TEST(CandidateStage, ReadsABlurredDataMatrix) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::map<std::string, std::string> contents = corpusContents();
+    const std::map<std::string, double> modules = {{"datamatrix/dm-16x16-a-clean.png", 6.0},
+                                                   {"datamatrix/dm-24x24-b-clean.png", 6.0},
+                                                   {"datamatrix/dm-12x26-b-clean.png", 6.0}};
+    std::mt19937 random(43);
+    std::uniform_real_distribution<double> share(0.35, 0.45);
+    for (const auto& [file, module] : modules) {
+        const cv::Mat upright = loadColourImage((kCorpus + "/" + file).c_str());
+        ASSERT_FALSE(upright.empty()) << file;
+        for (int k = 0; k < 3; ++k) {
+            cv::Mat picture = ground({900, 700}, random());
+            const cv::Rect at(static_cast<int>(random() % (picture.cols - upright.cols)),
+                              static_cast<int>(random() % (picture.rows - upright.rows)), upright.cols,
+                              upright.rows);
+            upright.copyTo(picture(at));
+            const double sigma = share(random) * module;
+            cv::GaussianBlur(picture, picture, {0, 0}, sigma);
+            const Recognition read = recognize(picture, rowOf(SymbologyMode::DataMatrix), candidatesOnly());
+            EXPECT_EQ(textOf(read), contents.at(file)) << file << " blurred by " << sigma;
+        }
+    }
+}
+
+// Symbols printed in low contrast with a quiet zone of two modules, on paper whiter than their light
+// modules: next to the white a local threshold turns the quiet zone dark around the symbol, and the
+// window's histogram splits the two lights. The symbol's own grey levels choose the threshold that
+// reads them.
+TEST(CandidateStage, ReadsALowContrastDataMatrixOnWhiterPaper) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::map<std::string, std::string> contents = corpusContents();
+    std::mt19937 random(57);
+    for (const char* file : {"datamatrix/dm-88x88-b-lowc80.png", "datamatrix/dm-44x44-b-lowc128.png",
+                             "datamatrix/dm-80x80-b-lowc128.png"}) {
+        const cv::Mat label = loadColourImage((kCorpus + "/" + file).c_str());
+        ASSERT_FALSE(label.empty()) << file;
+        for (int k = 0; k < 3; ++k) {
+            cv::Mat picture(label.rows + 400, label.cols + 400, CV_8UC3, cv::Scalar::all(235 + k * 10));
+            const cv::Rect at(static_cast<int>(50 + random() % 300), static_cast<int>(50 + random() % 300),
+                              label.cols, label.rows);
+            label.copyTo(picture(at));
+            const Recognition read = recognize(picture, rowOf(SymbologyMode::DataMatrix), candidatesOnly());
+            EXPECT_EQ(textOf(read), contents.at(file)) << file << " paper " << 235 + k * 10;
         }
     }
 }
