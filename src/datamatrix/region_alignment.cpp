@@ -111,10 +111,14 @@ DmStatus sampleRegionsAligned(ScanImage picture, const DataArea& area, const Mod
                 borderModule(row % layout.height, column % layout.width, layout) >= 0 ? 1 : 0;
         }
     }
-    constexpr double kSteps[] = {0.0, -0.25, 0.25, -0.5, 0.5};
+    // Steps 0, 1, 2, 3, 4: 0, -1/4, +1/4, -1/2, +1/2 of a module.
     constexpr int kStepCount = 5;
+    const auto step = [](int index) {
+        const int quarters = (index + 1) / 2;  // 0, 1, 1, 2, 2
+        return (index % 2 == 1 ? -0.25 : 0.25) * static_cast<double>(quarters);
+    };
     const auto moved = [&](int move) {
-        return movedBy(area, kSteps[move % kStepCount] * module, kSteps[move / kStepCount] * module);
+        return movedBy(area, step(move % kStepCount) * module, step(move / kStepCount) * module);
     };
     std::vector<std::uint8_t> cells(cellCount, 0);
     for (int move = 1; move < kStepCount * kStepCount; ++move) {

@@ -519,8 +519,12 @@ class MultiReader {
                 // The symbols read at the fine cells are painted over by now.
                 cells = pooled(painted_ != paintedBefore ? darkCellsOf(working_, fine) : cells, factor);
             }
-            const std::vector<cv::Rect> areas =
-                pass == 0 ? std::move(fineAreas) : inkAreas(cells, working_.size());
+            std::vector<cv::Rect> areas;
+            if (pass == 0) {
+                areas.swap(fineAreas);
+            } else {
+                areas = inkAreas(cells, working_.size());
+            }
             for (const cv::Rect& area : areas) {
                 if (full()) {
                     return;
