@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace plexore::datamatrix {
@@ -129,6 +130,17 @@ double darkShare(PictureView picture, int x0, int y0, int x1, int y1) {
         return 0.0;
     }
     int dark = 0;
+    if (x0 == x1 || y0 == y1) {
+        // Along a row or a column each step moves one pixel: no division per sample.
+        const int dx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
+        const int dy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(dy) * picture.stride + dx;
+        const std::uint8_t* pixel = picture.data + static_cast<std::ptrdiff_t>(y0) * picture.stride + x0;
+        for (int s = 0; s <= steps; ++s, pixel += step) {
+            dark += *pixel < 128 ? 1 : 0;
+        }
+        return static_cast<double>(dark) / (steps + 1);
+    }
     for (int s = 0; s <= steps; ++s) {
         const int x = x0 + (x1 - x0) * s / steps;
         const int y = y0 + (y1 - y0) * s / steps;
@@ -276,13 +288,17 @@ double timingModule(PictureView picture, const Component& box, int side, double 
 // False when an edge holds no dark pixel.
 bool touchPoints(PictureView picture, const Component& box, std::array<PointD, 4>& corners) {
     const auto middleOfDark = [&](int x0, int y0, int dx, int dy, int steps, PointD& out) {
-        int first = -1;
-        int last = -1;
-        for (int s = 0; s <= steps; ++s) {
-            if (isDarkPixel(picture, x0 + s * dx, y0 + s * dy)) {
-                first = first < 0 ? s : first;
-                last = s;
-            }
+        // The first dark pixel from the start, the last from the end.
+        int first = 0;
+        while (first <= steps && !isDarkPixel(picture, x0 + first * dx, y0 + first * dy)) {
+            ++first;
+        }
+        if (first > steps) {
+            first = -1;
+        }
+        int last = steps;
+        while (last >= 0 && !isDarkPixel(picture, x0 + last * dx, y0 + last * dy)) {
+            --last;
         }
         const double middle = 0.5 * (first + last);
         out = {x0 + middle * dx + 0.5, y0 + middle * dy + 0.5};
@@ -319,21 +335,31 @@ Side insetSide(PointD a, PointD b, PointD centre, double inset, double end) {
 constexpr double kSolidEnd = 0.08;
 constexpr double kTimingEnd = 0.02;
 
-// Dark (true) or light along the side, one sample per pixel; empty when it leaves the picture.
-std::vector<bool> samplesAlong(PictureView picture, const Side& side) {
+// The runs of dark and light along the side, one sample per pixel, into `lengths` (the last run,
+// cut by the side's end, left out); the number of samples, 0 when the side leaves the picture.
+std::size_t runsAlong(PictureView picture, const Side& side, std::vector<int>& lengths) {
+    lengths.clear();
     const int steps =
         static_cast<int>(std::ceil(std::hypot(side.to.x - side.from.x, side.to.y - side.from.y)));
-    std::vector<bool> dark;
+    bool previous = false;
+    int run = 0;
     for (int s = 0; s <= steps; ++s) {
         const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
         const int x = static_cast<int>(std::floor(side.from.x + t * (side.to.x - side.from.x)));
         const int y = static_cast<int>(std::floor(side.from.y + t * (side.to.y - side.from.y)));
         if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
-            return {};
+            lengths.clear();
+            return 0;
         }
-        dark.push_back(isDarkPixel(picture, x, y));
+        const bool dark = isDarkPixel(picture, x, y);
+        if (s > 0 && dark != previous) {
+            lengths.push_back(run);
+            run = 0;
+        }
+        previous = dark;
+        ++run;
     }
-    return dark;
+    return static_cast<std::size_t>(steps) + 1;
 }
 
 // The share of dark samples along the side, one every `spacing` pixels, -1 when it leaves the
@@ -364,6 +390,7 @@ struct TurnedSide {
 TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, double module, bool timing) {
     TurnedSide look;
     std::size_t bestRuns = 0;
+    std::vector<int> lengths;  // reused by every inset
     const double deepest = std::max(1.0, 2.0 * module);
     for (double inset = 0.5; inset <= deepest; inset += std::max(0.5, deepest / 6.0)) {
         const double share = darkShareAlong(picture, insetSide(a, b, centre, inset, kSolidEnd));
@@ -374,18 +401,9 @@ TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, dou
         if (!timing) {
             continue;
         }
-        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset, kTimingEnd));
-        if (dark.empty()) {
+        const std::size_t samples = runsAlong(picture, insetSide(a, b, centre, inset, kTimingEnd), lengths);
+        if (samples == 0) {
             continue;
-        }
-        std::vector<int> lengths;
-        int run = 1;
-        for (std::size_t i = 1; i < dark.size(); ++i) {
-            if (dark[i] != dark[i - 1]) {
-                lengths.push_back(run);
-                run = 0;
-            }
-            ++run;
         }
         if (lengths.size() < kLeastTimingRuns + 1) {
             continue;
@@ -393,7 +411,7 @@ TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, dou
         lengths.erase(lengths.begin());  // cut by the end of the samples
         if (alternatesEvenly(lengths) && lengths.size() > bestRuns) {
             bestRuns = lengths.size();
-            look.module = static_cast<double>(dark.size()) / static_cast<double>(lengths.size() + 1);
+            look.module = static_cast<double>(samples) / static_cast<double>(lengths.size() + 1);
         }
     }
     return look;
@@ -462,12 +480,19 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
             continue;
         }
         const double arms = std::min(solid[k], solid[(k + 1) % 4]);
+        // The look is at most the arms' darkness: an L no better than the best one so far is left.
+        if (arms <= bestLook) {
+            continue;
+        }
         const PointD x = corners[k];
         const PointD c = corners[(k + 1) % 4];
         const PointD y = corners[(k + 2) % 4];
         const PointD far{x.x + y.x - c.x, x.y + y.y - c.y};
         const double shortest = std::min(length(k), length(k + 1));
         const TurnedSide along = lookAlong(picture, x, far, c, shortest / kMiddleSymbol, true);
+        if (along.module == 0.0) {
+            continue;  // both broken sides must alternate
+        }
         const TurnedSide across = lookAlong(picture, y, far, c, shortest / kMiddleSymbol, true);
         const double look = arms - 0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
         if (look <= bestLook || look < kLeastLook || along.module == 0.0 || across.module == 0.0) {
