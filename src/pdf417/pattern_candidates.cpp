@@ -56,7 +56,8 @@ void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& f
     for (std::size_t i = runs.firstDark != light ? 0 : 1; i < count; i += 2) {
         // Both patterns open with a wide bar and two narrow runs, read either way.
         // The two tests joined without a branch between them: in a texture each is a coin toss.
-        if (i + 8 <= count && ((lengths[i] >= 4 * lengths[i + 1]) & (lengths[i] >= 4 * lengths[i + 2]))) {
+        if (i + 8 <= count && ((static_cast<int>(lengths[i] >= 4 * lengths[i + 1]) &
+                                static_cast<int>(lengths[i] >= 4 * lengths[i + 2])) != 0)) {
             double module = matchModule(&lengths[i], kStartModules);
             const bool stop = module <= 0.0;
             module = module > 0.0 ? module : matchModule(&lengths[i], kStopModules);
@@ -64,7 +65,8 @@ void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& f
                 forward.push_back({static_cast<double>(runs.starts[i]), line, module, stop});
             }
         }
-        if (i >= 7 && ((lengths[i] >= 4 * lengths[i - 1]) & (lengths[i] >= 4 * lengths[i - 2]))) {
+        if (i >= 7 && ((static_cast<int>(lengths[i] >= 4 * lengths[i - 1]) &
+                        static_cast<int>(lengths[i] >= 4 * lengths[i - 2])) != 0)) {
             std::array<int, 8> reversed{};
             for (std::size_t k = 0; k < reversed.size(); ++k) {
                 reversed[k] = lengths[i - k];
