@@ -15,10 +15,10 @@ a camera would (the camera simulation's effects), or pasted on one of the frames
 
 A cross-check shares the run: symbols of ours (every size of the trust set, runes included) drawn
 the same way may give only their own symbology, their own data and their own variant (a rune is no
-compact symbol) through every interface.
+compact symbol, a rectangular extension no square) through every interface.
 
-Every picture is read in-process (read_barcodes over all three symbologies, read_barcode of each)
-and, with --plexore, through the console: the classic line `plexore -a|-d|-p PICTURE` and `plexore
+Every picture is read in-process (read_barcodes over all three symbologies, read_barcode of each,
+with and without the extended recognition) and, with --plexore, through the console: the classic line `plexore -a|-d|-p PICTURE` and `plexore
 --json` with and without a mode switch. Prints a table of sources and interfaces, every text found
 with the picture's recipe, and a closing "N passed, N failed" line. Exit status 1 on a failure, or
 when an interface read none of the symbols of ours (then it reads nothing and its silence proves
@@ -63,12 +63,63 @@ def _frame_source(frames):
     return frame
 
 
+def _drawn(negatives, rng):
+    """A drawing of a random negative source at a random module size: (float picture, words)."""
+    for _ in range(5):
+        try:
+            drawing = negatives[int(rng.integers(len(negatives)))](rng)
+            break
+        except ZintError:
+            continue
+    else:
+        raise ZintError("zint refused five contents")
+    picture, _, _, words = scaled(drawing, rng)
+    return picture, f"{drawing.described} at {words}"
+
+
+def _side_by_side(negatives):
+    def side_by_side(rng):
+        parts = [_drawn(negatives, rng) for _ in range(int(rng.integers(2, 4)))]
+        picture = fx.side_by_side([p for p, _ in parts], rng)
+        if max(picture.shape) > 2 * LONGEST:
+            factor = 2 * LONGEST / max(picture.shape)
+            picture = cv2.resize(picture, None, fx=factor, fy=factor, interpolation=cv2.INTER_AREA)
+        return sources.Drawing(picture.astype(np.float32), 1.0, " beside ".join(w for _, w in parts),
+                               scalable=False)
+
+    return side_by_side
+
+
+def _scene(negatives, frames):
+    """A large picture made of a frame, scaled up to 1280x960 or 1920x1080, with some negatives
+    pasted on it: the candidate detectors' widest hunting ground."""
+
+    def scene(rng):
+        width, height = ((1280, 960), (1920, 1080))[int(rng.integers(2))]
+        k = int(rng.integers(len(frames)))
+        picture = cv2.resize(frames[k].astype(np.float32), (width, height), interpolation=cv2.INTER_LINEAR)
+        words = [f"frame {k} at {width}x{height}"]
+        for _ in range(int(rng.integers(2, 6))):
+            part, described = _drawn(negatives, rng)
+            picture = fx.pasted_on(picture, part, rng)
+            words.append(described)
+        return sources.Drawing(picture, 1.0, ", with ".join(words), scalable=False)
+
+    return scene
+
+
 def source_list(frames):
     """(group, name, rng -> Drawing) of every source, in the order picture numbers take them."""
     listed = [("other", o.name, sources.other_symbol(o)) for o in sources.OTHERS]
     listed += [("texture", f.__name__.replace("_", " "), f) for f in sources.TEXTURES]
+    table = sources.codeword_table()
+    if table:
+        listed.append(("texture", "codeword rows", sources.codeword_rows(table)))
+    negatives = [source for _, _, source in listed]
+    listed.append(("mixed", "side by side", _side_by_side(negatives)))
     if frames:
         listed.append(("frame", "frame", _frame_source(frames)))
+        listed.append(("mixed", "scene", _scene(negatives, frames)))
     for symbology in SYMBOLOGIES:
         kinds = [k for k in KINDS if k.symbology == symbology and not k.rune and k.label not in ("full L24",)]
         listed.append(("ours", symbology, sources.our_symbol(kinds)))
@@ -81,7 +132,7 @@ def scaled(drawing, rng):
     margin of paper: (float picture, module px, paper level, words)."""
     picture = drawing.picture
     module = float(rng.uniform(1.5, 7.0))
-    factor = min(module / drawing.unit, LONGEST / max(picture.shape))
+    factor = min(module / drawing.unit, LONGEST / max(picture.shape)) if drawing.scalable else 1.0
     module = factor * drawing.unit
     height, width = max(1, int(round(picture.shape[0] * factor))), max(1, int(round(picture.shape[1] * factor)))
     if factor > 1:
@@ -93,7 +144,8 @@ def scaled(drawing, rng):
         picture = cv2.resize(picture, (width, height), interpolation=cv2.INTER_AREA)
     dark, light = float(rng.uniform(0, 70)), float(rng.uniform(180, 255))
     picture = dark + (light - dark) * picture / 255.0
-    picture = fx.on_canvas(picture, rng, margin=0.2, background=light)
+    if drawing.scalable:
+        picture = fx.on_canvas(picture, rng, margin=0.2, background=light)
     return picture, module, light, f"{module:.1f} px/module, ink {dark:.0f} paper {light:.0f}"
 
 
@@ -159,7 +211,7 @@ def picture(seed, index, listed, frames):
     image, module, light, words = scaled(drawing, rng)
     image, turns = placed(image, light, rng)
     effects = [e for e in EFFECTS if frames or e != "on a frame"]
-    if group == "frame":
+    if group == "frame" or name == "scene":
         effects = [e for e in effects if e != "on a frame"]
     chosen = [effects[int(rng.integers(len(effects)))]]
     if rng.random() < 0.3:
@@ -194,6 +246,10 @@ def read_in_process(image):
         result = module.read_barcode(image, symbology)
         if result is not None:
             found.append((f"read_barcode {symbology}", symbology, bytes(result.bytes), result.variant))
+        # The classic attempts alone: what they give stands before anything else runs.
+        result = module.read_barcode(image, symbology, extended=False)
+        if result is not None:
+            found.append((f"classic {symbology}", symbology, bytes(result.bytes), result.variant))
     return found
 
 
@@ -230,12 +286,13 @@ def read_json(paths):
 
 def wrong(drawing, symbology, data, variant):
     """Whether a reading is not what the picture holds: for a picture without a symbol of ours any
-    reading; for one of ours another symbology, other data or another variant (a rune or not)."""
+    reading; for one of ours another symbology, other data or another variant (a rune read as a
+    compact symbol, a rectangular extension as a square ...)."""
     if drawing.symbology is None:
         return True
     if symbology != drawing.symbology or not same_data(symbology, data, drawing.truth):
         return True
-    return variant is not None and (variant == "aztec-rune") != drawing.rune
+    return variant is not None and variant != drawing.variant
 
 
 def score(task):
@@ -320,7 +377,7 @@ def main():
                               initargs=(args.python, args.plexore, args.frames)) as pool:
         rows = sorted((r for rs in pool.imap_unordered(score, tasks) for r in rs), key=lambda r: r["index"])
     elapsed = time.monotonic() - started
-    interfaces = ["read_barcodes", "read_barcode"] + (["console", "--json"] if args.plexore else [])
+    interfaces = ["read_barcodes", "read_barcode", "classic"] + (["console", "--json"] if args.plexore else [])
     print(f"negative set: {len(rows)} pictures, seed {args.seed}, {elapsed:.0f} s on {args.jobs} processes, "
           f"read through {', '.join(interfaces)}\n")
     print_table(rows, interfaces)

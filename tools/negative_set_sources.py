@@ -5,6 +5,7 @@ Every source is a function rng -> Drawing: a float grey picture (0 dark .. 255 l
 pixels per module, the words that describe it, and for a symbol of ours its symbology and data.
 """
 
+import os
 import subprocess
 from dataclasses import dataclass
 
@@ -21,7 +22,8 @@ class Drawing:
     described: str
     symbology: str = None  # ours: the symbology it holds
     truth: bytes = None  # ours: its data
-    rune: bool = False
+    variant: str = None  # ours: the variant it is (aztec-rune, datamatrix-dmre, pdf417-compact ...)
+    scalable: bool = True  # False: drawn at the size it is read (a scene)
 
 
 # ---- other symbologies, drawn by zint ----------------------------------------------------------
@@ -142,14 +144,30 @@ def other_symbol(other):
 
 # ---- symbols of ours: the cross-check ------------------------------------------------------------
 
+RECTANGULAR = {(8, 18), (8, 32), (12, 26), (12, 36), (16, 36), (16, 48)}
+
+
+def variant_of(kind, grid):
+    """The variant a reader must report for a symbol of `kind` (the library's names)."""
+    if kind.symbology == AZTEC:
+        return "aztec-rune" if kind.rune else "aztec-compact" if kind.label.startswith("compact") \
+            else "aztec-full-range"
+    if kind.symbology == PDF417:
+        return "pdf417-compact" if kind.compact else "pdf417"
+    shape = grid.shape
+    return "datamatrix-square" if shape[0] == shape[1] else "datamatrix-rectangular" if shape in RECTANGULAR \
+        else "datamatrix-dmre"
+
+
 def our_symbol(kinds):
     def source(rng):
         kind = kinds[int(rng.integers(len(kinds)))]
         data, grid = make_symbol(kind, rng)
+        variant = variant_of(kind, grid)
         if kind.symbology == PDF417:
             grid = np.repeat(grid, 3, axis=0)
         picture = np.where(np.pad(grid, 2), 0.0, 255.0).astype(np.float32)
-        return Drawing(picture, 1.0, f"{kind.symbology} {kind.label}", kind.symbology, data, kind.rune)
+        return Drawing(picture, 1.0, f"{kind.symbology} {kind.label}", kind.symbology, data, variant)
 
     return source
 
@@ -241,6 +259,51 @@ def bar_stripes(rng):
     quiet = _quiet(rng)
     words = f"bar stripes {rows} rows of {columns}+2, {height} high{', start and stop' if framed else ''}"
     return Drawing(_modules(grid, quiet), 1.0, f"{words}, quiet {quiet}")
+
+
+PATTERNS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared",
+                        "pdf417-codeword-patterns.txt")
+
+
+def codeword_table(path=PATTERNS):
+    """{cluster: [widths of codeword 0 .. 928]} from the pattern list, or None without it."""
+    if not os.path.exists(path):
+        return None
+    table = {0: [None] * 929, 3: [None] * 929, 6: [None] * 929}
+    with open(path) as listed:
+        for line in listed:
+            if not line.startswith("#") and line.strip():
+                cluster, value, *widths = (int(v) for v in line.split())
+                table[cluster][value] = widths
+    return table
+
+
+def codeword_rows(table):
+    """PDF417's whole structure, exact: start and stop, row indicators telling the rows, columns and
+    level drawn, the length descriptor; the rest random codewords of each row's cluster. Only the
+    error correction can tell it is no symbol."""
+
+    def source(rng):
+        rows, columns, level = int(rng.integers(3, 31)), int(rng.integers(1, 7)), int(rng.integers(0, 4))
+        total = rows * columns
+        if total - 2 ** (level + 1) < 1:
+            level = 0
+        values = rng.integers(0, 929, total)
+        values[0] = total - 2 ** (level + 1)
+        lines = []
+        for r in range(rows):
+            cluster, base = (r % 3) * 3, 30 * (r // 3)
+            about = [base + (rows - 1) // 3, base + level * 3 + (rows - 1) % 3, base + columns - 1]
+            left, right = about[r % 3], about[(r + 2) % 3]
+            words = [left, *values[r * columns: (r + 1) * columns], right]
+            parts = [_row(START)] + [_row(table[cluster][int(v)]) for v in words] + [_row(STOP)]
+            lines.append(np.concatenate(parts))
+        grid = np.repeat(np.array(lines), 3, axis=0)
+        return Drawing(_modules(grid, 2), 1.0, f"PDF417 structure {rows} rows of {columns}, level {level}, "
+                                                "random codewords")
+
+    source.__name__ = "codeword_rows"
+    return source
 
 
 FONTS = [cv2.FONT_HERSHEY_SIMPLEX, cv2.FONT_HERSHEY_PLAIN, cv2.FONT_HERSHEY_DUPLEX, cv2.FONT_HERSHEY_COMPLEX,

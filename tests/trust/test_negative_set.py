@@ -32,9 +32,10 @@ def test_every_source_draws_the_same_picture_again(number):
 
 
 NONE = Drawing(np.zeros((1, 1), np.float32), 1.0, "texture")
-AZTEC = Drawing(np.zeros((1, 1), np.float32), 1.0, "aztec", "aztec", b"abc")
-RUNE = Drawing(np.zeros((1, 1), np.float32), 1.0, "rune", "aztec", b"042", rune=True)
-PDF = Drawing(np.zeros((1, 1), np.float32), 1.0, "pdf417", "pdf417", b"\xc3\xa9")
+AZTEC = Drawing(np.zeros((1, 1), np.float32), 1.0, "aztec", "aztec", b"abc", "aztec-compact")
+RUNE = Drawing(np.zeros((1, 1), np.float32), 1.0, "rune", "aztec", b"042", "aztec-rune")
+PDF = Drawing(np.zeros((1, 1), np.float32), 1.0, "pdf417", "pdf417", b"\xc3\xa9", "pdf417")
+DMRE = Drawing(np.zeros((1, 1), np.float32), 1.0, "datamatrix", "datamatrix", b"x", "datamatrix-dmre")
 
 
 @pytest.mark.parametrize("drawing, symbology, data, variant, is_wrong", [
@@ -47,8 +48,12 @@ PDF = Drawing(np.zeros((1, 1), np.float32), 1.0, "pdf417", "pdf417", b"\xc3\xa9"
     (RUNE, "aztec", b"042", "aztec-rune", False),
     (RUNE, "aztec", b"042", "aztec-compact", True),
     (AZTEC, "aztec", b"abc", "aztec-rune", True),
+    (AZTEC, "aztec", b"abc", "aztec-full-range", True),
+    (DMRE, "datamatrix", b"x", "datamatrix-dmre", False),
+    (DMRE, "datamatrix", b"x", "datamatrix-square", True),
     (PDF, "pdf417", b"C3A9", None, False),  # byte compaction as hexadecimal on the classic line
     (PDF, "pdf417", b"\xc3\xa9", "pdf417", False),
+    (PDF, "pdf417", b"\xc3\xa9", "pdf417-compact", True),
     (PDF, "pdf417", b"C3A8", None, True),
 ])
 def test_judge(drawing, symbology, data, variant, is_wrong):
