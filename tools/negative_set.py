@@ -124,6 +124,7 @@ def source_list(frames):
         kinds = [k for k in KINDS if k.symbology == symbology and not k.rune and k.label not in ("full L24",)]
         listed.append(("ours", symbology, sources.our_symbol(kinds)))
     listed.append(("ours", "rune", sources.our_symbol([k for k in KINDS if k.rune])))
+    listed.append(("ours", "cut", sources.our_symbol([k for k in KINDS if k.label != "full L24"], cut=True)))
     return listed
 
 

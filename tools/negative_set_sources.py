@@ -159,17 +159,31 @@ def variant_of(kind, grid):
         else "datamatrix-dmre"
 
 
-def our_symbol(kinds):
+def our_symbol(kinds, cut=False):
+    """A symbol of ours; with `cut`, a tenth to two fifths of it cut off one side (it may be read
+    only as what it holds)."""
+
     def source(rng):
         kind = kinds[int(rng.integers(len(kinds)))]
         data, grid = make_symbol(kind, rng)
         variant = variant_of(kind, grid)
+        words = f"{kind.symbology} {kind.label}"
+        if cut:
+            side = int(rng.integers(4))
+            along = grid.shape[side % 2]
+            lost = max(1, int(along * float(rng.uniform(0.1, 0.4))))
+            grid = np.rot90(np.rot90(grid, side)[lost:], -side)
+            words += f", {lost} of {along} {('rows', 'columns')[side % 2]} cut off the {SIDES[side]}"
         if kind.symbology == PDF417:
             grid = np.repeat(grid, 3, axis=0)
         picture = np.where(np.pad(grid, 2), 0.0, 255.0).astype(np.float32)
-        return Drawing(picture, 1.0, f"{kind.symbology} {kind.label}", kind.symbology, data, variant)
+        return Drawing(picture, 1.0, words, kind.symbology, data, variant)
 
     return source
+
+
+# The side np.rot90(grid, k)[lost:] cuts: k quarter turns bring that side to the top.
+SIDES = ("top", "right", "bottom", "left")
 
 
 # ---- symbol-like textures ------------------------------------------------------------------------
