@@ -254,11 +254,19 @@ def read_in_process(image):
     return found
 
 
+def _console_env(**extra):
+    """The environment of a console run: the extended recognition on, whatever the caller's shell says."""
+    env = {k: v for k, v in os.environ.items() if k != "PLEXORE_CLASSIC"}
+    env.update(extra)
+    return env
+
+
 def read_console(path):
     """(interface, symbology, data, variant) of everything the classic lines print for `path`."""
     found = []
     for symbology in SYMBOLOGIES:
-        out = subprocess.run([_state["plexore"], FLAGS[symbology], path], capture_output=True, timeout=120).stdout
+        out = subprocess.run([_state["plexore"], FLAGS[symbology], path], capture_output=True, timeout=120,
+                             env=_console_env()).stdout
         if out != NOTHING:
             text = b"" if out == b"No data!\n" else out
             found.append((f"console {FLAGS[symbology]}", symbology, text, None))
@@ -271,7 +279,7 @@ def read_json(paths):
     found = collections.defaultdict(list)
     runs = [("--json --multi", ["--json", "--multi"])] + [(f"--json {FLAGS[s]}", ["--json", FLAGS[s]])
                                                           for s in SYMBOLOGIES]
-    env = dict(os.environ, PLEXORE_JOBS="1")
+    env = _console_env(PLEXORE_JOBS="1")
     for name, switches in runs:
         done = subprocess.run([_state["plexore"], *switches, *paths], capture_output=True, timeout=900, env=env)
         # One object a line: split at line feeds only (a text may hold other line breaks, escaped or not).
