@@ -370,8 +370,10 @@ def grid_lines(rng):
     return Drawing(picture.astype(np.float32), 1.0, f"{words} {cells} cells of {pitch}, lines {thickness}")
 
 
+# Data Matrix sizes without inner finders (and 32x32 with none drawn): squares, rectangles, extensions.
 DM_SHAPES = [(10, 10), (12, 12), (14, 14), (16, 16), (18, 18), (20, 20), (22, 22), (24, 24), (26, 26), (32, 32),
-             (8, 18), (8, 32), (12, 26), (12, 36), (16, 36), (16, 48)]
+             (8, 18), (8, 32), (12, 26), (12, 36), (16, 36), (16, 48), (8, 48), (12, 48), (20, 36), (20, 44),
+             (24, 48), (26, 40), (26, 48)]
 
 
 def l_border(rng):
