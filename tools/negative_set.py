@@ -130,9 +130,11 @@ def source_list(frames):
 
 def scaled(drawing, rng):
     """The drawing at a random module size (1.5 to 7 px), its ink and paper at random levels, on a
-    margin of paper: (float picture, module px, paper level, words)."""
+    margin of paper; now and then alone, at 1 to 2.5 px per module, its edge the picture's edge (as
+    a symbol cut out of a page): (float picture, module px, paper level, words)."""
     picture = drawing.picture
-    module = float(rng.uniform(1.5, 7.0))
+    alone = drawing.scalable and rng.random() < 0.15
+    module = float(rng.uniform(1.0, 2.5) if alone else rng.uniform(1.5, 7.0))
     factor = min(module / drawing.unit, LONGEST / max(picture.shape)) if drawing.scalable else 1.0
     module = factor * drawing.unit
     height, width = max(1, int(round(picture.shape[0] * factor))), max(1, int(round(picture.shape[1] * factor)))
@@ -145,9 +147,10 @@ def scaled(drawing, rng):
         picture = cv2.resize(picture, (width, height), interpolation=cv2.INTER_AREA)
     dark, light = float(rng.uniform(0, 70)), float(rng.uniform(180, 255))
     picture = dark + (light - dark) * picture / 255.0
-    if drawing.scalable:
+    if drawing.scalable and not alone:
         picture = fx.on_canvas(picture, rng, margin=0.2, background=light)
-    return picture, module, light, f"{module:.1f} px/module, ink {dark:.0f} paper {light:.0f}"
+    words = f"{module:.1f} px/module{' alone' if alone else ''}, ink {dark:.0f} paper {light:.0f}"
+    return picture, module, light, words
 
 
 def placed(picture, light, rng):

@@ -25,7 +25,7 @@ def test_every_source_draws_the_same_picture_again(number):
         again = negative_set.picture(seed, number, LISTED, FRAMES)
         image = first[2]
         assert image.dtype == np.uint8 and image.ndim == 2
-        assert 16 <= min(image.shape) and max(image.shape) <= 2400
+        assert 8 <= min(image.shape) and max(image.shape) <= 2400
         assert np.array_equal(image, again[2]) and first[4] == again[4]
     other_seed = negative_set.picture(4, number, LISTED, FRAMES)[2]
     assert other_seed.shape != image.shape or not np.array_equal(other_seed, image)
