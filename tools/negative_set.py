@@ -90,16 +90,16 @@ def _side_by_side(negatives):
     return side_by_side
 
 
-def _scene(negatives, frames):
-    """A large picture made of a frame, scaled up to 1280x960 or 1920x1080, with some negatives
-    pasted on it: the candidate detectors' widest hunting ground."""
+def _scene(negatives, frames, sizes=((1280, 960), (1920, 1080)), parts=(2, 6)):
+    """A large picture made of a frame, scaled up to one of the sizes, with some negatives pasted on
+    it: the candidate detectors' widest hunting ground."""
 
     def scene(rng):
-        width, height = ((1280, 960), (1920, 1080))[int(rng.integers(2))]
+        width, height = sizes[int(rng.integers(len(sizes)))]
         k = int(rng.integers(len(frames)))
         picture = cv2.resize(frames[k].astype(np.float32), (width, height), interpolation=cv2.INTER_LINEAR)
         words = [f"frame {k} at {width}x{height}"]
-        for _ in range(int(rng.integers(2, 6))):
+        for _ in range(int(rng.integers(*parts))):
             part, described = _drawn(negatives, rng)
             picture = fx.pasted_on(picture, part, rng)
             words.append(described)
@@ -108,8 +108,9 @@ def _scene(negatives, frames):
     return scene
 
 
-def source_list(frames):
-    """(group, name, rng -> Drawing) of every source, in the order picture numbers take them."""
+def source_list(frames, large=False):
+    """(group, name, rng -> Drawing) of every source, in the order picture numbers take them; with
+    `large`, 12-megapixel scenes too (after the others, so that the others keep their numbers)."""
     listed = [("other", o.name, sources.other_symbol(o)) for o in sources.OTHERS]
     listed += [("texture", f.__name__.replace("_", " "), f) for f in sources.TEXTURES]
     table = sources.codeword_table()
@@ -125,6 +126,8 @@ def source_list(frames):
         listed.append(("ours", symbology, sources.our_symbol(kinds)))
     listed.append(("ours", "rune", sources.our_symbol([k for k in KINDS if k.rune])))
     listed.append(("ours", "cut", sources.our_symbol([k for k in KINDS if k.label != "full L24"], cut=True)))
+    if large and frames:
+        listed.append(("mixed", "large scene", _scene(negatives, frames, ((4000, 3000),), (4, 11))))
     return listed
 
 
@@ -163,7 +166,8 @@ def placed(picture, light, rng):
         quarter = int(rng.integers(1, 4))
         picture = np.rot90(picture, quarter).copy()
         words.append(f"turned {90 * quarter}")
-    if rng.random() < 0.3:
+    # Any angle only up to 2000 px (a turned canvas of 8 megapixels at most).
+    if rng.random() < 0.3 and max(picture.shape) <= 2000:
         angle = float(rng.uniform(0, 360))
         picture = turn(picture, angle, light)
         words.append(f"turned {angle:.1f} deg")
@@ -215,7 +219,7 @@ def picture(seed, index, listed, frames):
     image, module, light, words = scaled(drawing, rng)
     image, turns = placed(image, light, rng)
     effects = [e for e in EFFECTS if frames or e != "on a frame"]
-    if group == "frame" or name == "scene":
+    if group == "frame" or name.endswith("scene"):
         effects = [e for e in effects if e != "on a frame"]
     chosen = [effects[int(rng.integers(len(effects)))]]
     if rng.random() < 0.3:
@@ -231,7 +235,7 @@ def picture(seed, index, listed, frames):
 _state = {}
 
 
-def _init(python_dir, plexore, frames_dir):
+def _init(python_dir, plexore, frames_dir, large):
     if python_dir:
         sys.path.insert(0, python_dir)
     import plexore as module
@@ -239,7 +243,7 @@ def _init(python_dir, plexore, frames_dir):
     _state["module"] = module
     _state["plexore"] = plexore
     _state["frames"] = load_frames(frames_dir) if frames_dir and os.path.isdir(frames_dir) else []
-    _state["sources"] = source_list(_state["frames"])
+    _state["sources"] = source_list(_state["frames"], large)
 
 
 def read_in_process(image):
@@ -377,6 +381,7 @@ def main():
     parser.add_argument("--only", type=int, nargs="*", help="just these picture numbers")
     parser.add_argument("--save", help="write the pictures that failed (or --only's) to this folder")
     parser.add_argument("--report-only", action="store_true", help="exit 0 even when a picture failed")
+    parser.add_argument("--large", action="store_true", help="also 4000x3000 scenes (slow: seconds a picture)")
     args = parser.parse_args()
 
     if not os.path.isdir(args.frames):
@@ -386,7 +391,7 @@ def main():
     tasks = [(args.seed, indices[i: i + chunk]) for i in range(0, len(indices), chunk)]
     started = time.monotonic()
     with multiprocessing.Pool(max(1, args.jobs), initializer=_init,
-                              initargs=(args.python, args.plexore, args.frames)) as pool:
+                              initargs=(args.python, args.plexore, args.frames, args.large)) as pool:
         rows = sorted((r for rs in pool.imap_unordered(score, tasks) for r in rs), key=lambda r: r["index"])
     elapsed = time.monotonic() - started
     interfaces = ["read_barcodes", "read_barcode", "classic"] + (["console", "--json"] if args.plexore else [])
@@ -403,7 +408,7 @@ def main():
     if args.save:
         os.makedirs(args.save, exist_ok=True)
         frames = load_frames(args.frames) if os.path.isdir(args.frames) else []
-        listed = source_list(frames)
+        listed = source_list(frames, args.large)
         for row in rows if args.only else bad:
             image = picture(args.seed, row["index"], listed, frames)[2]
             cv2.imwrite(os.path.join(args.save, f"negative-{args.seed}-{row['index']}.png"), image)
