@@ -1,18 +1,12 @@
 #include "console/batch_output.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "console/console.h"
+#include "console/ordered_readers.h"
 #include "console/read_request.h"
 #include "pictures/picture_file.h"
 #include "reader/opencv_adapter.h"
@@ -50,29 +44,21 @@ bool writeLine(const std::string& line) {
     return std::fflush(stdout) == 0 && written;
 }
 
-// The line of one file, and whether it was no picture; an exception of the reading (out of memory)
-// is kept for the file's turn.
-struct FileLine {
-    std::string line;
-    bool unreadable = false;
-    std::exception_ptr failure;
-};
-
-FileLine readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
-                      std::uint64_t pixelBudget, ReadWorkspace& workspace) {
-    try {
-        const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
-        if (load.picture.empty()) {
-            return {jsonLine(file, symbology, nullptr, pictureProblem(load.status, pixelBudget)), true,
-                    nullptr};
-        }
-        ReadOptions options;
-        options.maxPixels = pixelBudget;  // the file passed the same budget
-        const Result result = readBarcode(greyView(load.picture), row, symbology, options, &workspace);
-        return {jsonLine(file, symbology, &result), false, nullptr};
-    } catch (...) {
-        return {std::string(), false, std::current_exception()};
+// The line of one file; an exception of the reading passes through.
+FileOutput readFileLine(const std::string& file, const SymbologyRow* row, Symbology symbology,
+                        std::uint64_t pixelBudget, ReadWorkspace& workspace) {
+    FileOutput output;
+    const PictureLoad load = loadGreyPictureFile(file.c_str(), pixelBudget);
+    if (load.picture.empty()) {
+        output.lines.push_back(jsonLine(file, symbology, nullptr, pictureProblem(load.status, pixelBudget)));
+        output.unreadable = true;
+        return output;
     }
+    ReadOptions options;
+    options.maxPixels = pixelBudget;  // the file passed the same budget
+    const Result result = readBarcode(greyView(load.picture), row, symbology, options, &workspace);
+    output.lines.push_back(jsonLine(file, symbology, &result));
+    return output;
 }
 
 std::string jsonResultLine(const std::string& file, const Result& result) {
@@ -117,55 +103,80 @@ std::string jsonResultLine(const std::string& file, const Result& result) {
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-// "--json [OPTIONS] FILE...": every symbology (or those of --formats), one line per file, or with
-// --multi one per symbol.
-int runJsonRequest(const ReadRequest& request) {
-    int unreadable = 0;
-    bool written = true;
-    std::vector<std::pair<std::string, Result>> sequences;
-    for (const std::string& file : request.files) {
-        const InputLoad load = loadInput(file, request.options.maxPixels);
-        const cv::Mat& grey = load.picture;
-        if (grey.empty()) {
-            ++unreadable;
-            nlohmann::ordered_json line;
-            line["file"] = file;
-            line["status"] = "error";
-            line["error_kind"] = "image";
-            line["error"] = load.reason;
-            written = written &&
-                      writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+std::string dumped(const nlohmann::ordered_json& line) {
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// The lines of one file of a "--json [OPTIONS]" request, the parts it keeps for merging apart.
+FileOutput readRequestFile(const ReadRequest& request, const std::string& file) {
+    FileOutput output;
+    const InputLoad load = loadInput(file, request.options.maxPixels);
+    const cv::Mat& grey = load.picture;
+    if (grey.empty()) {
+        output.unreadable = true;
+        nlohmann::ordered_json line;
+        line["file"] = file;
+        line["status"] = "error";
+        line["error_kind"] = "image";
+        line["error"] = load.reason;
+        output.lines.push_back(dumped(line));
+        return output;
+    }
+    ReadOptions options = request.options;
+    if (!request.multi) {
+        options.maxSymbols = 1;
+    }
+    std::vector<Result> results = readBarcodes(greyView(grey), options);
+    if (results.empty()) {
+        nlohmann::ordered_json line;
+        line["file"] = file;
+        line["status"] = "no-code";
+        line["position"] = nullptr;
+        output.lines.push_back(dumped(line));
+    }
+    for (Result& result : results) {
+        if (request.merge && result.valid() && result.appendIndex() >= 0) {
+            output.parts.push_back(std::move(result));
             continue;
         }
-        ReadOptions options = request.options;
-        if (!request.multi) {
-            options.maxSymbols = 1;
-        }
-        std::vector<Result> results = readBarcodes(greyView(grey), options);
-        if (results.empty()) {
-            nlohmann::ordered_json line;
-            line["file"] = file;
-            line["status"] = "no-code";
-            line["position"] = nullptr;
-            written = written &&
-                      writeLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-        }
-        for (const Result& result : results) {
-            if (request.merge && result.valid() && result.appendIndex() >= 0) {
-                sequences.emplace_back(file, result);
-                continue;
-            }
-            written = written && writeLine(jsonResultLine(file, result));
-        }
+        output.lines.push_back(jsonResultLine(file, result));
     }
-    if (!sequences.empty()) {
-        std::vector<Result> parts;
-        parts.reserve(sequences.size());
-        for (const auto& [file, result] : sequences) {
-            parts.push_back(result);
-        }
+    return output;
+}
+
+// Standard input can be read once: a request naming it more than once reads one file at a time, so
+// that the first of them gets the data as it does read alone.
+unsigned requestReaders(const std::vector<std::string>& files) {
+    return std::count(files.begin(), files.end(), "-") > 1 ? 1U : readerCount(files.size());
+}
+
+// "--json [OPTIONS] FILE...": every symbology (or those of --formats), one line per file, or with
+// --multi one per symbol; the files read side by side, the lines in the order of the files.
+int runJsonRequest(const ReadRequest& request) {
+    int unreadable = 0;
+    std::vector<Result> parts;
+    std::string firstPartFile;
+    bool written = readInOrder(
+        request.files.size(), requestReaders(request.files),
+        [&](std::size_t i, ReadWorkspace&) { return readRequestFile(request, request.files[i]); },
+        [&](std::size_t i, FileOutput& output) {
+            unreadable += output.unreadable ? 1 : 0;
+            for (Result& part : output.parts) {
+                if (parts.empty()) {
+                    firstPartFile = request.files[i];
+                }
+                parts.push_back(std::move(part));
+            }
+            for (const std::string& line : output.lines) {
+                if (!writeLine(line)) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    if (written && !parts.empty()) {
         for (const Result& merged : mergeStructuredAppends(parts)) {
-            written = written && writeLine(jsonResultLine(sequences.front().first, merged));
+            written = written && writeLine(jsonResultLine(firstPartFile, merged));
         }
     }
     if (!written) {
@@ -174,103 +185,6 @@ int runJsonRequest(const ReadRequest& request) {
     }
     return unreadable == 0 ? 0 : 1;
 }
-
-// The cores this process may run on (its affinity), or what the library names; at least 1.
-unsigned usableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-        return static_cast<unsigned>(CPU_COUNT(&cores));
-    }
-    return std::max(1U, std::thread::hardware_concurrency());
-}
-
-// PLEXORE_JOBS=N reads with N threads (1: one file after the other); otherwise one per usable core.
-unsigned readerCount(std::size_t files) {
-    unsigned count = usableCores();
-    if (const char* jobs = std::getenv("PLEXORE_JOBS"); jobs != nullptr && *jobs != '\0') {
-        char* end = nullptr;
-        const unsigned long asked = std::strtoul(jobs, &end, 10);
-        if (*end == '\0' && asked >= 1 && asked <= 1024) {
-            count = static_cast<unsigned>(asked);
-        }
-    }
-    return static_cast<unsigned>(std::min<std::size_t>(count, files));
-}
-
-// Reads the files on `readers` threads, each taking the next file not yet taken, and writes the
-// lines in the order of the files, each as soon as it and all before it are done. Reads are
-// independent (no state shared between them), so the lines are those of one file after the other.
-class OrderedReaders {
-  public:
-    OrderedReaders(const std::vector<std::string>& files, const SymbologyRow* row, Symbology symbology,
-                   std::uint64_t pixelBudget)
-        : files_(files),
-          row_(row),
-          symbology_(symbology),
-          pixelBudget_(pixelBudget),
-          lines_(files.size()),
-          done_(files.size(), false) {}
-
-    // Counts the files that were no picture into `unreadable`; false once a line could not be
-    // written (no later line is written then). Rethrows a reading's exception in its file's turn,
-    // after the lines before it; the threads end after their current file.
-    bool run(unsigned readers, int& unreadable) {
-        std::vector<std::jthread> threads;
-        threads.reserve(readers);
-        for (unsigned k = 0; k < readers; ++k) {
-            threads.emplace_back([this] { work(); });
-        }
-        for (std::size_t i = 0; i < files_.size(); ++i) {
-            FileLine line = take(i);
-            if (line.failure) {
-                stop_ = true;
-                std::rethrow_exception(line.failure);
-            }
-            unreadable += line.unreadable ? 1 : 0;
-            if (!writeLine(line.line)) {
-                stop_ = true;
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    void work() {
-        ReadWorkspace workspace;  // this thread's working storage, from file to file
-        for (;;) {
-            const std::size_t i = next_.fetch_add(1);
-            if (i >= files_.size() || stop_) {
-                return;
-            }
-            FileLine line = readFileLine(files_[i], row_, symbology_, pixelBudget_, workspace);
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                lines_[i] = std::move(line);
-                done_[i] = true;
-            }
-            ready_.notify_all();
-        }
-    }
-
-    FileLine take(std::size_t i) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return done_[i]; });
-        return std::move(lines_[i]);
-    }
-
-    const std::vector<std::string>& files_;
-    const SymbologyRow* row_;
-    Symbology symbology_;
-    std::uint64_t pixelBudget_;
-    std::vector<FileLine> lines_;
-    std::vector<bool> done_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::condition_variable ready_;
-};
 
 }  // namespace
 
@@ -332,25 +246,16 @@ int runJsonBatch(const std::vector<std::string>& arguments, const ConsoleReaders
         return 2;
     }
     const std::vector<std::string> files(arguments.begin() + 1, arguments.end());
-    const unsigned readerThreads = readerCount(files.size());
     int unreadable = 0;
-    bool written = true;
-    if (readerThreads <= 1) {
-        ReadWorkspace workspace;
-        for (std::size_t i = 0; i < files.size() && written; ++i) {
-            const FileLine line = readFileLine(files[i], row, *symbology, pixelBudget, workspace);
-            if (line.failure) {
-                std::rethrow_exception(line.failure);
-            }
-            unreadable += line.unreadable ? 1 : 0;
-            written = writeLine(line.line);
-        }
-    } else {
-        // Reads side by side: OpenCV's one-thread regions mark the whole process and could end under
-        // another reader (opencv_adapter.h), so the pool is switched off for this process.
-        keepImageLibraryOnCallingThreads();
-        written = OrderedReaders(files, row, *symbology, pixelBudget).run(readerThreads, unreadable);
-    }
+    const bool written = readInOrder(
+        files.size(), readerCount(files.size()),
+        [&](std::size_t i, ReadWorkspace& workspace) {
+            return readFileLine(files[i], row, *symbology, pixelBudget, workspace);
+        },
+        [&](std::size_t, FileOutput& output) {
+            unreadable += output.unreadable ? 1 : 0;
+            return writeLine(output.lines.front());
+        });
     if (!written) {
         std::fputs("plexore: cannot write the output\n", stderr);
         return 3;

@@ -105,13 +105,27 @@ std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> clas
     return evidence;
 }
 
+bool costlyPicture(const Attempt& attempt, cv::Size size) {
+    const double side = std::max(1, attempt.scale);
+    return attempt.windowWidth == 0 &&
+           static_cast<double>(size.width) * size.height * side * side > kCostlyPicturePixels;
+}
+
 ExtendedOutcome runExtendedAttempts(std::span<const Attempt> attempts, const SymbologyRow& row, cv::Size size,
-                                    std::uint32_t evidence, const ExtendedDecoder& decode) {
+                                    std::uint32_t evidence, const ExtendedDecoder& decode,
+                                    const ExtendedInterlude& interlude) {
     ExtendedOutcome outcome;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
         const Attempt& next = attempts[i];
         if (!gateOpen(next, size, evidence)) {
             continue;
+        }
+        if (interlude && !outcome.interludeRan && costlyPicture(next, size)) {
+            outcome.interludeRan = true;
+            if (interlude()) {
+                outcome.interludeRead = true;
+                return outcome;
+            }
         }
         ++outcome.attemptsRun;
         outcome.symbol = decode(next);

@@ -46,7 +46,21 @@ struct ExtendedOutcome {
     DecodedSymbol symbol;  // the first success; status of the last attempt run otherwise (-1: none ran)
     int attempt = -1;      // index of the successful attempt in `attempts`, -1 none
     int attemptsRun = 0;
+    bool interludeRan = false;  // the interlude ran
+    // and read the symbol (the run ended there)
+    bool interludeRead = false;
 };
+
+// A whole-picture attempt whose picture (upscaled or not) has more than this many pixels costs more
+// than the candidate stage, which reads windows around what its detectors find (a 12-megapixel photo
+// is 48 megapixels upscaled twice): on so large a picture the candidates are tried first.
+inline constexpr double kCostlyPicturePixels = 4.0e6;
+
+// Whether `attempt` makes a whole picture of more than kCostlyPicturePixels from one of `size`.
+bool costlyPicture(const Attempt& attempt, cv::Size size);
+
+// Runs once, before the first costly attempt; true when it read the symbol (the run then ends).
+using ExtendedInterlude = std::function<bool()>;
 
 // The evidence the classic attempts leave: bit 0 when any of their statuses shows a symbol, the
 // orientations of the row's pattern evidence (PDF417's bar look), and kEdgeEvidence where the edge
@@ -56,7 +70,9 @@ std::uint32_t classicEvidence(const SymbologyRow& row, std::span<const int> clas
 
 // Runs `attempts` for `row` on a grey picture of `size` in order, each whose gate is open, until
 // one succeeds. Every attempt's status adds to the evidence of its orientation for those after it.
+// `interlude`, when given, runs before the first attempt whose gate is open and that is costly.
 ExtendedOutcome runExtendedAttempts(std::span<const Attempt> attempts, const SymbologyRow& row, cv::Size size,
-                                    std::uint32_t evidence, const ExtendedDecoder& decode);
+                                    std::uint32_t evidence, const ExtendedDecoder& decode,
+                                    const ExtendedInterlude& interlude = {});
 
 }  // namespace plexore

@@ -125,7 +125,7 @@ class AttemptRunner {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
         cv::Mat binary;
-        if (pictures_) {
+        if (pictures_ && sharing_) {
             // Scaling and the histogram thresholds of the extended attempts: on this thread too.
             onCallingThread([&] { binary = pictures_->binary(attempt); });
         } else {
@@ -176,6 +176,9 @@ class AttemptRunner {
     void sharePicturesOf(std::span<const Attempt> attempts) { pictures_.emplace(grey_, attempts); }
     // From here on every attempt makes its own picture.
     void stopSharing() { pictures_.reset(); }
+    // Attempts outside the shared list (the candidates' windows) make their own pictures meanwhile;
+    // the list's shared pictures stay for its attempts after them.
+    void pauseSharing(bool paused) { sharing_ = !paused; }
 
   private:
     const AttemptRecord& finish(AttemptRecord record, AttemptEnd end) {
@@ -207,6 +210,7 @@ class AttemptRunner {
     Recognition& recognition_;
     std::vector<Decoded> history_;
     std::optional<AttemptPictures> pictures_;
+    bool sharing_ = true;
     // The region scan's working storage, one for every attempt: no fresh pages per attempt.
     RegionFinder ownRegions_;
     RegionFinder* regions_;
@@ -215,43 +219,49 @@ class AttemptRunner {
 // Room reserved for the extended records: the longest list.
 constexpr std::size_t kMostExtendedAttempts = 16;
 
-// The extended attempts `list` of the symbology picked now, after every classic attempt failed: gated
-// by what the classic attempts saw, until the first success.
+// Each candidate of the symbology's detector, best first, until one of its attempts decodes; true
+// when one did.
 template <typename RunOne>
-void runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const Attempt> list,
-                 const Recognition& recognition, RunOne& runOne) {
-    std::vector<int> statuses;
-    for (const AttemptRecord& record : recognition.attempts) {
-        if (record.end == AttemptEnd::Decoded) {
-            statuses.push_back(record.symbol.status);
-        }
-    }
-    runExtendedAttempts(list, row, grey.size(), classicEvidence(row, statuses, grey),
-                        [&](const Attempt& attempt) {
-                            runOne(attempt, true);
-                            const AttemptRecord& record = recognition.attempts.back();
-                            if (record.end != AttemptEnd::Decoded) {
-                                DecodedSymbol none;
-                                none.status = kNotDecoded;
-                                return none;
-                            }
-                            return record.symbol;
-                        });
-}
-
-// Each candidate of the symbology's detector, best first, until one of its attempts decodes.
-template <typename RunOne>
-void runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, RunOne& runOne) {
+bool runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, RunOne& runOne) {
     for (const Candidate& candidate : findCandidates(mode, grey)) {
         for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
             if (!turning && (attempt.quarterTurns != 0 || attempt.mirrored)) {
                 continue;
             }
             if (runOne(attempt, true)) {
-                return;
+                return true;
             }
         }
     }
+    return false;
+}
+
+// The extended attempts `list` of the symbology picked now, after every classic attempt failed: gated
+// by what the classic attempts saw, until the first success. `candidates`, when given, runs before
+// the first attempt that upscales the whole picture at great cost; whether it ran.
+template <typename RunOne>
+bool runExtended(const cv::Mat& grey, const SymbologyRow& row, std::span<const Attempt> list,
+                 const Recognition& recognition, RunOne& runOne, const ExtendedInterlude& candidates) {
+    std::vector<int> statuses;
+    for (const AttemptRecord& record : recognition.attempts) {
+        if (record.end == AttemptEnd::Decoded) {
+            statuses.push_back(record.symbol.status);
+        }
+    }
+    return runExtendedAttempts(
+               list, row, grey.size(), classicEvidence(row, statuses, grey),
+               [&](const Attempt& attempt) {
+                   runOne(attempt, true);
+                   const AttemptRecord& record = recognition.attempts.back();
+                   if (record.end != AttemptEnd::Decoded) {
+                       DecodedSymbol none;
+                       none.status = kNotDecoded;
+                       return none;
+                   }
+                   return record.symbol;
+               },
+               candidates)
+        .interludeRan;
 }
 
 }  // namespace
@@ -304,9 +314,19 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         static const SymbologyRow kNoSymbology{};
         const std::span<const Attempt> list =
             attempts.extended ? *attempts.extended : extendedAttempts(symbology);
+        const auto candidates = [&] {
+            runner.pauseSharing(true);
+            const bool read =
+                runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
+                              attempts.turnCandidates, runOne);
+            runner.pauseSharing(false);
+            return read;
+        };
         runner.sharePicturesOf(list);
-        runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne);
-        if (attempts.candidatesOn && !recognition.found()) {
+        const bool candidatesRan =
+            runExtended(grey, symbology != nullptr ? *symbology : kNoSymbology, list, recognition, runOne,
+                        attempts.candidatesOn ? ExtendedInterlude(candidates) : ExtendedInterlude());
+        if (attempts.candidatesOn && !candidatesRan && !recognition.found()) {
             runner.stopSharing();
             runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
                           attempts.turnCandidates, runOne);

@@ -97,7 +97,8 @@ def test_read_mode_prints_a_block_per_symbol_and_draws_them(console, tmp_path):
 
 def test_readers_side_by_side_write_the_lines_of_one_reader_in_input_order(console, tmp_path):
     # Files of very different cost (a large picture first, then small ones), repeated and shuffled
-    # from a seed, so that later files finish before earlier ones.
+    # from a seed, so that later files finish before earlier ones; with zint, a structured-append
+    # sequence among them, so that the merged line after the last file depends on the order too.
     large = tmp_path / "large.png"
     subprocess.run(["/usr/bin/python3", "-c", (
         "import sys, cv2, numpy as np; rng = np.random.default_rng(3);"
@@ -105,16 +106,32 @@ def test_readers_side_by_side_write_the_lines_of_one_reader_in_input_order(conso
     not_picture = tmp_path / "text.png"
     not_picture.write_text("no picture")
     pool = [str(SAMPLES / name) for name, _, _ in SAMPLE_READINGS] + [str(not_picture)]
-    files = [str(large)] + random.Random(26).choices(pool, k=40) + [str(large)]
-    for switch in ("-a", "-d", "-p"):
+    chosen = random.Random(26).choices(pool, k=40)
+    parts = []
+    if shutil.which("zint") is not None:
+        for index, part in enumerate(["Read ", "side by ", "side."], start=1):
+            path = tmp_path / f"part{index}.png"
+            subprocess.run(["zint", "-b", "DATAMATRIX", "--structapp", f"{index},3,2002", "--scale", "3",
+                            "-d", part, "-o", str(path)], check=True, capture_output=True)
+            parts.append(str(path))
+        chosen[5:5], chosen[20:20], chosen[35:35] = [parts[2]], [parts[0]], [parts[1]]
+    files = [str(large)] + chosen + [str(large)]
+    # The classic form per symbology, and the options form: any symbology, and every symbol with the
+    # sequence merged.
+    for form in (["-a"], ["-d"], ["-p"], [], ["--multi", "--merge"]):
         outputs = []
         for jobs in ("1", "4"):
-            done = subprocess.run([console, "--json", switch, *files], capture_output=True, timeout=300,
+            done = subprocess.run([console, "--json", *form, *files], capture_output=True, timeout=300,
                                   env={**os.environ, "PLEXORE_JOBS": jobs})
-            assert done.returncode == 1 and done.stderr == b""
+            assert done.returncode == 1 and done.stderr == b"", form
             outputs.append(done.stdout)
-        assert [json.loads(line)["file"] for line in outputs[1].decode().splitlines()] == files
-        assert outputs[1] == outputs[0], switch
+        assert outputs[1] == outputs[0], form
+        lines = [json.loads(line) for line in outputs[1].decode().splitlines()]
+        if "--merge" not in form:
+            assert [line["file"] for line in lines] == files, form
+        elif parts:
+            assert [line["file"] for line in lines[:-1]] == [f for f in files if f not in parts], form
+            assert (lines[-1]["file"], lines[-1]["text"]) == (parts[2], "Read side by side."), form
 
 
 def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkward_files):
@@ -134,8 +151,11 @@ def test_files_that_are_no_pictures_get_a_reason_and_never_block(console, awkwar
 
 def test_output_that_cannot_be_written_fails_the_run(console):
     sample = str(SAMPLES / "datamatrix-18x18.png")
-    with open("/dev/full", "wb") as full:
-        done = subprocess.run([console, "--json", "-d", sample, sample], stdout=full, stderr=subprocess.PIPE,
-                              timeout=60)
-    assert done.returncode == 3
-    assert b"cannot write" in done.stderr
+    # One reader and a pool of them, in the classic form and the options form.
+    for form in (["-d"], [], ["--multi", "--merge"]):
+        for jobs in ("1", "4"):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run([console, "--json", *form, *[sample] * 8], stdout=full,
+                                      stderr=subprocess.PIPE, timeout=60, env={**os.environ, "PLEXORE_JOBS": jobs})
+            assert done.returncode == 3, (form, jobs)
+            assert b"cannot write" in done.stderr, (form, jobs)

@@ -237,5 +237,55 @@ TEST(CandidateStage, PicturesWithoutASymbolGiveNothing) {
     EXPECT_GT(frames, 0);
 }
 
+TEST(CandidateStage, OnALargePictureComesBeforeTheFirstCostlyWholePictureAttempt) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    const std::string file = "datamatrix/dm-24x24-b-clean.png";
+    const cv::Mat symbol = loadColourImage((kCorpus + "/" + file).c_str());
+    ASSERT_FALSE(symbol.empty());
+    // A list that reads nothing (at a threshold of 255 every pixel is dark): the picture as it is,
+    // then doubled. Doubled, a side of 1000 stays within the bound, 1500 goes beyond it.
+    Attempt plain;
+    plain.threshold = 255.0;
+    Attempt doubled = plain;
+    doubled.scale = 2;
+    const Attempt list[] = {plain, doubled};
+    AttemptPlan plan;
+    plan.classic = {};
+    plan.extendedOn = true;
+    plan.extended = std::span<const Attempt>(list);
+    struct Case {
+        int side;
+        bool withSymbol;
+        std::vector<int> wholeScales;  // the whole-picture attempts in order, until the read
+        bool read;
+    };
+    for (const Case& c :
+         {Case{1000, true, {1, 2}, true}, Case{1500, true, {1}, true}, Case{1500, false, {1, 2}, false}}) {
+        cv::Mat picture = ground({c.side, c.side}, 7);
+        if (c.withSymbol) {
+            symbol.copyTo(picture(cv::Rect(c.side / 3, c.side / 2, symbol.cols, symbol.rows)));
+        }
+        std::vector<int> wholeScales;
+        int windowsAfterWhole = 0;
+        const Recognition read = recognize(
+            picture, [] { return rowOf(SymbologyMode::DataMatrix); }, plan,
+            [&](const AttemptRecord& r) {
+                if (r.attempt.windowWidth == 0) {
+                    wholeScales.push_back(r.attempt.scale);
+                    windowsAfterWhole = 0;
+                } else {
+                    ++windowsAfterWhole;
+                }
+            });
+        SCOPED_TRACE(::testing::Message() << c.side << (c.withSymbol ? " with symbol" : ""));
+        EXPECT_EQ(wholeScales, c.wholeScales);
+        EXPECT_EQ(textOf(read), c.read ? corpusContents().at(file) : "");
+        // A read comes from a window, after the last whole-picture attempt.
+        EXPECT_EQ(windowsAfterWhole > 0, c.read);
+    }
+}
+
 }  // namespace
 }  // namespace plexore::testing

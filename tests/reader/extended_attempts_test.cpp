@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
@@ -426,6 +427,59 @@ TEST(ExtendedRun, SmallPicturesRunEveryAttemptInOrderUntilTheFirstSuccess) {
     EXPECT_EQ(outcome.attemptsRun, 3);
     EXPECT_EQ(third.seen.size(), 3U);
     EXPECT_EQ(outcome.symbol.bytes, (std::vector<std::uint8_t>{'o', 'k'}));
+}
+
+TEST(ExtendedRun, OnLargePicturesTheInterludeRunsOnceBeforeTheFirstCostlyAttempt) {
+    // A Data Matrix picture with evidence as it stands: the attempts that run, in order, and where
+    // the interlude (the candidate stage) comes among them. Pictures are not made: only sizes count.
+    const auto attempts = extendedAttempts(&rowOf(SymbologyMode::DataMatrix));
+    struct Case {
+        cv::Size size;
+        bool interludeReads;
+    };
+    for (const Case c : {Case{{700, 700}, false}, Case{{1500, 1500}, false}, Case{{2500, 2500}, false},
+                         Case{{1500, 1500}, true}, Case{{4000, 3000}, true}}) {
+        std::vector<const Attempt*> order;  // the attempts run; null where the interlude ran
+        const ExtendedOutcome outcome = runExtendedAttempts(
+            attempts, rowOf(SymbologyMode::DataMatrix), c.size, 1U,
+            [&](const Attempt& a) {
+                order.push_back(&a);
+                DecodedSymbol failed;
+                failed.status = static_cast<int>(datamatrix::DmStatus::Uncorrectable);
+                return failed;
+            },
+            [&] {
+                order.push_back(nullptr);
+                return c.interludeReads;
+            });
+        const auto interlude = std::find(order.begin(), order.end(), nullptr);
+        const auto firstCostly = std::find_if(order.begin(), order.end(), [&](const Attempt* a) {
+            return a != nullptr && costlyPicture(*a, c.size);
+        });
+        const double pixels = static_cast<double>(c.size.area());
+        SCOPED_TRACE(::testing::Message() << c.size << (c.interludeReads ? " read" : ""));
+        EXPECT_EQ(std::count(order.begin(), order.end(), nullptr), outcome.interludeRan ? 1 : 0);
+        if (pixels * 4 <= kCostlyPicturePixels) {  // no attempt of the list upscales beyond it
+            EXPECT_FALSE(outcome.interludeRan);
+            EXPECT_EQ(firstCostly, order.end());
+            continue;
+        }
+        ASSERT_TRUE(outcome.interludeRan);
+        EXPECT_EQ(outcome.interludeRead, c.interludeReads);
+        // Every attempt before the interlude is cheap, and the one after it (if any) is costly.
+        EXPECT_TRUE(std::none_of(order.begin(), interlude,
+                                 [&](const Attempt* a) { return costlyPicture(*a, c.size); }));
+        if (c.interludeReads) {
+            EXPECT_EQ(interlude + 1, order.end());  // a read ends the run
+            EXPECT_EQ(outcome.attempt, -1);
+        } else {
+            ASSERT_NE(interlude + 1, order.end());
+            EXPECT_TRUE(costlyPicture(**(interlude + 1), c.size));
+            EXPECT_EQ(outcome.attemptsRun + 1, static_cast<int>(order.size()));
+        }
+        // A whole picture beyond the bound as it stands: the interlude comes first.
+        EXPECT_EQ(interlude == order.begin(), pixels > kCostlyPicturePixels);
+    }
 }
 
 TEST(ExtendedRun, BarsStandingAcrossOpenOnlyTheQuarterTurnedPdf417Attempts) {
