@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,15 @@ void BM_FramesClassicVsExtended(benchmark::State& state) {
     }
     const SymbologyRow* symbology =
         symbologyForMode(standardSymbologies(), static_cast<SymbologyMode>(state.range(0)));
+    const auto variant = state.range(1);
     AttemptPlan plan;
-    plan.extendedOn = state.range(1) != 0;
+    plan.extendedOn = variant != 0;
+    plan.candidatesOn = variant != 2;
+    static const std::vector<Attempt> kNone;
+    if (variant == 3) {
+        plan.classic = {};
+        plan.extended = std::span<const Attempt>(kNone);
+    }
     std::vector<std::vector<double>> times(frames.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -76,10 +84,12 @@ void BM_FramesClassicVsExtended(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
 }
 
-// symbology: 0 Aztec, 1 Data Matrix, 2 PDF417; extended: 0 classic attempts only, 1 with the extended ones.
+// symbology: 0 Aztec, 1 Data Matrix, 2 PDF417; extended: 0 classic attempts only, 1 with the extended
+// ones (the whole-picture list, then the detectors' candidates), 2 with the whole-picture list alone,
+// 3 the detectors' candidates alone (no classic attempt, no list; the grey conversion included).
 BENCHMARK(BM_FramesClassicVsExtended)
     ->ArgNames({"symbology", "extended"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -131,9 +131,11 @@ struct ReadOptions {
     // Extended attempts of these kinds may run (both on by default; they run only with `extended`):
     bool tryRotate = true;  // the picture turned by quarter turns or mirrored
     bool tryInvert = true;  // light symbols on a dark ground
-    // readBarcodes only: a picture whose long side is at least kDownscaleSide pixels and in which the
-    // full-size reading found nothing is read once more at half size (large modules of high-resolution
-    // photos break up into noise at full size). Only with `extended`.
+    // readBarcodes only: a picture whose long side is at least kDownscaleSide pixels is read first
+    // through a copy at half size (large modules of high-resolution photos break up into noise at
+    // full size), positions given in the picture's own pixels; then the picture itself, with the
+    // symbols the copy gave painted over, for those too small for the copy. Off: the picture alone,
+    // at its size. Only with `extended`.
     bool tryDownscale = true;
 
     // readBarcodes only: symbols that were located but could not be decoded (error correction failed,
@@ -153,7 +155,7 @@ struct ReadOptions {
     std::uint64_t maxPixels = std::uint64_t{1} << 28;
 };
 
-// Pictures from this long side on get the half-size reading of ReadOptions::tryDownscale.
+// Pictures from this long side on are read at half size first (ReadOptions::tryDownscale).
 inline constexpr int kDownscaleSide = 1600;
 
 // Why a view could not be read. Such a call runs no attempt and gives an invalid result.

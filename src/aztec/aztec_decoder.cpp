@@ -59,9 +59,10 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
 }
 
 AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
-    // A record without a buffer of its own counts as empty.
-    if (image_.ownsData != 1 || image_.data == nullptr || image_.format != 1 || image_.width < 1 ||
-        image_.height < 1) {
+    // A record without a buffer of its own counts as empty, unless it comes with the regions the
+    // caller scanned on it (and keeps it while the decoder reads).
+    if ((image_.ownsData != 1 && options_.scannedEdges == nullptr) || image_.data == nullptr ||
+        image_.format != 1 || image_.width < 1 || image_.height < 1) {
         return AztecStatus::NoBullseye;
     }
     rect.x0 = std::max(rect.x0, 0);
@@ -72,18 +73,23 @@ AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
         return AztecStatus::NoBullseye;
     }
     rect_ = rect;
-    markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, 1);
-    regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
-    regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, 128, 1);
+    if (options_.scannedEdges != nullptr) {
+        found_ = options_.scannedEdges;  // marked and scanned by the caller
+    } else {
+        markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, 1);
+        regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
+        regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, 128, 1);
+        found_ = regions_;
+    }
     int depth = 0;
     int index = -1;
     int count = 0;
-    regions_->deepestRegion(depth, index, count);
+    found_->deepestRegion(depth, index, count);
     // The bullseye's rings nest at least three contours deep, and only one symbol may be in view.
     if (depth < 3 || count != 1) {
         return AztecStatus::NoBullseye;
     }
-    bullseye_ = Bullseye{index, depth, regions_->regionCentre(index)};
+    bullseye_ = Bullseye{index, depth, found_->regionCentre(index)};
     return AztecStatus::Ok;
 }
 
@@ -94,7 +100,7 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
         return AztecStatus::NoBullseye;
     }
     FinderRing ring;
-    AztecStatus status = locateFinderRing(image_, *regions_, rect_, bullseye_.centre, bullseye_.region,
+    AztecStatus status = locateFinderRing(image_, *found_, rect_, bullseye_.centre, bullseye_.region,
                                           bullseye_.depth, compact, ring);
     if (status != AztecStatus::Ok) {
         return status;

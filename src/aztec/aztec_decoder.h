@@ -69,7 +69,8 @@ class AztecDecoder {
     explicit AztecDecoder(ScanImage picture, DecoderOptions options = {}) noexcept
         : image_(picture),
           options_(options),
-          regions_(options.regionFinder != nullptr ? options.regionFinder : &ownRegions_) {}
+          regions_(options.regionFinder != nullptr ? options.regionFinder : &ownRegions_),
+          found_(regions_) {}
     ~AztecDecoder() { releaseScanImage(image_); }
     AztecDecoder(const AztecDecoder&) = delete;
     AztecDecoder& operator=(const AztecDecoder&) = delete;
@@ -91,7 +92,7 @@ class AztecDecoder {
                        LayerReading reading = LayerReading::Tracked) noexcept;
 
     const ScanImage& picture() const noexcept { return image_; }
-    const RegionFinder& edgeRegions() const noexcept { return *regions_; }
+    const RegionFinder& edgeRegions() const noexcept { return *found_; }
     const Bullseye& bullseye() const noexcept { return bullseye_; }
     const SearchRect& searchRect() const noexcept { return rect_; }
 
@@ -121,6 +122,8 @@ class AztecDecoder {
     DecoderOptions options_;
     RegionFinder ownRegions_;
     RegionFinder* regions_;  // the caller's finder (DecoderOptions) or ownRegions_
+    // The regions read: regions_ once scanned, or those the caller scanned (DecoderOptions).
+    const RegionFinder* found_;
     Bullseye bullseye_;
     SearchRect rect_{};
     RunTable runs_;  // working storage of the grid-line direction search

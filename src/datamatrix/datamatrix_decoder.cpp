@@ -34,10 +34,11 @@ void DataMatrixDecoder::adoptPicture(ScanImage& picture) noexcept {
 }
 
 // A rectangle reaching past the picture would make the edge marking read and write outside it.
-// A record without a buffer of its own counts as empty.
-bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
-    if (image_.ownsData != 1 || image_.data == nullptr || image_.format != 1 || image_.width < 1 ||
-        image_.height < 1 || image_.stride < image_.width) {
+// A record without a buffer of its own counts as empty, unless `scanned` (the caller scanned its
+// regions and keeps it while the decoder reads).
+bool DataMatrixDecoder::clipToPicture(SearchRect& rect, bool scanned) const noexcept {
+    if ((image_.ownsData != 1 && !scanned) || image_.data == nullptr || image_.format != 1 ||
+        image_.width < 1 || image_.height < 1 || image_.stride < image_.width) {
         return false;
     }
     rect.x0 = std::max(rect.x0, 0);
@@ -49,13 +50,20 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect) const noexcept {
 
 DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
                                    DmDetection* second) {
-    if (!clipToPicture(rect)) {
+    if (!clipToPicture(rect, options.scannedEdges != nullptr)) {
         return DmStatus::NoRegion;
     }
-    markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
-    regions_ = options.regionFinder != nullptr ? options.regionFinder : &ownRegions_;
-    regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
-    regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
+    if (options.scannedEdges != nullptr) {
+        // Marked and scanned by the caller, with every region's points: the first region with the
+        // most points, the only one read, is the same.
+        found_ = options.scannedEdges;
+    } else {
+        markEdgePixels(image_, rect.x0, rect.y0, rect.x1, rect.y1, kOuterBoundary);
+        regions_ = options.regionFinder != nullptr ? options.regionFinder : &ownRegions_;
+        regions_->releaseRegions();  // a finder kept by the caller still holds an earlier decoding's regions
+        regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
+        found_ = regions_;
+    }
     const DmStatus status = detectWith(kClassicFinder, options, out, second);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
@@ -68,7 +76,7 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
 DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
                                        DmDetection& out, DmDetection* second) {
     FinderL finder;
-    DmStatus status = locateFinder(*regions_, finder, shape);
+    DmStatus status = locateFinder(*found_, finder, shape);
     if (status != DmStatus::Ok) {
         return status;
     }

@@ -44,12 +44,14 @@ class DataMatrixDecoder {
                         DmDetection* second = nullptr);
 
   private:
-    bool clipToPicture(SearchRect& rect) const noexcept;
+    bool clipToPicture(SearchRect& rect, bool scanned) const noexcept;
     void sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts, DmDetection& out);
 
     ScanImage image_;
     RegionFinder ownRegions_;
     RegionFinder* regions_ = &ownRegions_;  // the caller's finder (DecoderOptions) or ownRegions_
+    // The regions read: regions_ once scanned, or those the caller scanned (DecoderOptions).
+    const RegionFinder* found_ = &ownRegions_;
     RunTable runs_;
 };
 

@@ -87,17 +87,19 @@ cv::Mat detectionPicture(const cv::Mat& grey) {
     return binary;
 }
 
-std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
-    std::vector<Candidate> all;
+namespace {
+
+// Each level of the pyramid in turn, full size first; a level is released once it was visited
+// unless `visit` keeps it.
+template <typename Visit>
+void visitDetectionLevels(const cv::Mat& grey, Visit&& visit) {
     if (grey.empty() || grey.type() != CV_8UC1) {
-        return all;
+        return;
     }
     cv::Mat level = grey;
     double factor = 1.0;
     while (true) {
-        for (const Candidate& found : detect(mode, detectionPicture(level))) {
-            all.push_back(scaledBy(found, factor));
-        }
+        visit(DetectionLevel{detectionPicture(level), factor});
         if (std::max(level.cols, level.rows) / 2 < kSmallestLevel ||
             std::min(level.cols, level.rows) / 2 < kThinnestLevel) {
             break;
@@ -108,11 +110,42 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
         level = half;
         factor = static_cast<double>(grey.cols) / level.cols;
     }
+}
+
+void collectCandidates(SymbologyMode mode, const DetectionLevel& level, std::vector<Candidate>& all) {
+    for (const Candidate& found : detect(mode, level.binary)) {
+        all.push_back(scaledBy(found, level.factor));
+    }
+}
+
+std::vector<Candidate> bestCandidates(std::vector<Candidate> all) {
     std::vector<Candidate> best = bestDistinct(std::move(all), 3.0);
     if (best.size() > kMostCandidates) {
         best.resize(kMostCandidates);
     }
     return best;
+}
+
+}  // namespace
+
+std::vector<DetectionLevel> detectionPyramid(const cv::Mat& grey) {
+    std::vector<DetectionLevel> levels;
+    visitDetectionLevels(grey, [&levels](DetectionLevel level) { levels.push_back(std::move(level)); });
+    return levels;
+}
+
+std::vector<Candidate> findCandidates(SymbologyMode mode, std::span<const DetectionLevel> levels) {
+    std::vector<Candidate> all;
+    for (const DetectionLevel& level : levels) {
+        collectCandidates(mode, level, all);
+    }
+    return bestCandidates(std::move(all));
+}
+
+std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
+    std::vector<Candidate> all;
+    visitDetectionLevels(grey, [&](const DetectionLevel& level) { collectCandidates(mode, level, all); });
+    return bestCandidates(std::move(all));
 }
 
 std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize) {

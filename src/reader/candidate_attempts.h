@@ -19,9 +19,21 @@ namespace plexore {
 // the block around it (a fixed block, so that the coarser levels see larger modules at its scale).
 cv::Mat detectionPicture(const cv::Mat& grey);
 
+// One level of the pyramid: the detection picture of the grey picture at 1/`factor` of its size.
+struct DetectionLevel {
+    cv::Mat binary;
+    double factor = 1.0;  // grey picture pixels per pixel of this level
+};
+
+// The detection pictures of every level, full size first: what the detectors of all symbologies
+// look at, made once when several of them look at one picture.
+std::vector<DetectionLevel> detectionPyramid(const cv::Mat& grey);
+
 // Every candidate of `mode` in the grey picture, in the grey picture's pixels, best first; at most
 // a few per symbology (each costs attempts).
 std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey);
+// The same from the picture's pyramid.
+std::vector<Candidate> findCandidates(SymbologyMode mode, std::span<const DetectionLevel> levels);
 
 // The attempts that read one candidate, in the order they run.
 std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize);

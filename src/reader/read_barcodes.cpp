@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,6 +17,7 @@
 #include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "reader/picture_work.h"
 #include "reader/reader.h"
 #include "reader/result_access.h"
 
@@ -218,22 +220,26 @@ struct DarkCells {
 DarkCells darkCellsOf(const cv::Mat& grey, int cell) {
     DarkCells cells{cell, (grey.cols + cell - 1) / cell, (grey.rows + cell - 1) / cell, {}};
     cells.dark.assign(static_cast<std::size_t>(cells.columns) * cells.rows, 0);
-    std::vector<std::uint8_t> darkest(static_cast<std::size_t>(grey.cols));
+    const int width = grey.cols;
+    std::vector<std::uint8_t> inked(static_cast<std::size_t>(width));
+    std::uint8_t* ink = inked.data();
     for (int cy = 0; cy < cells.rows; ++cy) {
-        // The darkest pixel of each column over the cell's rows, then of each cell's columns.
-        std::fill(darkest.begin(), darkest.end(), 255);
+        // Each column's ink over the cell's rows, then each cell's over its columns.
+        std::fill(ink, ink + width, 0);
         for (int y = cy * cell; y < std::min(grey.rows, (cy + 1) * cell); ++y) {
             const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
-            for (int x = 0; x < grey.cols; ++x) {
-                darkest[static_cast<std::size_t>(x)] =
-                    std::min(darkest[static_cast<std::size_t>(x)], line[x]);
+            for (int x = 0; x < width; ++x) {
+                ink[x] |= line[x] <= 128 ? 1 : 0;
             }
         }
+        // Column k of every cell in one pass: a loop per cell would be as long as the cell, too
+        // short to run fast.
         std::uint8_t* row = cells.dark.data() + static_cast<std::size_t>(cy) * cells.columns;
-        for (int cx = 0; cx < cells.columns; ++cx) {
-            const auto from = darkest.begin() + cx * cell;
-            const auto to = darkest.begin() + std::min(grey.cols, (cx + 1) * cell);
-            row[cx] = *std::min_element(from, to) <= 128 ? 1 : 0;
+        for (int k = 0; k < cell; ++k) {
+            const int count = (width - k + cell - 1) / cell;
+            for (int cx = 0; cx < count; ++cx) {
+                row[cx] |= ink[cx * cell + k];
+            }
         }
     }
     return cells;
@@ -253,65 +259,143 @@ DarkCells pooled(const DarkCells& small, int factor) {
     return large;
 }
 
-std::vector<cv::Rect> inkAreas(const DarkCells& cells, cv::Size size) {
-    const int cell = cells.cell;
+// A group of dark cells joined with those up to two cells away: the box of its dark cells (in
+// cells) and how many of them there are.
+struct CellGroup {
+    cv::Rect box;
+    int darkCells = 0;
+};
+
+// Each dark cell spread over the 2x2 block it starts; the groups are the sets of spread cells that
+// touch, corners included, in the order of their first dark cell row by row. Found from runs of
+// spread cells: runs of neighbouring rows that touch are joined (a union of sets), so each cell is
+// looked at a few times only.
+std::vector<CellGroup> joinedGroups(const DarkCells& cells) {
     const int columns = cells.columns;
     const int rows = cells.rows;
-    const std::vector<std::uint8_t>& dark = cells.dark;
-    // Cells joined with those up to two cells away: each dark cell spread over the 2x2 block it
-    // starts, the blocks joined where they touch, corners included (2 marks a spread cell taken).
-    std::vector<std::uint8_t> spread(dark.size(), 0);
+    struct Run {
+        int from = 0;  // first and last cell of the run, inclusive
+        int to = 0;
+        int parent = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<int> rowStart(static_cast<std::size_t>(rows) + 1, 0);
+    std::vector<std::uint8_t> spread(static_cast<std::size_t>(columns), 0);
+    std::vector<std::uint8_t> eitherRow(static_cast<std::size_t>(columns) + 1, 0);
+    const auto root = [&runs](int r) {
+        while (runs[static_cast<std::size_t>(r)].parent != r) {
+            const int up = runs[static_cast<std::size_t>(r)].parent;
+            runs[static_cast<std::size_t>(r)].parent = runs[static_cast<std::size_t>(up)].parent;
+            r = up;
+        }
+        return r;
+    };
     for (int cy = 0; cy < rows; ++cy) {
+        rowStart[static_cast<std::size_t>(cy)] = static_cast<int>(runs.size());
+        // The row's spread cells: its own dark cells and those of the row above, each also spread
+        // to its right neighbour.
+        const std::uint8_t* line = cells.dark.data() + static_cast<std::size_t>(cy) * columns;
+        const std::uint8_t* upper = cy > 0 ? line - columns : line;
+        std::uint8_t* either = eitherRow.data() + 1;  // either row's dark cells; a light one before
         for (int cx = 0; cx < columns; ++cx) {
-            if (dark[static_cast<std::size_t>(cy) * columns + cx] == 0) {
+            either[cx] = line[cx] | upper[cx];
+        }
+        std::uint8_t* both = spread.data();
+        for (int cx = 0; cx < columns; ++cx) {
+            both[cx] = either[cx] | either[cx - 1];
+        }
+        // Runs of spread cells, eight cells at a time where they are all light or all dark.
+        for (int cx = 0; cx < columns;) {
+            std::uint64_t eight = 0;
+            if (cx + 8 <= columns) {
+                std::memcpy(&eight, both + cx, 8);
+                if (eight == 0) {
+                    cx += 8;
+                    continue;
+                }
+            }
+            if (both[cx] == 0) {
+                ++cx;
                 continue;
             }
-            for (int ny = cy; ny <= std::min(rows - 1, cy + 1); ++ny) {
-                std::uint8_t* line = spread.data() + static_cast<std::size_t>(ny) * columns;
-                std::fill(line + cx, line + std::min(columns, cx + 2), 1);
+            const int from = cx;
+            while (cx + 8 <= columns && (std::memcpy(&eight, both + cx, 8), eight == 0x0101010101010101ULL)) {
+                cx += 8;
             }
+            while (cx < columns && both[cx] != 0) {
+                ++cx;
+            }
+            const int index = static_cast<int>(runs.size());
+            runs.push_back(Run{from, cx - 1, index});
         }
-    }
-    std::vector<cv::Rect> boxes;
-    std::vector<int> darkCells;
-    std::vector<int> stack;
-    for (std::size_t start = 0; start < spread.size(); ++start) {
-        if (spread[start] != 1 || dark[start] == 0) {
+        if (cy == 0) {
             continue;
         }
-        int x0 = columns, y0 = rows, x1 = -1, y1 = -1;
-        int count = 0;
-        spread[start] = 2;
-        stack.assign(1, static_cast<int>(start));
-        while (!stack.empty()) {
-            const int at = stack.back();
-            stack.pop_back();
-            const int cx = at % columns;
-            const int cy = at / columns;
-            if (dark[static_cast<std::size_t>(at)] != 0) {
-                ++count;
-                x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+        // Runs of the row above touching this row's, corners included.
+        int above = rowStart[static_cast<std::size_t>(cy) - 1];
+        const int aboveEnd = rowStart[static_cast<std::size_t>(cy)];
+        for (int r = aboveEnd; r < static_cast<int>(runs.size()); ++r) {
+            const Run& run = runs[static_cast<std::size_t>(r)];
+            while (above < aboveEnd && runs[static_cast<std::size_t>(above)].to + 1 < run.from) {
+                ++above;
             }
-            for (int ny = std::max(0, cy - 1); ny <= std::min(rows - 1, cy + 1); ++ny) {
-                for (int nx = std::max(0, cx - 1); nx <= std::min(columns - 1, cx + 1); ++nx) {
-                    const std::size_t n = static_cast<std::size_t>(ny) * columns + nx;
-                    if (spread[n] == 1) {
-                        spread[n] = 2;
-                        stack.push_back(static_cast<int>(n));
-                    }
+            for (int a = above; a < aboveEnd && runs[static_cast<std::size_t>(a)].from <= run.to + 1; ++a) {
+                const int ra = root(a);
+                const int rr = root(r);
+                if (ra != rr) {
+                    runs[static_cast<std::size_t>(std::max(ra, rr))].parent = std::min(ra, rr);
                 }
             }
         }
-        boxes.emplace_back(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-        darkCells.push_back(count);
     }
+    rowStart[static_cast<std::size_t>(rows)] = static_cast<int>(runs.size());
+    // The dark cells of each group, rows in order: a group's first dark cell decides its place.
+    std::vector<int> groupOf(runs.size(), -1);
+    std::vector<CellGroup> groups;
+    for (int cy = 0; cy < rows; ++cy) {
+        const std::uint8_t* line = cells.dark.data() + static_cast<std::size_t>(cy) * columns;
+        for (int r = rowStart[static_cast<std::size_t>(cy)]; r < rowStart[static_cast<std::size_t>(cy) + 1];
+             ++r) {
+            const Run& run = runs[static_cast<std::size_t>(r)];
+            // Cells are 0 or 1: their sum counts the dark ones, without a branch per cell.
+            int count = 0;
+            for (int cx = run.from; cx <= run.to; ++cx) {
+                count += line[cx];
+            }
+            if (count == 0) {
+                continue;
+            }
+            int first = run.from;
+            while (line[first] == 0) {
+                ++first;
+            }
+            int last = run.to;
+            while (line[last] == 0) {
+                --last;
+            }
+            const cv::Rect box(first, cy, last - first + 1, 1);
+            int& group = groupOf[static_cast<std::size_t>(root(r))];
+            if (group < 0) {
+                group = static_cast<int>(groups.size());
+                groups.push_back(CellGroup{box, 0});
+            }
+            CellGroup& g = groups[static_cast<std::size_t>(group)];
+            g.box |= box;
+            g.darkCells += count;
+        }
+    }
+    return groups;
+}
+
+std::vector<cv::Rect> inkAreas(const DarkCells& cells, cv::Size size) {
+    const int cell = cells.cell;
     std::vector<cv::Rect> areas;
     const cv::Rect picture(0, 0, size.width, size.height);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const cv::Rect& b = boxes[i];
+    for (const CellGroup& group : joinedGroups(cells)) {
+        const cv::Rect& b = group.box;
         // A symbol's cells are mostly dark (a module of ink in nearly every cell); the outlines of
         // things in a photo leave most of their box light.
-        if (2 * darkCells[i] < b.area()) {
+        if (2 * group.darkCells < b.area()) {
             continue;
         }
         // Smaller than a symbol of 10 modules at 2 pixels, or as long and thin as a line of text.
@@ -372,18 +456,37 @@ bool plausibleCorners(const Result& result) {
            std::min(side[1], side[3]) >= kLeastModulePixels * down;
 }
 
+// The symbologies in `set` whose decoders read the edge scans of a picture, in reading order.
+std::vector<const SymbologyRow*> edgeReadersOf(const SymbologySet& set) {
+    std::vector<const SymbologyRow*> readers;
+    for (const Symbology symbology : kReadingOrder) {
+        if ((symbology == Symbology::Aztec || symbology == Symbology::DataMatrix) &&
+            set.contains(symbology)) {
+            readers.push_back(symbologyForMode(standardSymbologies(), modeOf(symbology)));
+        }
+    }
+    return readers;
+}
+
 class MultiReader {
   public:
-    MultiReader(const cv::Mat& grey, const ReadOptions& options) : working_(grey), options_(options) {}
+    MultiReader(const cv::Mat& grey, const ReadOptions& options)
+        : working_(grey), options_(options), edgeReaders_(edgeReadersOf(options.symbologies)) {}
 
     // The whole picture until nothing more is found, the limit is reached or (pure) the first symbol;
     // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
     // cell size (close symbols part at the fine one, large modules hold together at the coarse one).
     void readAll() {
+        if (full()) {
+            return;  // the symbols known already are all that were asked for
+        }
         readArea(cv::Rect(0, 0, working_.cols, working_.rows));
         // One symbol asked for: the reading of readBarcode, at its cost.
         if (options_.pure || options_.maxSymbols == 1) {
             return;
+        }
+        if (whole_) {
+            whole_->keepCandidatesOnly();  // all the later passes may ask of the whole picture
         }
         // An area is first read at the first classic threshold alone; the other classic attempts and
         // the extended ones run only where that got some way into a symbol (for PDF417 also where bars
@@ -394,27 +497,30 @@ class MultiReader {
         const int fine = std::max(2, longSide / 256);
         const int factor = std::max(2, std::max(4, longSide / 64) / fine);
         DarkCells cells = darkCellsOf(working_, fine);
+        std::vector<cv::Rect> areas = inkAreas(cells, working_.size());
         // At most one area and nothing read: one symbol at most, which the whole picture's reading
         // has had its chance at; a part of the picture read again could only add a false reading.
-        if (results_.empty() && inkAreas(cells, working_.size()).size() <= 1) {
+        if (results_.empty() && areas.size() <= 1) {
             if (options_.returnErrors) {
                 readCandidates();  // where the symbol that did not read lies
             }
             return;
         }
-        readInkAreas(std::move(cells), fine, factor);
+        readInkAreas(std::move(cells), std::move(areas), fine, factor);
         readCandidates();
     }
 
-    // Each area of ink not yet read, at the fine cells and then at the coarse ones.
-    void readInkAreas(DarkCells cells, int fine, int factor) {
+    // Each area of ink not yet read, at the fine cells (`fineAreas` are theirs) and then at the
+    // coarse ones.
+    void readInkAreas(DarkCells cells, std::vector<cv::Rect> fineAreas, int fine, int factor) {
         const int paintedBefore = painted_;
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 // The symbols read at the fine cells are painted over by now.
                 cells = pooled(painted_ != paintedBefore ? darkCellsOf(working_, fine) : cells, factor);
             }
-            const std::vector<cv::Rect> areas = inkAreas(cells, working_.size());
+            const std::vector<cv::Rect> areas =
+                pass == 0 ? std::move(fineAreas) : inkAreas(cells, working_.size());
             for (const cv::Rect& area : areas) {
                 if (full()) {
                     return;
@@ -432,6 +538,17 @@ class MultiReader {
     }
 
     std::vector<Result>& results() { return results_; }
+
+    // Symbols read already (through a smaller copy), in this picture's pixels: kept, and painted over
+    // before the reading.
+    void know(std::vector<Result> known) {
+        for (Result& result : known) {
+            results_.push_back(std::move(result));
+            if (results_.back().hasPosition()) {
+                paintOver(results_.back());
+            }
+        }
+    }
     std::vector<Result>& failures() {
         if (options_.returnErrors && failures_.empty()) {
             findFailures();
@@ -460,7 +577,9 @@ class MultiReader {
             bool found = true;
             for (int round = 0; found && round < kMaxCandidateRounds; ++round) {
                 found = false;
-                for (const Candidate& candidate : findCandidates(modeOf(symbology), working_)) {
+                const std::vector<Candidate> candidates =
+                    workFor(wholePicture()).candidates(modeOf(symbology));
+                for (const Candidate& candidate : candidates) {
                     if (full()) {
                         return;
                     }
@@ -551,13 +670,18 @@ class MultiReader {
     void readSymbology(Symbology symbology, const cv::Rect& area) {
         const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
         std::vector<Attempt> storage;
-        const AttemptPlan plan = attemptPlanFor(options_, row, storage);
+        AttemptPlan plan = attemptPlanFor(options_, row, storage);
+        plan.regionFinder = &regions_;
         // The first look at an area: the first classic threshold alone.
         AttemptPlan firstLook = plan;
         firstLook.classic = classicAttempts().first(1);
         firstLook.extendedOn = false;
         while (!full()) {
             const cv::Mat part = working_(area);
+            // The other symbologies' readings of this picture share their work with this one.
+            PictureWork& work = workFor(area);
+            plan.work = &work;
+            firstLook.work = &work;
             const AttemptPlan* used = areaGate_ ? &firstLook : &plan;
             Recognition recognition = recognize(part, row, *used);
             if (areaGate_ && !recognition.found() && row != nullptr &&
@@ -604,6 +728,7 @@ class MultiReader {
         plan.extendedOn = true;
         plan.extended = std::span<const Attempt>(attempts);
         plan.candidatesOn = false;
+        plan.regionFinder = &regions_;
         const Recognition recognition = recognize(picture, &row, plan);
         return detail::ResultAccess::from(recognition, symbology, picture.rows, options_.textMode);
     }
@@ -816,7 +941,9 @@ class MultiReader {
             }
             const SymbologyRow* row = symbologyForMode(standardSymbologies(), modeOf(symbology));
             std::vector<Attempt> storage;
-            const AttemptPlan plan = attemptPlanFor(options_, row, storage);
+            AttemptPlan plan = attemptPlanFor(options_, row, storage);
+            plan.work = &workFor(wholePicture());
+            plan.regionFinder = &regions_;
             const Recognition recognition = recognize(working_, row, plan);
             const Result unread =
                 detail::ResultAccess::from(recognition, symbology, whole.height, options_.textMode);
@@ -826,6 +953,21 @@ class MultiReader {
                 }
             }
         }
+    }
+
+    cv::Rect wholePicture() const { return cv::Rect(0, 0, working_.cols, working_.rows); }
+
+    // The work shared by the symbologies' readings of `area` of the picture as it stands: made anew
+    // once a symbol was painted over. The whole picture keeps its own (the candidates read last).
+    PictureWork& workFor(const cv::Rect& area) {
+        const bool whole = area == wholePicture();
+        std::optional<PictureWork>& work = whole ? whole_ : area_;
+        if (!work || (whole ? wholePainted_ : areaPainted_) != painted_ || (!whole && workArea_ != area)) {
+            work.emplace(working_(area), edgeReaders_, &regions_);
+            (whole ? wholePainted_ : areaPainted_) = painted_;
+            workArea_ = whole ? workArea_ : area;
+        }
+        return *work;
     }
 
     void paintOver(const Result& result) {
@@ -843,6 +985,18 @@ class MultiReader {
     bool owned_ = false;
     int painted_ = 0;  // symbols painted over so far
     const ReadOptions& options_;
+    std::vector<const SymbologyRow*> edgeReaders_;
+    // The region scans' working storage, for the shared edge scans and the decoders' own scans
+    // alike: the readings of this picture run one after the other (a shared scan is read before the
+    // next decoder scans), so no fresh pages for each.
+    mutable RegionFinder regions_;
+    // The shared work of the whole picture and of the area read last, each with the count of
+    // symbols painted over when it was made.
+    std::optional<PictureWork> whole_;
+    int wholePainted_ = -1;
+    std::optional<PictureWork> area_;
+    cv::Rect workArea_;
+    int areaPainted_ = -1;
     std::vector<Result> results_;
     std::vector<Result> failures_;
     std::vector<Result> unread_;  // candidates located and not read, placed at their extent
@@ -885,8 +1039,10 @@ cv::Mat greyOf(const ImageView& image) {
     return grey;
 }
 
-std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options) {
+std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options,
+                                std::vector<Result> known = {}) {
     MultiReader reader(grey, options);
+    reader.know(std::move(known));
     reader.readAll();
     std::vector<Result> results = std::move(reader.results());
     for (Result& failure : reader.failures()) {
@@ -895,8 +1051,20 @@ std::vector<Result> readPicture(const cv::Mat& grey, const ReadOptions& options)
     return results;
 }
 
-bool anyValid(const std::vector<Result>& results) {
-    return std::any_of(results.begin(), results.end(), [](const Result& r) { return r.valid(); });
+// The symbols a copy of half the size gives, in the picture's own pixels (the copy released after).
+std::vector<Result> readHalfSize(const cv::Mat& grey, const ReadOptions& options) {
+    cv::Mat half;
+    try {
+        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+    } catch (const cv::Exception&) {
+        throw std::bad_alloc();
+    }
+    std::vector<Result> small = readPicture(half, options);
+    std::erase_if(small, [](const Result& result) { return !result.valid(); });  // failures: the picture's
+    for (Result& result : small) {
+        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
+    }
+    return small;
 }
 
 }  // namespace
@@ -907,25 +1075,15 @@ std::vector<Result> readBarcodes(const ImageView& image, const ReadOptions& opti
         return {detail::ResultAccess::invalid(Symbology::Aztec, error)};
     }
     const cv::Mat grey = greyOf(image);
-    std::vector<Result> results = readPicture(grey, options);
-    if (anyValid(results) || !options.extended || !options.tryDownscale ||
-        std::max(grey.cols, grey.rows) < kDownscaleSide) {
-        return results;
+    if (options.extended && options.tryDownscale && std::max(grey.cols, grey.rows) >= kDownscaleSide) {
+        // A quarter of the pixels first; then the picture itself with what the copy read painted
+        // over, for the symbols too small for the copy.
+        std::vector<Result> small = readHalfSize(grey, options);
+        if (!small.empty()) {
+            return readPicture(grey, options, std::move(small));
+        }
     }
-    cv::Mat half;
-    try {
-        cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-    } catch (const cv::Exception&) {
-        throw std::bad_alloc();
-    }
-    std::vector<Result> small = readPicture(half, options);
-    if (!anyValid(small)) {
-        return results;
-    }
-    for (Result& result : small) {
-        detail::ResultAccess::movePosition(result, 2.0, 0, 0);
-    }
-    return small;
+    return readPicture(grey, options);
 }
 
 }  // namespace plexore

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "imaging/region_finder.h"
 #include "reader/attempt_pictures.h"
 #include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
 #include "reader/opencv_adapter.h"
+#include "reader/packed_binary.h"
+#include "reader/picture_work.h"
 #include "reader/reading_margin.h"
 
 namespace plexore {
@@ -34,63 +37,105 @@ ScanImage buildAttemptPicture(const cv::Mat& binary) {
     return packGreyImage(binary, true);
 }
 
-// A binary picture (every pixel 0 or 255) as one bit per pixel, rows padded to whole words: an eighth
-// of the picture's memory, so that earlier attempts' pictures can be kept for comparison even on
-// pictures of many megapixels.
-struct PackedBinary {
-    cv::Size size;
-    std::vector<std::uint64_t> bits;
+// The size of a binary picture and a sum over every eighth row: equal pictures have equal summaries,
+// and only pictures with equal summaries are compared pixel by pixel. Attempts of a photo at
+// different thresholds differ on nearly every row, so they part here at a fraction of the packing.
+struct PictureSummary {
+    int rows = 0;
+    int cols = 0;
+    std::uint64_t sum = 0;
 
-    bool operator==(const PackedBinary&) const = default;
+    bool operator==(const PictureSummary&) const = default;
 };
 
-// Eight pixels of a binary picture as eight bits (the first pixel lowest); false when one of them is
-// neither 0 nor 255.
-bool packEight(const std::uint8_t* pixels, std::uint64_t& bits) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    constexpr std::uint64_t kGather = 0x0102040810204080ULL;  // moves byte k's low bit to bit 56 + k
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, pixels, sizeof(eight));
-    const std::uint64_t ones = (eight & kHighBits) >> 7;  // 1 in each byte that is 255 (or at least 128)
-    bits = (ones * kGather) >> 56;
-    return eight == ones * 0xFFU;  // every byte 0 or 255
-}
-
-// Empty (no bits) when a pixel is neither 0 nor 255: such a picture is never taken for another.
-PackedBinary packBinary(const cv::Mat& binary) {
-    constexpr int kWordBits = 64;
-    constexpr int kEight = 8;
-    PackedBinary packed;
+PictureSummary summarise(const cv::Mat& binary) {
+    constexpr int kRowStep = 8;
+    PictureSummary summary{binary.rows, binary.cols, 0};
     if (binary.empty() || binary.type() != CV_8UC1) {
-        return packed;
+        return summary;
     }
-    const int wordsPerRow = (binary.cols + kWordBits - 1) / kWordBits;
-    packed.bits.assign(static_cast<std::size_t>(wordsPerRow) * static_cast<std::size_t>(binary.rows), 0);
-    for (int y = 0; y < binary.rows; ++y) {
+    // A running sum and the sum of its values (the order of the words counts), over eight pixels
+    // at a time.
+    std::uint64_t words = 0;
+    std::uint64_t ordered = 0;
+    for (int y = 0; y < binary.rows; y += kRowStep) {
         const std::uint8_t* row = binary.ptr<std::uint8_t>(y);
-        std::uint64_t* words = packed.bits.data() + static_cast<std::size_t>(y) * wordsPerRow;
-        bool onlyTwoValues = true;
         int x = 0;
-        for (; x + kEight <= binary.cols; x += kEight) {
+        for (; x + 8 <= binary.cols; x += 8) {
             std::uint64_t eight = 0;
-            onlyTwoValues = packEight(row + x, eight) && onlyTwoValues;
-            words[x / kWordBits] |= eight << (x % kWordBits);
+            std::memcpy(&eight, row + x, sizeof(eight));
+            words += eight;
+            ordered += words;
         }
         for (; x < binary.cols; ++x) {
-            onlyTwoValues = onlyTwoValues && (row[x] == 0 || row[x] == 255);
-            words[x / kWordBits] |= static_cast<std::uint64_t>(row[x] >> 7) << (x % kWordBits);
-        }
-        if (!onlyTwoValues) {
-            return PackedBinary{};
+            words += row[x];
+            ordered += words;
         }
     }
-    packed.size = binary.size();
-    return packed;
+    summary.sum = ordered ^ (words << 1);
+    return summary;
+}
+
+// An attempt's binary picture as kept for comparison with later attempts' pictures. A picture the
+// picture's work keeps anyway is kept itself (compared row by row); of any other only the summary
+// stays, and its packed bits are made once a later attempt's summary matches it: from the same grey
+// picture and attempt (a shared picture is the one the attempt makes alone).
+struct SeenPicture {
+    PictureSummary summary;
+    cv::Mat kept;  // the work's picture, or the current attempt's own while it runs
+    bool keptByWork = false;
+    std::optional<Attempt> remake;       // made again from this attempt when its bits are needed
+    std::optional<PackedBinary> packed;  // no bits: a picture of other values than 0 and 255
+
+    const PackedBinary& bits(const cv::Mat& grey) {
+        if (!packed) {
+            if (!kept.empty()) {
+                packed = packBinary(kept);
+            } else if (remake) {
+                cv::Mat again;
+                onCallingThread([&] { again = prepareAttemptPicture(grey, *remake); });
+                packed = packBinary(again);
+            } else {
+                packed.emplace();
+            }
+        }
+        return *packed;
+    }
+};
+
+bool equalPixels(const cv::Mat& a, const cv::Mat& b) {
+    if (a.size() != b.size() || a.type() != b.type()) {
+        return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(a.cols) * a.elemSize();
+    for (int y = 0; y < a.rows; ++y) {
+        if (std::memcmp(a.ptr(y), b.ptr(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether an earlier attempt's picture is the current one's; a picture of other values than 0 and
+// 255 (no bits) is never taken for another.
+bool samePicture(SeenPicture& earlier, SeenPicture& now, const cv::Mat& grey) {
+    if (!(earlier.summary == now.summary)) {
+        return false;
+    }
+    if (earlier.keptByWork && now.keptByWork) {
+        return equalPixels(earlier.kept, now.kept);
+    }
+    const PackedBinary& bitsNow = now.bits(grey);
+    if (bitsNow.bits.empty()) {
+        return false;
+    }
+    const PackedBinary& bitsEarlier = earlier.bits(grey);
+    return !bitsEarlier.bits.empty() && bitsEarlier == bitsNow;
 }
 
 // What an earlier attempt of the same recognition gave its decoder, and the record it produced.
 struct Decoded {
-    PackedBinary binary;
+    SeenPicture binary;
     const SymbologyRow* symbology = nullptr;
     DecoderOptions options;
     std::size_t record = 0;
@@ -112,11 +157,13 @@ const char* nameOf(AttemptEnd end) {
 
 class AttemptRunner {
   public:
-    AttemptRunner(const cv::Mat& grey, bool reuse, RegionFinder* regions, Recognition& recognition)
+    AttemptRunner(const cv::Mat& grey, bool reuse, RegionFinder* regions, PictureWork* work,
+                  Recognition& recognition)
         : grey_(grey),
           reuse_(reuse),
           recognition_(recognition),
-          regions_(regions != nullptr ? regions : &ownRegions_) {}
+          regions_(regions != nullptr ? regions : &ownRegions_),
+          work_(work) {}
 
     const AttemptRecord& run(const Attempt& attempt, const SymbologyRow* symbology) {
         AttemptRecord record;
@@ -124,15 +171,23 @@ class AttemptRunner {
         if (symbology == nullptr || !symbology->decode) {
             return finish(std::move(record), AttemptEnd::NoDecoder);
         }
+        const bool shared = work_ != nullptr && isPlainThreshold(attempt);
         cv::Mat binary;
-        if (pictures_ && sharing_) {
+        if (shared) {
+            binary = work_->binary(attempt.threshold);
+        } else if (pictures_ && sharing_) {
             // Scaling and the histogram thresholds of the extended attempts: on this thread too.
             onCallingThread([&] { binary = pictures_->binary(attempt); });
         } else {
             binary = prepareAttemptPicture(grey_, attempt);
         }
-        PackedBinary packed = reuse_ ? packBinary(binary) : PackedBinary{};
-        if (const Decoded* same = findSame(packed, symbology, attempt.decoder)) {
+        SeenPicture seen;
+        if (reuse_) {
+            seen.summary = summarise(binary);
+            seen.kept = binary;
+            seen.keptByWork = shared && work_->keepsPictures();
+        }
+        if (const Decoded* same = reuse_ ? findSame(seen, symbology, attempt.decoder) : nullptr) {
             const AttemptRecord& earlier = recognition_.attempts[same->record];
             record.end = earlier.end;
             record.symbol = earlier.symbol;
@@ -141,24 +196,46 @@ class AttemptRunner {
             recognition_.attempts.push_back(std::move(record));
             return recognition_.attempts.back();
         }
-        ScanImage picture = buildAttemptPicture(binary);
-        if (picture.data == nullptr) {
-            return finish(std::move(record), AttemptEnd::NoPicture);
-        }
-        if (!packed.bits.empty()) {
+        const auto remember = [&] {
+            if (!reuse_) {
+                return;
+            }
+            if (!seen.keptByWork) {
+                // Only the summary stays (and the bits, if a comparison made them).
+                seen.kept.release();
+                seen.remake = attempt;
+            }
             history_.push_back(
-                Decoded{std::move(packed), symbology, attempt.decoder, recognition_.attempts.size()});
-        }
-        const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
+                Decoded{std::move(seen), symbology, attempt.decoder, recognition_.attempts.size()});
+        };
+        DecoderOptions options = attempt.decoder;
+        options.regionFinder = regions_;
+        std::optional<DecodedSymbol> decoded;
         try {
-            DecoderOptions options = attempt.decoder;
-            options.regionFinder = regions_;
-            record.symbol = symbology->decode(picture, whole, options);
+            // Through the edges the symbologies' decoders share on this picture, where they do.
+            decoded = shared ? work_->decodeShared(attempt.threshold, *symbology, options) : std::nullopt;
         } catch (...) {
-            // The picture is not released here: the decoder may already have released it, and a leak
-            // is the lesser harm than a second release.
+            remember();
             return finish(std::move(record), AttemptEnd::Failed);
         }
+        if (!decoded) {
+            ScanImage picture = buildAttemptPicture(binary);
+            if (picture.data == nullptr) {
+                return finish(std::move(record), AttemptEnd::NoPicture);
+            }
+            remember();
+            const SearchRect whole{0, 0, picture.width - 1, picture.height - 1};
+            try {
+                decoded = symbology->decode(picture, whole, options);
+            } catch (...) {
+                // The picture is not released here: the decoder may already have released it, and a
+                // leak is the lesser harm than a second release.
+                return finish(std::move(record), AttemptEnd::Failed);
+            }
+        } else {
+            remember();
+        }
+        record.symbol = std::move(*decoded);
         if (record.symbol.ok() && !attempt.keepsGeometry()) {
             // Corners as they lie in the picture recognised, not in the turned or scaled one.
             for (PointI& corner : record.symbol.corners) {
@@ -191,14 +268,11 @@ class AttemptRunner {
 
     // On pictures without grey levels between the thresholds (printed files, rendered symbols) the
     // attempts are identical, and a decoder's outcome depends on nothing but its picture and options.
-    const Decoded* findSame(const PackedBinary& binary, const SymbologyRow* symbology,
-                            const DecoderOptions& options) const {
-        if (binary.bits.empty()) {
-            return nullptr;
-        }
-        for (const Decoded& earlier : history_) {
+    const Decoded* findSame(SeenPicture& binary, const SymbologyRow* symbology,
+                            const DecoderOptions& options) {
+        for (Decoded& earlier : history_) {
             if (earlier.symbology == symbology && earlier.options.extendedReach == options.extendedReach &&
-                earlier.binary == binary) {
+                samePicture(earlier.binary, binary, grey_)) {
                 return &earlier;
             }
         }
@@ -214,6 +288,7 @@ class AttemptRunner {
     // The region scan's working storage, one for every attempt: no fresh pages per attempt.
     RegionFinder ownRegions_;
     RegionFinder* regions_;
+    PictureWork* work_;  // the work shared with other symbologies' readings, or null
 };
 
 // Room reserved for the extended records: the longest list.
@@ -222,8 +297,10 @@ constexpr std::size_t kMostExtendedAttempts = 16;
 // Each candidate of the symbology's detector, best first, until one of its attempts decodes; true
 // when one did.
 template <typename RunOne>
-bool runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, RunOne& runOne) {
-    for (const Candidate& candidate : findCandidates(mode, grey)) {
+bool runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, PictureWork* work, RunOne& runOne) {
+    const std::vector<Candidate> candidates =
+        work != nullptr ? work->candidates(mode) : findCandidates(mode, grey);
+    for (const Candidate& candidate : candidates) {
         for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
             if (!turning && (attempt.quarterTurns != 0 || attempt.mirrored)) {
                 continue;
@@ -284,7 +361,9 @@ namespace {
 void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPlan& attempts,
                  const AttemptListener& onAttempt, Recognition& recognition) {
     recognition.attempts.reserve(attempts.classic.size() + (attempts.extendedOn ? kMostExtendedAttempts : 0));
-    AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, recognition);
+    PictureWork* work =
+        attempts.work != nullptr && attempts.work->isPictureOf(grey) ? attempts.work : nullptr;
+    AttemptRunner runner(grey, attempts.reuseSamePicture, attempts.regionFinder, work, recognition);
     ReadingMargin margin;
     const auto runOne = [&](const Attempt& attempt, bool extended) {
         const SymbologyRow* row = pick ? pick() : nullptr;
@@ -318,7 +397,7 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
             runner.pauseSharing(true);
             const bool read =
                 runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
-                              attempts.turnCandidates, runOne);
+                              attempts.turnCandidates, work, runOne);
             runner.pauseSharing(false);
             return read;
         };
@@ -329,7 +408,7 @@ void runAttempts(const cv::Mat& grey, const SymbologyPick& pick, const AttemptPl
         if (attempts.candidatesOn && !candidatesRan && !recognition.found()) {
             runner.stopSharing();
             runCandidates(grey, symbology != nullptr ? symbology->mode : SymbologyMode::None,
-                          attempts.turnCandidates, runOne);
+                          attempts.turnCandidates, work, runOne);
         }
     }
 }

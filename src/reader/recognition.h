@@ -16,6 +16,7 @@
 
 namespace plexore {
 
+class PictureWork;
 class RegionFinder;
 
 // The classic attempts: thresholds 128, 80 and 180 in this order, every one run, the last success
@@ -41,6 +42,10 @@ struct AttemptPlan {
     bool candidatesOn = true;
     // Whether candidate attempts may turn or mirror the picture (off: only those that keep it as it is).
     bool turnCandidates = true;
+    // The work on this very picture shared with the readings of other symbologies (plain thresholds,
+    // edge scans, candidates); ignored for any other picture. Null: the recognition's own. It
+    // changes no outcome.
+    PictureWork* work = nullptr;
 };
 
 // Where an attempt ended.

@@ -120,6 +120,30 @@ bool anyCorner(const std::array<PointI, 4>& corners) {
     return false;
 }
 
+// The Data Matrix decoder's corners are those of the area it samples, the finder and the data without
+// the timing row and column: the L's corner, the ends of its two edges short of the timing patterns,
+// and the inner corner beside the far one. The symbol reaches a module further on the timing sides:
+// each edge is `modules - 1` modules long there.
+std::array<PointI, 4> dataMatrixSymbolCorners(const std::array<PointI, 4>& sampled, int rows, int columns) {
+    if (rows < 2 || columns < 2) {
+        return sampled;
+    }
+    const auto point = [](const PointI& p) { return std::array<double, 2>{double(p.x), double(p.y)}; };
+    const auto rounded = [](double x, double y) {
+        return PointI{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+    };
+    const auto [k0x, k0y] = point(sampled[0]);  // on the edge along the rows, below the timing row
+    const auto [k1x, k1y] = point(sampled[1]);  // the inner corner beside the far corner
+    const auto [k2x, k2y] = point(sampled[2]);  // on the edge along the columns, beside the timing column
+    const auto [cx, cy] = point(sampled[3]);    // the L's corner
+    const double alongRows = 1.0 / (rows - 1);
+    const double alongColumns = 1.0 / (columns - 1);
+    return {rounded(k0x + (k0x - cx) * alongRows, k0y + (k0y - cy) * alongRows),
+            rounded(k1x + (k1x - k0x) * alongColumns + (k1x - k2x) * alongRows,
+                    k1y + (k1y - k0y) * alongColumns + (k1y - k2y) * alongRows),
+            rounded(k2x + (k2x - cx) * alongColumns, k2y + (k2y - cy) * alongColumns), sampled[3]};
+}
+
 const char* kindMessage(ErrorKind kind) {
     switch (kind) {
         case ErrorKind::Checksum:
@@ -168,7 +192,10 @@ Result detail::ResultAccess::from(const Recognition& recognition, Symbology symb
     result.bytes_ = symbol->data;
     result.classicText_ = symbol->bytes;
     // The decoders count rows from the bottom of the picture; callers count them from the top.
-    const std::array<PointI, 4>& corners = anyCorner(symbol->corners) ? symbol->corners : symbol->outline;
+    std::array<PointI, 4> corners = anyCorner(symbol->corners) ? symbol->corners : symbol->outline;
+    if (symbology == Symbology::DataMatrix && anyCorner(symbol->corners)) {
+        corners = dataMatrixSymbolCorners(corners, symbol->symbol.rows, symbol->symbol.columns);
+    }
     if (anyCorner(corners)) {
         result.hasPosition_ = true;
         for (std::size_t i = 0; i < corners.size(); ++i) {

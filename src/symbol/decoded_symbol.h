@@ -60,6 +60,14 @@ struct DecoderOptions {
     // caller from one decoding to the next (one decoding at a time); null: the decoder's own. It
     // changes no outcome.
     RegionFinder* regionFinder = nullptr;
+    // The edge regions of the picture handed over, found already by the caller (who shares them
+    // among decoders that look at the same edges): the picture comes with its edge pixels marked
+    // as markEdgePixels marks the light side of each dark area over the whole search rectangle,
+    // and these are the regions of that marker over the rectangle, nested, each with its points.
+    // The Aztec and Data Matrix decoders then read them instead of marking and scanning, and the
+    // picture may be the caller's (not owned: the caller keeps it while the decoder reads); null:
+    // each decoder marks and scans for itself. It changes no outcome.
+    const RegionFinder* scannedEdges = nullptr;
 };
 
 struct DecodedSymbol {

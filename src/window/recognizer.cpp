@@ -48,11 +48,12 @@ void recognizeAny(const cv::Mat& source, AppState& state) {
 
 }  // namespace
 
-void publishRecognition(const cv::Mat* source, AppState& state) {
-    publishRecognition(source, state, standardSymbologies());
+void publishRecognition(const cv::Mat* source, AppState& state, ReadWorkspace* workspace) {
+    publishRecognition(source, state, standardSymbologies(), workspace);
 }
 
-void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable symbologies) {
+void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable symbologies,
+                        ReadWorkspace* workspace) {
     if (source == nullptr) {
         return;
     }
@@ -62,6 +63,7 @@ void publishRecognition(const cv::Mat* source, AppState& state, SymbologyTable s
     }
     AttemptPlan plan;
     plan.extendedOn = state.extendedRecognition.load();
+    plan.regionFinder = workspace != nullptr ? workspace->regionFinder() : nullptr;
     recognize(
         *source, [&] { return symbologyForMode(symbologies, state.mode.load()); }, plan,
         [&](const AttemptRecord& attempt) {

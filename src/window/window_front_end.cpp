@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -33,7 +34,12 @@ std::string currentDirectory() {
 
 WindowServices productServices() {
     WindowServices services;
-    services.recognize = [](const cv::Mat& picture, AppState& state) { publishRecognition(&picture, state); };
+    // One workspace for the camera's frames and the files read from the window: the camera thread has
+    // ended before a file is read, so two recognitions never use it at once.
+    auto workspace = std::make_shared<ReadWorkspace>();
+    services.recognize = [workspace](const cv::Mat& picture, AppState& state) {
+        publishRecognition(&picture, state, workspace.get());
+    };
     services.openCamera = [] { return VideoCaptureFrameSource::openCamera(); };
     services.loadImage = [](const std::string& path) { return loadColourImage(path.c_str()); };
     return services;

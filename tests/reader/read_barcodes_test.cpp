@@ -432,6 +432,30 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     cv::rotate(draw(pdf, 4, folder), turnedPdf, cv::ROTATE_90_CLOCKWISE);
     cv::Mat turnedPdfScene(turnedPdf.rows + 80, turnedPdf.cols + 80, CV_8UC1, cv::Scalar(255));
     turnedPdf.copyTo(turnedPdfScene(cv::Rect(40, 40, turnedPdf.cols, turnedPdf.rows)));
+    // Pictures of at least kDownscaleSide pixels: a Data Matrix of 10-pixel modules among dark specks
+    // of one pixel (the half-size copy averages them away), the same without specks, and one of
+    // 2-pixel modules (too small for the half-size copy).
+    const auto large = [&](const Drawn& d, int module) {
+        cv::Mat picture(1200, kDownscaleSide + 400, CV_8UC1, cv::Scalar(255));
+        const cv::Mat alone = draw(d, module, folder);
+        alone.copyTo(picture(cv::Rect(900, 500, alone.cols, alone.rows)));
+        return picture;
+    };
+    const Drawn halfSize = drawn("-b DATAMATRIX --square", "HALF SIZE");
+    const cv::Mat largePlain = large(halfSize, 10);
+    cv::Mat speckled = largePlain.clone();
+    std::mt19937 specks(1);
+    std::bernoulli_distribution speck(0.08);
+    for (int y = 0; y < speckled.rows; ++y) {
+        for (int x = 0; x < speckled.cols; ++x) {
+            speckled.at<std::uint8_t>(y, x) = speck(specks) ? 0 : speckled.at<std::uint8_t>(y, x);
+        }
+    }
+    const cv::Mat smallModules = large(drawn("-b DATAMATRIX --square", "SMALL MODULES 12345"), 2);
+    // Both in one picture: the copy reads the speckled one, the picture itself the small one.
+    cv::Mat bothLarge = speckled.clone();
+    bothLarge(cv::Rect(100, 100, 260, 260)).setTo(255);
+    smallModules(cv::Rect(900, 500, 60, 60)).copyTo(bothLarge(cv::Rect(200, 200, 60, 60)));
     // The Data Matrix with a block of its data area inked over: located, not correctable.
     cv::Mat damaged = upright.clone();
     cv::rectangle(damaged, cv::Rect(40 + 12, 40 + 12, 40, 32), cv::Scalar(0), cv::FILLED);
@@ -466,6 +490,8 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     errors.returnErrors = true;
     ReadOptions hex;
     hex.textMode = TextMode::Hex;
+    ReadOptions noDownscale;
+    noDownscale.tryDownscale = false;
     const ReadOptions classic(false);
     const std::vector<Case> cases = {
         {"defaults: all three", &scene, defaults, {"AZTEC ONE", "MATRIX TWO", "PDF THREE"}},
@@ -489,6 +515,16 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
         {"inverted, no inversion", &invertedUpright, noInvert, {}},
         {"inverted, classic", &invertedUpright, classic, {}},
         {"upright, no inversion", &upright, noInvert, {"MATRIX TWO"}},
+        {"large speckled, defaults: the half-size copy reads", &speckled, defaults, {"HALF SIZE"}},
+        {"large speckled, no downscale", &speckled, noDownscale, {}},
+        {"large, small modules, defaults: the picture itself reads",
+         &smallModules,
+         defaults,
+         {"SMALL MODULES 12345"}},
+        {"large, small modules, no downscale", &smallModules, noDownscale, {"SMALL MODULES 12345"}},
+        {"small picture, no downscale", &scene, noDownscale, {"AZTEC ONE", "MATRIX TWO", "PDF THREE"}},
+        {"large, both, defaults", &bothLarge, defaults, {"HALF SIZE", "SMALL MODULES 12345"}},
+        {"large, both, no downscale", &bothLarge, noDownscale, {"SMALL MODULES 12345"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(texts(readBarcodes(viewOf(*c.picture), c.options)), c.expected) << c.name;
@@ -508,6 +544,20 @@ TEST(ReadBarcodes, EachOptionChangesWhatItSaysOnly) {
     for (const Point& corner : failed.front().position()) {
         EXPECT_LE(std::abs(corner.x - middle.x), plain.cols) << corner.x << "," << corner.y;
         EXPECT_LE(std::abs(corner.y - middle.y), plain.rows) << corner.x << "," << corner.y;
+    }
+    // Read through the half-size copy: the same symbol where the picture itself has it, each corner
+    // doubled (even) into the picture's own pixels.
+    const std::vector<Result> throughHalf = readBarcodes(viewOf(largePlain));
+    const std::vector<Result> atFullSize = readBarcodes(viewOf(largePlain), noDownscale);
+    ASSERT_EQ(throughHalf.size(), 1U);
+    ASSERT_EQ(atFullSize.size(), 1U);
+    EXPECT_EQ(bytesOf(throughHalf.front()), bytesOf(atFullSize.front()));
+    EXPECT_EQ(throughHalf.front().orientation(), atFullSize.front().orientation());
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Point& half = throughHalf.front().position()[k];
+        const Point& full = atFullSize.front().position()[k];
+        EXPECT_TRUE(half.x % 2 == 0 && half.y % 2 == 0) << half.x << "," << half.y;
+        EXPECT_LE(std::abs(half.x - full.x) + std::abs(half.y - full.y), 4) << "corner " << k;
     }
     // The inverted symbol is reported so.
     const std::vector<Result> inv = readBarcodes(viewOf(invertedUpright));
@@ -565,6 +615,54 @@ TEST(ReadBarcodes, TurnedPdf417SideBySideEachFoundOnceWhereItLies) {
         }
     }
     EXPECT_EQ(found, std::vector<int>({1, 1})) << results.size() << " results";
+}
+
+// A Data Matrix's position is the whole symbol's, timing row and column included (the decoder samples
+// the area without them, a module short on those sides): square, rectangular and DMRE symbols at every
+// turn, mirrored or not, each corner within a module of where it was drawn.
+TEST(ReadBarcodes, DataMatrixCornersAreThoseOfTheWholeSymbol) {
+    if (!haveZint()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    Folder folder;
+    const std::vector<std::pair<const char*, const char*>> kinds = {
+        {"-b DATAMATRIX --square", "CORNER 10"},
+        {"-b DATAMATRIX --square", "A longer corner test 1234567890 ABCDEFGHIJ"},
+        {"-b DATAMATRIX --vers=28", "RECT 12x36"},
+        {"-b DATAMATRIX --vers=31 --dmre", "DMRE 8x48 1"},
+    };
+    constexpr int kMargin = 40;
+    for (const auto& [arguments, data] : kinds) {
+        for (const int module : {3, 4, 5}) {
+            Drawn symbol;
+            symbol.zintArguments = arguments;
+            symbol.data = data;
+            const cv::Mat alone = draw(symbol, module, folder);
+            ASSERT_FALSE(alone.empty()) << arguments;
+            for (const bool mirrored : {false, true}) {
+                for (int turns = 0; turns < 4; ++turns) {
+                    SCOPED_TRACE(std::string(arguments) + " module " + std::to_string(module) + " turns " +
+                                 std::to_string(turns) + (mirrored ? " mirrored" : ""));
+                    const cv::Mat turned = transformed(alone, mirrored, turns);
+                    cv::Mat picture(turned.rows + 2 * kMargin, turned.cols + 2 * kMargin, CV_8UC1,
+                                    cv::Scalar(255));
+                    turned.copyTo(picture(cv::Rect(kMargin, kMargin, turned.cols, turned.rows)));
+                    const std::vector<Result> results = readBarcodes(viewOf(picture));
+                    ASSERT_EQ(results.size(), 1U);
+                    ASSERT_EQ(bytesOf(results.front()), data);
+                    const std::array<cv::Point2d, 4> drawn =
+                        turnedCorners(alone.cols, alone.rows, mirrored, turns);
+                    for (std::size_t k = 0; k < 4; ++k) {
+                        const Point& corner = results.front().position()[k];
+                        EXPECT_LE(cv::norm(cv::Point2d(corner.x - kMargin, corner.y - kMargin) - drawn[k]),
+                                  module)
+                            << "corner " << k << " at " << corner.x - kMargin << "," << corner.y - kMargin
+                            << ", drawn at " << drawn[k];
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ReadBarcodes, OneSymbologyAndOneSymbolReadsAsReadBarcode) {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "pictures/picture_file.h"
+#include "reader/attempt_picture.h"
 #include "reader/opencv_adapter.h"
 #include "support/scripted_decoder.h"
 #include "support/test_images.h"
@@ -102,6 +104,85 @@ TEST(Recognize, IdenticalPicturesRepeatTheEarlierOutcomeUnlessReuseIsOff) {
         EXPECT_EQ(recognition.attempts[1].repeated, reuse);
         EXPECT_EQ(recognition.attempts[2].repeated, reuse);
     }
+}
+
+// Whether a binary picture holds only 0 and 255 (only such pictures are taken for one another).
+bool onlyTwoValues(const cv::Mat& binary) {
+    for (int y = 0; y < binary.rows; ++y) {
+        const std::uint8_t* row = binary.ptr<std::uint8_t>(y);
+        for (int x = 0; x < binary.cols; ++x) {
+            if (row[x] != 0 && row[x] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(Recognize, RepeatedAttemptsAreExactlyThoseWhosePictureAnEarlierAttemptMade) {
+    // Black and white samples (the three thresholds make one picture), the same with a grey band that
+    // only the lowest threshold leaves light (the first and third alike), and seeded texture (all
+    // differ), read as every symbology with the extended attempts: an attempt repeats an earlier
+    // outcome exactly when an earlier attempt with the same reach made the same two-valued picture,
+    // and the classic outcomes are those of decoding every attempt.
+    std::vector<cv::Mat> pictures;
+    for (const char* file :
+         {"samples/aztec-compact-L3.png", "samples/datamatrix-18x18.png", "samples/pdf417-3x17.png"}) {
+        cv::Mat sample = loadColourImage(file);
+        ASSERT_FALSE(sample.empty()) << file;
+        pictures.push_back(sample);
+        cv::Mat banded = sample.clone();
+        banded(cv::Rect(0, sample.rows / 3, sample.cols, sample.rows / 3)).setTo(cv::Scalar(100, 100, 100));
+        pictures.push_back(banded);
+    }
+    std::mt19937 random(3);
+    cv::Mat texture(120, 161, CV_8UC3);
+    for (int y = 0; y < texture.rows; ++y) {
+        for (int x = 0; x < texture.cols; ++x) {
+            const auto grey = static_cast<std::uint8_t>(random() % 256);
+            texture.at<cv::Vec3b>(y, x) = cv::Vec3b(grey, grey, grey);
+        }
+    }
+    pictures.push_back(texture);
+    int repeated = 0;
+    int decoded = 0;
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        cv::Mat grey;
+        convertToGrey(pictures[p], grey);
+        for (const SymbologyMode mode :
+             {SymbologyMode::Aztec, SymbologyMode::DataMatrix, SymbologyMode::Pdf417}) {
+            SCOPED_TRACE(::testing::Message() << "picture " << p << " mode " << static_cast<int>(mode));
+            const SymbologyRow* row = symbologyForMode(standardSymbologies(), mode);
+            AttemptPlan plan;
+            plan.extendedOn = true;
+            const Recognition reused = recognize(grey, row, plan);
+            plan.reuseSamePicture = false;
+            const Recognition each = recognize(grey, row, plan);
+            std::vector<cv::Mat> binaries;
+            for (std::size_t i = 0; i < reused.attempts.size(); ++i) {
+                const AttemptRecord& record = reused.attempts[i];
+                binaries.push_back(prepareAttemptPicture(grey, record.attempt));
+                bool made = false;
+                for (std::size_t j = 0; j < i && !made; ++j) {
+                    made = reused.attempts[j].end == AttemptEnd::Decoded &&
+                           reused.attempts[j].attempt.decoder.extendedReach ==
+                               record.attempt.decoder.extendedReach &&
+                           binaries[j].size() == binaries[i].size() && onlyTwoValues(binaries[i]) &&
+                           cv::countNonZero(binaries[j] != binaries[i]) == 0;
+                }
+                EXPECT_EQ(record.repeated, made) << "attempt " << i;
+                repeated += record.repeated ? 1 : 0;
+                decoded += record.repeated ? 0 : 1;
+            }
+            for (std::size_t i = 0; i < classicAttempts().size(); ++i) {
+                ASSERT_LT(i, each.attempts.size());
+                EXPECT_EQ(reused.attempts[i].symbol.status, each.attempts[i].symbol.status) << i;
+                EXPECT_EQ(reused.attempts[i].symbol.bytes, each.attempts[i].symbol.bytes) << i;
+            }
+        }
+    }
+    EXPECT_GT(repeated, 0);
+    EXPECT_GT(decoded, 0);
 }
 
 TEST(Recognize, ExtendedAttemptsRunOnlyWhenSwitchedOnAndNoClassicAttemptSucceeded) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -219,6 +220,62 @@ TEST(PublishRecognition, AttemptsWithTheSamePictureAndDecoderAreDecodedOnceAndRe
         EXPECT_EQ(decoder.seen().size(), c.calls) << c.name;
         EXPECT_EQ(published, c.published) << c.name;
     }
+}
+
+TEST(PublishRecognition, AKeptWorkspaceReachesEveryAttemptAndChangesNoText) {
+    // A camera loop hands its workspace to frame after frame: each attempt's decoder gets its finder.
+    ReadWorkspace workspace;
+    ScriptedDecoder decoder;
+    for (int frame = 0; frame < 2; ++frame) {
+        AppState state;
+        state.extendedRecognition = false;
+        prepareConsoleState(state, "", 0);
+        const cv::Mat image = withDistinctAttempts(imageWithDarkSquare(9, 9, 2, 2, 3));
+        publishRecognition(&image, state, aztecOnly(decoder), &workspace);
+    }
+    ASSERT_EQ(decoder.options().size(), 6U);
+    for (const DecoderOptions& options : decoder.options()) {
+        EXPECT_EQ(options.regionFinder, workspace.regionFinder());
+    }
+    // The real decoders over a sequence of pictures, each symbol after a busy seeded texture (which
+    // leaves the most regions and points behind), with the extended attempts: the same texts and
+    // counts through one kept workspace as through fresh storage.
+    struct Picture {
+        SymbologyMode mode;
+        cv::Mat image;
+    };
+    std::mt19937 random(11);
+    cv::Mat texture(240, 321, CV_8UC3);
+    for (int y = 0; y < texture.rows; y += 3) {
+        for (int x = 0; x < texture.cols; x += 3) {
+            const auto grey = static_cast<std::uint8_t>(random() % 256);
+            texture(cv::Rect(x, y, 3, 3)).setTo(cv::Scalar(grey, grey, grey));
+        }
+    }
+    std::vector<Picture> pictures;
+    const std::pair<SymbologyMode, const char*> samples[] = {
+        {SymbologyMode::Aztec, "samples/aztec-compact-L3.png"},
+        {SymbologyMode::DataMatrix, "samples/datamatrix-18x18.png"},
+        {SymbologyMode::Pdf417, "samples/pdf417-3x17.png"}};
+    for (const auto& [mode, file] : samples) {
+        pictures.push_back({mode, texture});
+        pictures.push_back({mode, loadColourImage(file)});
+        ASSERT_FALSE(pictures.back().image.empty()) << file;
+    }
+    const auto texts = [&](ReadWorkspace* kept) {
+        std::vector<std::string> published;
+        for (const Picture& picture : pictures) {
+            AppState state;
+            state.mode = picture.mode;
+            state.publishText = [&](const char* text) { published.emplace_back(text); };
+            publishRecognition(&picture.image, state, kept);
+            published.push_back("frames " + std::to_string(state.successFrames.load()));
+        }
+        return published;
+    };
+    const std::vector<std::string> fresh = texts(nullptr);
+    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), "frames " + std::to_string(kSuccessFrames)), 3);
+    EXPECT_EQ(texts(&workspace), fresh);
 }
 
 TEST(PublishRecognition, TheSamePictureForAnotherDecoderIsDecodedAgain) {
