@@ -10,6 +10,8 @@ ours (in-process, plexore.read_barcode) and by Debian's zxing-cpp as a measuring
 table degradation x symbology: read by ours, read by zxing-cpp, wrong texts of each; then a closing
 "N passed, N failed" line (a picture fails when ours gave a wrong text). Exit status 1 on a wrong text
 from ours, unless --report-only. --timing measures read times of both instead (one process).
+--effects and --symbologies draw only the degradations and symbologies named, among them kinds kept
+out of the table (EXTRA_EFFECTS); the pictures then differ from the table's at the same seed.
 """
 
 import argparse
@@ -47,6 +49,10 @@ EFFECTS = {
     "several": None,  # one symbol of each symbology side by side
     "two alike": None,  # two symbols of the symbology read
 }
+# Run only when named with --effects: kinds of picture measured for one task, kept out of the table.
+EXTRA_EFFECTS = {
+    "camera photo": fx.camera_photo,  # small modules, blurred, turned, tilted, low contrast together
+}
 # Dot peening marks Data Matrix symbols only.
 ONLY = {"dot peen": [DATAMATRIX]}
 # Sizes a camera picture holds comfortably.
@@ -54,9 +60,10 @@ CAMERA_KINDS = {s: [k for k in KINDS if k.symbology == s and k.label not in ("fu
 DEFAULT_FRAMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "frames")
 
 
-def plan(per):
-    """(effect, symbology) of every picture number."""
-    cells = [(e, s) for e in EFFECTS for s in ONLY.get(e, SYMBOLOGIES)]
+def plan(per, effects=None, symbologies=None):
+    """(effect, symbology) of every picture number: of the table's effects, or of those named."""
+    cells = [(e, s) for e in (effects or EFFECTS) for s in ONLY.get(e, SYMBOLOGIES)
+             if symbologies is None or s in symbologies]
     return [cells[i % len(cells)] for i in range(per * len(cells))]
 
 
@@ -85,7 +92,7 @@ def picture(seed, index, effect, symbology, frames):
         truths = [d for k, d, _ in symbols if k.symbology == symbology]
         labels = "+".join(f"{symbols[i][0].symbology} {symbols[i][0].label}" for i in order)
         return image, truths, labels
-    image = EFFECTS[effect](grid, symbology, rng, frames)
+    image = {**EFFECTS, **EXTRA_EFFECTS}[effect](grid, symbology, rng, frames)
     return image, [data], kind.label
 
 
@@ -138,8 +145,8 @@ def score(task):
     return row
 
 
-def print_table(rows, with_peer):
-    cells = collections.OrderedDict(((e, s), collections.Counter()) for e, s in plan(1))
+def print_table(rows, with_peer, effects=None, symbologies=None):
+    cells = collections.OrderedDict(((e, s), collections.Counter()) for e, s in plan(1, effects, symbologies))
     for row in rows:
         cell = cells[(row["effect"], row["symbology"])]
         cell["pictures"] += 1
@@ -191,7 +198,7 @@ def timing(args):
     alternating order, each time the least of three reads."""
     _init(args.python, True, args.frames)
     times = collections.defaultdict(lambda: ([], []))
-    for index, (effect, symbology) in enumerate(plan(args.per)):
+    for index, (effect, symbology) in enumerate(plan(args.per, args.effects, args.symbologies)):
         if effect == "clutter" and not _state["frames"]:
             continue
         image, _, _ = picture(args.seed, index, effect, symbology, _state["frames"])
@@ -224,14 +231,22 @@ def main():
     parser.add_argument("--report-only", action="store_true", help="exit 0 even when ours gave a wrong text")
     parser.add_argument("--markdown", action="store_true", help="also print the table as the README shows it")
     parser.add_argument("--timing", action="store_true", help="time the reads instead of scoring them")
+    parser.add_argument("--effects", type=lambda text: text.split(","),
+                        help="comma-separated degradations to draw instead of the table's (also: "
+                        + ", ".join(EXTRA_EFFECTS) + ")")
+    parser.add_argument("--symbologies", type=lambda text: text.split(","),
+                        help="comma-separated symbologies to read (aztec, datamatrix, pdf417); all by default")
     args = parser.parse_args()
+    for effect in args.effects or []:
+        if effect not in EFFECTS and effect not in EXTRA_EFFECTS:
+            parser.error(f"unknown degradation {effect!r}")
     if args.timing:
         return timing(args)
 
     with_peer = not args.no_peer
     if not os.path.isdir(args.frames):
         print(f"note: {args.frames} not found: the clutter pictures are left out")
-    tasks = [(args.seed, i, e, s) for i, (e, s) in enumerate(plan(args.per))]
+    tasks = [(args.seed, i, e, s) for i, (e, s) in enumerate(plan(args.per, args.effects, args.symbologies))]
     started = time.monotonic()
     with multiprocessing.Pool(max(1, args.jobs), initializer=_init,
                               initargs=(args.python, with_peer, args.frames)) as pool:
@@ -239,7 +254,7 @@ def main():
     rows.sort(key=lambda r: r["index"])
     print(f"camera simulation: {len(rows)} pictures, seed {args.seed}, {time.monotonic() - started:.0f} s "
           f"on {args.jobs} processes\n")
-    print_table(rows, with_peer)
+    print_table(rows, with_peer, args.effects, args.symbologies)
     if args.markdown and with_peer:
         print()
         print_markdown(rows)

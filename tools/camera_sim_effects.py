@@ -244,3 +244,36 @@ def side_by_side(pictures, rng):
         canvas[y: y + part.shape[0], x: x + part.shape[1]] = part
         x += part.shape[1] + g
     return canvas.T.copy() if vertical else canvas
+
+
+def camera_photo(grid, symbology, rng, frames):
+    """A hand-held phone photo of a small print: 3 to 4 px per module, turned by any angle and
+    tilted, out of focus, low in contrast under uneven light, with sensor noise and JPEG."""
+    module = _module(rng, 3, 4)
+    middle = float(rng.uniform(100, 160))
+    spread = float(rng.uniform(25, 45))
+    symbol = raster(grid, symbology, module, dark=middle - spread, light=middle + spread)
+    # A square canvas the symbol stays inside at every turn: its diagonal and some room to move.
+    side = int(math.hypot(*symbol.shape) * 1.2) + 16
+    picture = np.full((side, side), float(symbol[0, 0]), np.float32)
+    room = side - int(math.hypot(*symbol.shape)) - 8
+    y = (side - symbol.shape[0]) // 2 + int(rng.integers(-room // 4, room // 4 + 1))
+    x = (side - symbol.shape[1]) // 2 + int(rng.integers(-room // 4, room // 4 + 1))
+    picture[y: y + symbol.shape[0], x: x + symbol.shape[1]] = symbol
+    h, w = picture.shape
+    centre = (x + symbol.shape[1] / 2, y + symbol.shape[0] / 2)
+    matrix = np.vstack([cv2.getRotationMatrix2D(centre, float(rng.uniform(0, 360)), 1.0), [0, 0, 1]])
+    source = np.float32([[0, 0], [w, 0], [w, h], [0, h]])
+    pull = float(rng.uniform(0.03, 0.12))
+    target = source + rng.uniform(-pull, pull, (4, 2)).astype(np.float32) * np.float32([w, h]) * 0.5
+    matrix = cv2.getPerspectiveTransform(source, target) @ matrix
+    picture = cv2.warpPerspective(picture, matrix, (w, h), flags=cv2.INTER_LINEAR,
+                                  borderValue=float(picture[0, 0]))
+    picture = cv2.GaussianBlur(picture, (0, 0), module * float(rng.uniform(0.2, 0.4)))
+    y, x = np.mgrid[0:h, 0:w].astype(np.float32)
+    slope = rng.uniform(-0.25, 0.25, 2) / max(w, h)
+    picture = picture * (1.0 + slope[0] * (x - w / 2) + slope[1] * (y - h / 2))
+    picture = finish(picture + rng.normal(0, float(rng.uniform(2, 5)), picture.shape))
+    ok, encoded = cv2.imencode(".jpg", picture, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(50, 85))])
+    assert ok
+    return cv2.imdecode(encoded, cv2.IMREAD_GRAYSCALE)

@@ -10,12 +10,71 @@
 
 namespace plexore::aztec {
 
+namespace {
+
+// Of the regions nested `depth` deep, the one whose box centre lies nearest `point`.
+int deepestNearest(const RegionFinder& regions, int depth, PointI point) noexcept {
+    int best = -1;
+    long long bestDistance = 0;
+    for (int i = 0; i < regions.regionCount; ++i) {
+        if (regions.regionTable[i].depth != depth) {
+            continue;
+        }
+        const PointI centre = regions.regionCentre(i);
+        const long long dx = centre.x - point.x;
+        const long long dy = centre.y - point.y;
+        if (best < 0 || dx * dx + dy * dy < bestDistance) {
+            best = i;
+            bestDistance = dx * dx + dy * dy;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
+    mirrorSeen_ = false;
     AztecOutcome outcome;
     outcome.status = findBullseye(rect);
     if (outcome.status != AztecStatus::Ok) {
         return outcome;
     }
+    outcome = readFamilies();
+    // A lent picture (regions scanned by the caller, the picture read by others after) is never
+    // written: no mirrored reading on it.
+    if (outcome.status == AztecStatus::Ok || !options_.extendedReach || !mirrorSeen_ ||
+        options_.scannedEdges != nullptr) {
+        return outcome;
+    }
+    // The orientation marks turned the other way: a symbol seen from behind (through glass, on
+    // film). The mirrored picture is read as an upright one, once; its corners come back mirrored.
+    const int lastColumn = image_.width - 1;
+    mirrorPicture();
+    const SearchRect flipped{lastColumn - rect_.x1, rect_.y0, lastColumn - rect_.x0, rect_.y1};
+    AztecOutcome mirrored;
+    mirrored.status = findBullseye(flipped);
+    if (mirrored.status == AztecStatus::Ok) {
+        mirrored = readFamilies();
+    }
+    if (mirrored.status != AztecStatus::Ok) {
+        return outcome;
+    }
+    for (PointI& corner : mirrored.detection.corners) {
+        corner.x = lastColumn - corner.x;
+    }
+    return mirrored;
+}
+
+void AztecDecoder::mirrorPicture() noexcept {
+    for (int y = 0; y < image_.height; ++y) {
+        std::uint8_t* row = image_.data + static_cast<std::size_t>(y) * image_.stride;
+        std::reverse(row, row + image_.width);
+    }
+}
+
+AztecOutcome AztecDecoder::readFamilies() noexcept {
+    AztecOutcome outcome;
     for (const bool compact : kCompactAttempts) {
         AztecDetection detection;
         outcome.status = detect(compact, detection);
@@ -27,10 +86,11 @@ AztecOutcome AztecDecoder::run(SearchRect rect) noexcept {
         // symbol it failed on once more through its reference grid (compact symbols and full-range
         // ones of 3 or 4 layers through the core's perspective map alone: they have no grid crossing).
         // Where that fails too, the grid is anchored once more on the module grid fitted to the
-        // bullseye (unless the symbol was read that way from the start). Not below 3 layers: 6-bit
-        // codewords with few check codewords turn a misread second reading into a "corrected" wrong
-        // text too easily.
-        if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers >= 3 &&
+        // bullseye (unless the symbol was read that way from the start). Symbols of 1-2 layers too
+        // (blurred, tilted camera pictures of small modules lose them to the tracking): their 6-bit
+        // codewords with few check codewords can turn a misread second reading into a "corrected"
+        // wrong text, so the recognition holds such a reading near its budget until another agrees.
+        if (outcome.status != AztecStatus::Ok && options_.extendedReach && detection.layers > 0 &&
             !detection.fittedToBullseye) {
             const bool tracked = detection.layers <= (compact ? kMaxCompactLayers : kMaxTrackedLayers);
             for (const LayerReading reading : {LayerReading::ReferenceGrid, LayerReading::BullseyeFit}) {
@@ -85,6 +145,12 @@ AztecStatus AztecDecoder::findBullseye(SearchRect rect) noexcept {
     int index = -1;
     int count = 0;
     found_->deepestRegion(depth, index, count);
+    if (depth >= 3 && count > 1 && options_.extendedReach) {
+        // Two symbols alike in view (a candidate's window reaches its neighbour): the bullseye
+        // nearest the middle of the rectangle, where the candidate's window centres its own.
+        index = deepestNearest(*found_, depth, {(rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2});
+        count = 1;
+    }
     // The bullseye's rings nest at least three contours deep, and only one symbol may be in view.
     if (depth < 3 || count != 1) {
         return AztecStatus::NoBullseye;
@@ -120,6 +186,7 @@ AztecStatus AztecDecoder::detect(bool compact, AztecDetection& detection, LayerR
         }
         return AztecStatus::Ok;
     }
+    mirrorSeen_ = mirrorSeen_ || status == AztecStatus::OrientationWinding;
     if (status >= AztecStatus::OrientationUnreadable && status <= AztecStatus::ModeMessageUncorrectable &&
         options_.extendedReach) {
         // The classic status stands unless the fitted grid got as far as the mode message.
@@ -174,11 +241,25 @@ AztecStatus AztecDecoder::detectThroughBullseyeFit(const FinderRing& ring,
     }
     MappedModeRing modeRing;
     AztecStatus status = readModeRingThroughMap(image_, fit, compact, modeRing);
+    mirrorSeen_ = mirrorSeen_ || status == AztecStatus::OrientationWinding;
     ModeMessage message;
     if (status == AztecStatus::Ok) {
         status = decodeModeMessage(modeRing.bits, compact, message);
     }
+    if (status == AztecStatus::ModeMessageUncorrectable && compact &&
+        decodeRuneMessage(modeRing.bits, detection.runeValue, 0) == AztecStatus::Ok) {
+        // A rune read through the fit, its ring exactly as drawn: a rune has no data to catch a
+        // wrong repair, and the fit reads blurred pictures the ring's tracking gave up on.
+        detection.fittedToBullseye = true;
+        static constexpr double kCornerSign[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            detection.corners[k] =
+                roundPoint(modeRing.upright.map(kCornerSign[k][0] * 5.5, kCornerSign[k][1] * 5.5));
+        }
+        return AztecStatus::Ok;
+    }
     if (status != AztecStatus::Ok) {
+        detection.runeValue = -1;
         return status;
     }
     detection.fittedToBullseye = true;

@@ -77,10 +77,14 @@ class AztecDecoder {
 
     // Edge marking, region scan and bullseye search over the rectangle (inclusive, clipped to the
     // picture), then one attempt per family until one succeeds; the outcome is that of the last
-    // attempt made.
+    // attempt made. With the extended reach, a symbol whose orientation marks turn the mirrored way
+    // is read once more from the mirrored picture (the picture stays mirrored; corners are given
+    // in the picture's own coordinates).
     AztecOutcome run(SearchRect rect) noexcept;
 
-    // The preparation alone: edge marking, region scan and bullseye search. NoBullseye or Ok.
+    // The preparation alone: edge marking, region scan and bullseye search. NoBullseye or Ok. The
+    // classic search needs one deepest region; with the extended reach, of several equally deep the
+    // one nearest the rectangle's middle is taken.
     AztecStatus findBullseye(SearchRect rect) noexcept;
 
     // The locating stages of one attempt, after findBullseye: finder ring, mode message, layers.
@@ -97,6 +101,10 @@ class AztecDecoder {
     const SearchRect& searchRect() const noexcept { return rect_; }
 
   private:
+    // One attempt per family (full-range, then compact) after findBullseye, until one succeeds.
+    AztecOutcome readFamilies() noexcept;
+    // Mirrors the picture left to right in place.
+    void mirrorPicture() noexcept;
     // Mode-ring square, orientation, mode-ring bits and mode message of the fitted finder ring.
     AztecStatus readModeMessage(const FinderRing& ring, bool compact, ModeRingSquare& square,
                                 ModeRing& modeRing, ModeMessage& message) noexcept;
@@ -126,7 +134,8 @@ class AztecDecoder {
     const RegionFinder* found_;
     Bullseye bullseye_;
     SearchRect rect_{};
-    RunTable runs_;  // working storage of the grid-line direction search
+    RunTable runs_;            // working storage of the grid-line direction search
+    bool mirrorSeen_ = false;  // an orientation read in this run turned the mirrored way
 };
 
 // Modules per side of the detected symbol: 11 for a rune, 11 + 4 * layers compact, the full-range

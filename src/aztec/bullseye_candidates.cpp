@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace plexore::aztec {
 
@@ -18,34 +19,47 @@ constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
 constexpr int kRowStep = 2;
 constexpr double kLeastRingShare = 0.8;
+// Rings whose sides are compared, and the turned frames they are compared in.
+constexpr int kTestedRings = 4;
+constexpr int kRingFrames = 16;
 // Runs across a full-range symbol's bullseye: two more rings on each side.
 constexpr int kFullRuns = 13;
 
-// The module size when the `count` runs starting at `first` are one module each, else 0. The two
-// outermost runs only need to be a module long at least: data modules next to the outer ring
-// lengthen them.
+// Whether the centre run and the runs beside it can be a bullseye's centre: the two rings on either
+// side (four runs) within three times each other (blur widens the dark ones), the centre no longer
+// than twice the runs beside it. It may be as short as a pixel: blur lightens the centre module, a
+// point, more than the rings, which are lines, and a local threshold then shrinks it to a dot.
+// `centre` points at the centre run, with two runs on each side.
+inline bool plausibleCentre(const int* centre) {
+    const int before = centre[-1];
+    const int after = centre[1];
+    const int least = std::min({centre[-2], before, after, centre[2]});
+    const int most = std::max({centre[-2], before, after, centre[2]});
+    return most <= 3 * least + 1 && *centre <= 2 * before + 1 && *centre <= 2 * after + 1;
+}
+
+// The module size when the `count` runs starting at `first` are one module each, else 0: measured
+// on the rings, the centre only bounded above (see plausibleCentre). The two outermost runs only
+// need to be a module long at least: data modules next to the outer ring lengthen them.
 double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
-    // Most windows end here: the centre run and its neighbours differ by more than twice.
-    const int centre = lengths[first + count / 2];
-    const int before = lengths[first + count / 2 - 1];
-    const int after = lengths[first + count / 2 + 1];
-    if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
-        after > 2 * centre + 1) {
+    const int middle = count / 2;
+    // Most windows end here.
+    if (!plausibleCentre(lengths.data() + first + middle)) {
         return 0.0;
     }
     int total = 0;
     for (int k = 1; k + 1 < count; ++k) {
-        total += lengths[first + k];
+        total += k == middle ? 0 : lengths[first + k];
     }
-    const double module = static_cast<double>(total) / (count - 2);
-    if (module < kSmallestModule) {
+    const double module = static_cast<double>(total) / (count - 3);
+    const double slack = kRunTolerance * module + 0.5;
+    if (module < kSmallestModule || lengths[first + middle] > module + slack) {
         return 0.0;
     }
     for (int k = 0; k < count; ++k) {
         const double off = lengths[first + k] - module;
         const bool outer = k == 0 || k + 1 == count;
-        if ((outer && off < -kRunTolerance * module - 0.5) ||
-            (!outer && std::abs(off) > kRunTolerance * module + 0.5)) {
+        if ((outer && off < -slack) || (!outer && k != middle && std::abs(off) > slack)) {
             return 0.0;
         }
     }
@@ -53,8 +67,10 @@ double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = 
 }
 
 // The run lengths met walking from (x, y) by (dx, dy) until `runs` colour changes, the run holding
-// (x, y) counted half; false when the picture's edge comes first.
-bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* lengths) {
+// (x, y) counted half; false when the picture's edge comes first or a run grows longer than a
+// bullseye's can be along the line: the run holding (x, y) and the rings `ringLongest` steps, the
+// last (where data modules may join the outermost ring) twice that.
+bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* lengths, int ringLongest) {
     bool dark = isDarkPixel(picture, x, y);
     int length = 0;
     for (int found = 0; found < runs;) {
@@ -63,7 +79,9 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
         if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
             return false;
         }
-        ++length;
+        if (++length > (found + 1 == runs ? 2 * ringLongest : ringLongest)) {
+            return false;
+        }
         if (isDarkPixel(picture, x, y) != dark) {
             lengths[found++] = length;
             length = 0;
@@ -73,13 +91,16 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
     return true;
 }
 
-// The module size (in steps of (dx, dy)) when the line through the dark pixel (x, y) crosses
-// `count` even runs centred on it, else 0.
-double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count) {
+// The module size (in steps of (dx, dy)) when the line through the pixel (x, y) of the centre run
+// crosses `count` even runs centred on it, else 0. `module` is the row's: the lines of one symbol
+// measure it within 1.7 times, so a run of several times it ends the walk.
+double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count, double module) {
     const int side = count / 2 + 1;  // the centre run's far part and the rings beyond it
+    const int longest = static_cast<int>(4.0 * module) + 2;
     int ahead[8] = {};
     int behind[8] = {};
-    if (!walkRuns(picture, x, y, dx, dy, side, ahead) || !walkRuns(picture, x, y, -dx, -dy, side, behind)) {
+    if (!walkRuns(picture, x, y, dx, dy, side, ahead, longest) ||
+        !walkRuns(picture, x, y, -dx, -dy, side, behind, longest)) {
         return 0.0;
     }
     std::vector<int> lengths;
@@ -93,13 +114,14 @@ double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count
     return evenRuns(lengths, 0, count);
 }
 
-// Whether the sides of the first rings around (x, y) have the bullseye's colours (light, dark,
-// light), the rings' module steps along `u` and `v`: periodic texture (dots, grids) crosses evenly
-// along lines through a centre too, but its off-centre lines do not follow one ring.
+// Whether the sides of the rings around (x, y) have the bullseye's colours (light, dark, light,
+// dark), the rings' module steps along `u` and `v`: periodic texture (dots, grids) crosses evenly
+// along lines through a centre too, but its off-centre lines do not follow one ring; and the fourth
+// ring, whose sides reach 2.5 modules past a circle's, tells square rings from round ones.
 bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
     int matching = 0;
     int total = 0;
-    for (int ring = 1; ring <= 3; ++ring) {
+    for (int ring = 1; ring <= kTestedRings; ++ring) {
         const bool dark = ring % 2 == 0;
         // Along the middle of each side only: a slight turn moves the side's ends off the ring.
         const double reach = ring - 1.0;
@@ -122,11 +144,41 @@ bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
     return matching >= kLeastRingShare * total;
 }
 
-// The rings' test upright and turned by 45 degrees: one of the two frames is within 22.5 degrees
-// of the symbol's.
-bool concentric(PictureView picture, double x, double y, double module) {
-    return ringsHold(picture, x, y, {module, 0.0}, {0.0, module}) ||
-           ringsHold(picture, x, y, {module / 2.0, module / 2.0}, {module / 2.0, -module / 2.0});
+// The run lengths across the centre along the row, the column and the two diagonals (in pixels).
+struct CrossRuns {
+    double row = 0.0;
+    double column = 0.0;
+    double diagonal = 0.0;  // down to the right
+    double other = 0.0;     // up to the right
+};
+
+// The cosine of the angle between a line at `angle` and the nearer normal of the sides of a square
+// frame turned by `frame`: a turned symbol's runs along the line are the module over this.
+double crossingShare(double angle, double frame) {
+    constexpr double kQuarterTurn = std::numbers::pi / 2;
+    const double a = std::fmod(std::fmod(angle - frame, kQuarterTurn) + kQuarterTurn, kQuarterTurn);
+    return std::cos(std::min(a, kQuarterTurn - a));
+}
+
+// The rings' test in frames turned by every sixteenth of a quarter turn, one of them within
+// 3 degrees of the symbol's. Each frame's module is what the four runs across the centre make of it
+// if the symbol is turned that way (their mean: one run alone is a pixel or two off under blur).
+bool concentric(PictureView picture, double x, double y, const CrossRuns& runs) {
+    constexpr double kQuarterTurn = std::numbers::pi / 2;
+    for (int k = 0; k < kRingFrames; ++k) {
+        const double angle = kQuarterTurn * k / kRingFrames;
+        const double step =
+            (runs.row * crossingShare(0.0, angle) + runs.column * crossingShare(kQuarterTurn, angle) +
+             runs.diagonal * crossingShare(kQuarterTurn / 2, angle) +
+             runs.other * crossingShare(-kQuarterTurn / 2, angle)) /
+            4.0;
+        const PointD u{step * std::cos(angle), step * std::sin(angle)};
+        const PointD v{-u.y, u.x};
+        if (ringsHold(picture, x, y, u, v)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct Cluster {
@@ -152,6 +204,40 @@ void addHit(std::vector<Cluster>& clusters, double x, double y, double module, b
     clusters.push_back(Cluster{x, y, module, 1, full ? 1 : 0});
 }
 
+// The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
+// the row, confirmed along the column and both diagonals and by the square rings; a hit for the
+// clusters when it holds.
+void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y,
+                  std::vector<Cluster>& clusters) {
+    const int runs = kBullseyeRuns;
+    const std::size_t centreRun = first + runs / 2;
+    const double module = evenRuns(row.lengths, first, runs);
+    if (module == 0.0) {
+        return;
+    }
+    const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
+    // The column and both diagonals through the centre cross the same rings (the diagonal's runs
+    // are longer by the square root of two): texture that is even along a row rarely is so.
+    const double across = lineConfirms(picture, x, y, 0, 1, runs, module);
+    if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
+        return;
+    }
+    const double diagonal = lineConfirms(picture, x, y, 1, 1, runs, module) * std::sqrt(2.0);
+    if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
+        return;
+    }
+    const double other = lineConfirms(picture, x, y, 1, -1, runs, module) * std::sqrt(2.0);
+    if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
+        return;
+    }
+    if (!concentric(picture, x + 0.5, y + 0.5, CrossRuns{module, across, diagonal, other})) {
+        return;
+    }
+    const bool full = first >= 2 && first + runs + 2 <= row.lengths.size() &&
+                      evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
+    addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
+}
+
 }  // namespace
 
 std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
@@ -165,42 +251,11 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
     for (int y = 0; y < picture.height; y += kRowStep) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
-        const int* lengths = row.lengths.data();
         for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
-            // evenRuns' first test, here where it runs for every window without a call.
-            const int centre = lengths[first + kBullseyeRuns / 2];
-            const int before = lengths[first + kBullseyeRuns / 2 - 1];
-            const int after = lengths[first + kBullseyeRuns / 2 + 1];
-            if (centre > 2 * before + 1 || before > 2 * centre + 1 || centre > 2 * after + 1 ||
-                after > 2 * centre + 1) {
-                continue;
+            // plausibleCentre, here where it runs for every window without a call.
+            if (plausibleCentre(row.lengths.data() + first + kBullseyeRuns / 2)) {
+                tryRowWindow(picture, row, first, y, clusters);
             }
-            const double module = evenRuns(row.lengths, first);
-            if (module == 0.0) {
-                continue;
-            }
-            const std::size_t centreRun = first + kBullseyeRuns / 2;
-            const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
-            // The column and both diagonals through the centre cross the same rings (the diagonal's runs
-            // are longer by the square root of two): texture that is even along a row rarely is so.
-            const double across = lineConfirms(picture, x, y, 0, 1, kBullseyeRuns);
-            if (across == 0.0 || across > 1.6 * module || module > 1.6 * across) {
-                continue;
-            }
-            const double diagonal = lineConfirms(picture, x, y, 1, 1, kBullseyeRuns) * std::sqrt(2.0);
-            if (diagonal == 0.0 || diagonal > 1.7 * module || module > 1.7 * diagonal) {
-                continue;
-            }
-            const double other = lineConfirms(picture, x, y, 1, -1, kBullseyeRuns) * std::sqrt(2.0);
-            if (other == 0.0 || other > 1.7 * module || module > 1.7 * other) {
-                continue;
-            }
-            if (!concentric(picture, x + 0.5, y + 0.5, module)) {
-                continue;
-            }
-            const bool full = first >= 2 && first + kBullseyeRuns + 2 <= count &&
-                              evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
-            addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
         }
     }
     std::vector<Candidate> candidates;
@@ -209,14 +264,14 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         made.centre = {cluster.x / cluster.hits, cluster.y / cluster.hits};
         made.moduleSize = cluster.module / cluster.hits;
         // A bullseye is crossed by about one row per pixel of its centre module (a row in kRowStep
-        // is scanned): fewer hits than half that is a pattern that only looks even on a line or two.
+        // is scanned). One hit is enough to be a candidate: blur shrinks the centre to a dot that a
+        // single scanned row crosses, and the square rings' test has ruled out the patterns that only
+        // look even on a line or two.
         made.score = kRowStep * cluster.hits / made.moduleSize;
         // A compact symbol is at most 27 modules: its window needs no more than 16 on each side.
         const bool full = 2 * cluster.full >= cluster.hits;
         made.halfWidth = made.halfHeight = (full ? kReach : kCompactReach) * made.moduleSize;
-        if (kRowStep * cluster.hits >= std::max(2.0, made.moduleSize / 2.0)) {
-            candidates.push_back(made);
-        }
+        candidates.push_back(made);
     }
     return bestDistinct(std::move(candidates), 4.0);
 }

@@ -253,8 +253,11 @@ AztecStatus readModeRingThroughMap(const ScanImage& image, const BullseyeFit& fi
         }
     }
     const bool upright = (bestTurn >= 4) == keepsSense;
-    if (best > 2 || ties > 0 || !upright) {
+    if (best > 2 || ties > 0) {
         return AztecStatus::OrientationAmbiguous;
+    }
+    if (!upright) {
+        return AztecStatus::OrientationWinding;
     }
     ring.upright = turned[bestTurn];
     ring.wrongMarks = best;

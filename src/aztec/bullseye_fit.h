@@ -51,7 +51,7 @@ struct MappedModeRing {
 
 // Each module is read at its centre and four diagonal points sampleOffset(fit.spread) away, by
 // majority. OrientationAmbiguous when no turn has at most two wrong marks, or two turns match equally
-// well.
+// well; OrientationWinding when the best is a turn of the mirror image.
 AztecStatus readModeRingThroughMap(const ScanImage& image, const BullseyeFit& fit, bool compact,
                                    MappedModeRing& ring) noexcept;
 

@@ -76,8 +76,9 @@ Line2D refineLineByRuns(RunTable& runs, const ScanImage& image, Line2D line, Poi
                         double h) noexcept {
     n = std::clamp(n, 3, kMaxRefineSteps);
     double variance[2 * kMaxRefineSteps + 1];
+    const double angle = lineAngleOf(line);
     for (int a = 0; a <= 2 * n; ++a) {
-        variance[a] = runVariance(runs, image, rotatedLineThrough(line, trialAngle(u, a, n), p), p, h);
+        variance[a] = runVariance(runs, image, rotatedFromAngle(angle, trialAngle(u, a, n), p), p, h);
     }
     // Sums over five neighbouring directions smooth out single lucky traces.
     double window[2 * kMaxRefineSteps - 3];
@@ -86,7 +87,7 @@ Line2D refineLineByRuns(RunTable& runs, const ScanImage& image, Line2D line, Poi
         window[j] = variance[j] + variance[j + 1] + variance[j + 2] + variance[j + 3] + variance[j + 4];
     }
     const int best = correctPeak(window, windows, quietestWindow(window, windows));
-    return rotatedLineThrough(line, trialAngle(u, best + 2, n), p);
+    return rotatedFromAngle(angle, trialAngle(u, best + 2, n), p);
 }
 
 }  // namespace plexore::aztec

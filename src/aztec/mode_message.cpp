@@ -1,5 +1,7 @@
 #include "aztec/mode_message.h"
 
+#include <algorithm>
+
 #include "ecc/reed_solomon.h"
 
 namespace plexore::aztec {
@@ -62,7 +64,7 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
     return AztecStatus::Ok;
 }
 
-AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
+AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value, int mostRepaired) noexcept {
     std::uint8_t plain[4 * kCompactModeWords] = {};
     for (int k = 0; k < 4 * kCompactModeWords; ++k) {
         plain[k] = static_cast<std::uint8_t>((bits[k] & 1) ^ (k % 2 == 0 ? 1 : 0));
@@ -80,7 +82,7 @@ AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept {
     // A rune has no data codewords to catch a wrong correction, so at most one word may be repaired:
     // seven random words then pass as a rune about once in ten thousand, instead of once in 200.
     const int corrected = rsDecodeByteWithinBlock(codec.get(), cells);
-    if (corrected < 0 || corrected > 1) {
+    if (corrected < 0 || corrected > std::min(mostRepaired, 1)) {
         return AztecStatus::ModeMessageUncorrectable;
     }
     value = cells[0] * 16 + cells[1];

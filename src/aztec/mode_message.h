@@ -33,8 +33,8 @@ AztecStatus decodeModeMessage(const std::uint8_t* bits, bool compact, ModeMessag
 
 // An Aztec rune's ring (28 bits, compact layout): the same code over GF(16) carrying one byte in
 // its two data words, with every other bit inverted so that no compact symbol reads as a rune.
-// Ok with `value` 0..255, or ModeMessageUncorrectable (also when more than one word needs repair or
-// an error falls before the first word).
-AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value) noexcept;
+// Ok with `value` 0..255, or ModeMessageUncorrectable (also when more than `mostRepaired` words, 0
+// or 1, need repair or an error falls before the first word).
+AztecStatus decodeRuneMessage(const std::uint8_t* bits, int& value, int mostRepaired = 1) noexcept;
 
 }  // namespace plexore::aztec

@@ -196,7 +196,9 @@ bool refineCrossing(const ScanImage& image, int cx, int cy, int radius, PointD g
         for (int ti = -kSteps; ti <= kSteps; ++ti) {
             const PointD base = along(guess, u, si / 4.0, v, ti / 4.0);
             int matches = 0;
-            for (int i = 0; i < armCount; ++i) {
+            // A shift that cannot reach the best count even if every arm module left matched neither
+            // wins nor ties: its count is not finished.
+            for (int i = 0; i < armCount && matches + (armCount - i) >= best; ++i) {
                 const bool expectDark = ((cx + arm[i].x + cy + arm[i].y) & 1) == 0;
                 matches += isDark(image, along(base, u, arm[i].x, v, arm[i].y)) == expectDark ? 1 : 0;
             }
@@ -295,10 +297,15 @@ std::vector<std::uint8_t> sampleThroughGrid(const ScanImage& image, const Refere
     for (std::size_t k = 0; k < modules.size(); ++k) {
         const double x = modules[k].x;
         const double y = modules[k].y;
+        // The majority of five points; the sampling ends once three agree.
         int dark = 0;
+        int light = 0;
         for (const PointD d : {PointD{0, 0}, PointD{-offset, -offset}, PointD{offset, -offset},
                                PointD{offset, offset}, PointD{-offset, offset}}) {
-            dark += isDark(image, grid.locate(x + d.x, y + d.y)) ? 1 : 0;
+            (isDark(image, grid.locate(x + d.x, y + d.y)) ? dark : light) += 1;
+            if (dark == 3 || light == 3) {
+                break;
+            }
         }
         bits[k] = dark >= 3 ? 1 : 0;
     }

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "datamatrix/dm_finder.h"
+#include "datamatrix/mirrored_detection.h"
+#include "datamatrix/region_alignment.h"
 #include "datamatrix/sampling.h"
 #include "datamatrix/symbol_codewords.h"
 #include "datamatrix/timing.h"
@@ -48,8 +50,8 @@ bool DataMatrixDecoder::clipToPicture(SearchRect& rect, bool scanned) const noex
     return rect.x0 <= rect.x1 && rect.y0 <= rect.y1;
 }
 
-DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
-                                   DmDetection* second) {
+DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& options, DmDetection& out) {
+    detected_ = false;
     if (!clipToPicture(rect, options.scannedEdges != nullptr)) {
         return DmStatus::NoRegion;
     }
@@ -64,17 +66,18 @@ DmStatus DataMatrixDecoder::detect(SearchRect rect, const DecoderOptions& option
         regions_->scan(image_, rect.x0, rect.y0, rect.x1, rect.y1, kEdgeMarker, kRegionOptions);
         found_ = regions_;
     }
-    const DmStatus status = detectWith(kClassicFinder, options, out, second);
+    const DmStatus status = detectWith(kClassicFinder, options, out);
     if (options.extendedReach &&
         (status == DmStatus::CornersCollinear || status == DmStatus::NoSolidCorner)) {
         // Only where the classic limits fail, so that every symbol they find is found as before.
-        return detectWith(kElongatedFinder, options, out, second);
+        return detectWith(kElongatedFinder, options, out);
     }
     return status;
 }
 
 DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOptions& options,
-                                       DmDetection& out, DmDetection* second) {
+                                       DmDetection& out) {
+    detected_ = false;
     FinderL finder;
     DmStatus status = locateFinder(*found_, finder, shape);
     if (status != DmStatus::Ok) {
@@ -96,33 +99,76 @@ DmStatus DataMatrixDecoder::detectWith(const FinderShape& shape, const DecoderOp
         return status;
     }
     status = sampleSymbol(image_, area, counts, out);
-    if (status == DmStatus::Ok && options.extendedReach && second != nullptr) {
-        sampleWithParallelTiming(edges, counts, *second);
+    if (status == DmStatus::Ok) {
+        detected_ = true;
+        detectedEdges_ = edges;
+        detectedCounts_ = counts;
+        detectedArea_ = area;
     }
     return status;
 }
 
-void DataMatrixDecoder::sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts,
-                                                 DmDetection& out) {
+void DataMatrixDecoder::sampleWithParallelTiming(DmDetection& out) {
     TimingEdges parallel;
     DataArea area;
-    if (parallelTimingEdges(edges, image_, parallel) != DmStatus::Ok ||
-        findInnerCorners(image_, parallel, counts, area) != DmStatus::Ok) {
+    if (!detected_ || parallelTimingEdges(detectedEdges_, image_, parallel) != DmStatus::Ok ||
+        findInnerCorners(image_, parallel, detectedCounts_, area) != DmStatus::Ok) {
         return;
     }
-    sampleSymbol(image_, area, counts, out);
+    sampleSymbol(image_, area, detectedCounts_, out);
+}
+
+void DataMatrixDecoder::sampleAlignedToRegions(DmDetection& out) {
+    if (detected_) {
+        sampleRegionsAligned(image_, detectedArea_, detectedCounts_, out);
+    }
 }
 
 namespace {
 
-// The decoding stages on a detection, and on the second sampling when the first one's codewords fail.
-void decodeDetection(DmReading& reading, DmDetection& second, const DecoderOptions& options) {
+// Decodes `detection` in place of the reading's when the reading's codewords failed and it reads;
+// whether it did.
+bool decodeInstead(SymbolCodewordsResult& decoded, DmReading& reading, DmDetection detection,
+                   const DecoderOptions& options) {
+    SymbolCodewordsResult again = decodeSymbolCodewords(detection, options);
+    if (decoded.status == DmCodewordStatus::UnknownSize && again.status != DmCodewordStatus::UnknownSize) {
+        decoded.status = again.status;  // a size only mirrored: its mirrored decoding tells what failed
+    }
+    if (again.status != DmCodewordStatus::Ok) {
+        return false;
+    }
+    reading.detection = std::move(detection);
+    decoded = std::move(again);
+    return true;
+}
+
+// The decoding stages on a detection, and with the extended reach on the other samplings when the
+// first one's codewords fail (taken only then): timing edges parallel to the solid ones, then region
+// by region; all of them mirrored last: the locating stages cannot tell a mirrored symbol from an
+// upright one, only its codewords can.
+void decodeDetection(DmReading& reading, DataMatrixDecoder& decoder, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
-    if (decoded.status != DmCodewordStatus::Ok && second.rows > 0) {
-        SymbolCodewordsResult again = decodeSymbolCodewords(second, options);
-        if (again.status == DmCodewordStatus::Ok) {
-            reading.detection = std::move(second);
-            decoded = std::move(again);
+    DmDetection second;
+    DmDetection aligned;
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        decoder.sampleWithParallelTiming(second);
+        if (second.rows > 0) {
+            decodeInstead(decoded, reading, second, options);
+        }
+    }
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        decoder.sampleAlignedToRegions(aligned);
+        if (aligned.rows > 0) {
+            decodeInstead(decoded, reading, aligned, options);
+        }
+    }
+    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
+        const DmDetection first = reading.detection;
+        for (const DmDetection* other :
+             {&first, static_cast<const DmDetection*>(&second), static_cast<const DmDetection*>(&aligned)}) {
+            if (other->rows > 0 && decodeInstead(decoded, reading, mirroredDetection(*other), options)) {
+                break;
+            }
         }
     }
     reading.status = toDmStatus(decoded.status);
@@ -146,10 +192,9 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     const auto decoder = std::make_unique<DataMatrixDecoder>();
     decoder->adoptPicture(picture);
     DmReading reading;
-    DmDetection second;
-    reading.status = decoder->detect(rect, options, reading.detection, &second);
+    reading.status = decoder->detect(rect, options, reading.detection);
     if (reading.status == DmStatus::Ok) {
-        decodeDetection(reading, second, options);
+        decodeDetection(reading, *decoder, options);
     }
     if (reading.status == DmStatus::Ok || !options.extendedReach || elongatedFinderTried(reading.status)) {
         return reading;
@@ -157,10 +202,9 @@ DmReading readDataMatrix(ScanImage& picture, SearchRect rect, const DecoderOptio
     // The classic finder can take the misplaced corners of a long region for an L that leads nowhere;
     // the elongated one reads such a region from its axes. Its outcome counts only when it reads.
     DmReading elongated;
-    DmDetection elongatedSecond;
-    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection, &elongatedSecond);
+    elongated.status = decoder->detectWith(kElongatedFinder, options, elongated.detection);
     if (elongated.status == DmStatus::Ok) {
-        decodeDetection(elongated, elongatedSecond, options);
+        decodeDetection(elongated, *decoder, options);
     }
     return elongated.status == DmStatus::Ok ? elongated : reading;
 }

@@ -8,6 +8,7 @@
 #include "datamatrix/detection.h"
 #include "datamatrix/dm_finder.h"
 #include "datamatrix/dm_status.h"
+#include "datamatrix/sampling.h"
 #include "datamatrix/timing.h"
 #include "imaging/geometry.h"
 #include "imaging/region_finder.h"
@@ -32,20 +33,26 @@ class DataMatrixDecoder {
 
     // Locates and samples a symbol on the adopted picture inside `rect` (inclusive): finder, timing
     // edges, module counts, data area, modules. On Ok `out` holds the detection; on a failure it is
-    // left alone. The rectangular extension sizes count only with options.extendedReach. With it, and
-    // `second` given, `second` receives the same symbol sampled with the timing edges drawn parallel
-    // to the solid edges (see parallelTimingEdges), for the decoding to try when the first fails; its
-    // rows stay 0 when that sampling fails.
-    DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out,
-                    DmDetection* second = nullptr);
+    // left alone. The rectangular extension sizes count only with options.extendedReach.
+    DmStatus detect(SearchRect rect, const DecoderOptions& options, DmDetection& out);
 
     // The locating stages after the region scan of a detect call, with the finder of the given shape.
-    DmStatus detectWith(const FinderShape& shape, const DecoderOptions& options, DmDetection& out,
-                        DmDetection* second = nullptr);
+    DmStatus detectWith(const FinderShape& shape, const DecoderOptions& options, DmDetection& out);
+
+    // The symbol of the latest Ok detection sampled again with the timing edges drawn parallel to the
+    // solid edges (see parallelTimingEdges), for the decoding to try when the first sampling's
+    // codewords fail. Taken only when asked: the picture does not change after a detection, so this
+    // is the sampling the detection would have made. `out` keeps rows 0 when that sampling fails or
+    // the latest detection was not Ok.
+    void sampleWithParallelTiming(DmDetection& out);
+
+    // The symbol of the latest Ok detection sampled region by region with the grid aligned to each
+    // region's borders (see sampleRegionsAligned), extended reach only; taken only when asked, as
+    // above. `out` keeps rows 0 when that sampling fails or the latest detection was not Ok.
+    void sampleAlignedToRegions(DmDetection& out);
 
   private:
     bool clipToPicture(SearchRect& rect, bool scanned) const noexcept;
-    void sampleWithParallelTiming(const TimingEdges& edges, const ModuleCounts& counts, DmDetection& out);
 
     ScanImage image_;
     RegionFinder ownRegions_;
@@ -53,6 +60,10 @@ class DataMatrixDecoder {
     // The regions read: regions_ once scanned, or those the caller scanned (DecoderOptions).
     const RegionFinder* found_ = &ownRegions_;
     RunTable runs_;
+    bool detected_ = false;  // the latest detectWith call was Ok: its edges and counts follow
+    TimingEdges detectedEdges_;
+    ModuleCounts detectedCounts_;
+    DataArea detectedArea_;
 };
 
 // The outcome of one whole recognition.

@@ -18,6 +18,8 @@ constexpr double kMiddleSymbol = 12.0;
 // A timing pattern alternates once per module along at least the smallest symbol's side, evenly.
 constexpr std::size_t kLeastTimingRuns = 6;
 constexpr double kLeastEvenShare = 0.8;
+constexpr double kLeastTurnedFill = 0.18;
+constexpr double kMostTurnedFill = 0.75;
 
 struct Component {
     int xMin = 0;
@@ -219,6 +221,18 @@ double barWidth(PictureView picture, const Component& box, int solidSide) {
     return std::max(1.0, static_cast<double>(widths[widths.size() / 4]));
 }
 
+// Whether the runs are as even as a timing pattern's: most within a factor of the median.
+bool alternatesEvenly(const std::vector<int>& lengths) {
+    std::vector<int> sorted = lengths;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                     sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
+        return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
+    });
+    return static_cast<double>(even) >= kLeastEvenShare * static_cast<double>(lengths.size());
+}
+
 // The timing pattern along one broken side (1 left, 2 bottom... as FinderLook's sides): the
 // module size it shows, 0 where no inset line up to two modules in alternates evenly often enough.
 double timingModule(PictureView picture, const Component& box, int side, double module) {
@@ -249,20 +263,240 @@ double timingModule(PictureView picture, const Component& box, int side, double 
             continue;
         }
         lengths.erase(lengths.begin());  // the first run may be a corner's bar
-        std::vector<int> sorted = lengths;
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
-                         sorted.end());
-        const double median = sorted[sorted.size() / 2];
-        const auto even = std::count_if(lengths.begin(), lengths.end(), [median](int length) {
-            return length >= 0.5 * median - 0.5 && length <= 1.6 * median + 0.5;
-        });
-        if (static_cast<double>(even) >= kLeastEvenShare * static_cast<double>(lengths.size()) &&
-            static_cast<int>(lengths.size()) > bestRuns) {
+        if (alternatesEvenly(lengths) && static_cast<int>(lengths.size()) > bestRuns) {
             bestRuns = static_cast<int>(lengths.size());
             best = static_cast<double>(to - from + 1) / static_cast<double>(lengths.size() + 1);
         }
     }
     return best;
+}
+
+// A symbol turned by more than a few degrees touches its box at its four corners: the outline's
+// extreme points on the box's top, right, bottom and left edges (the middle of the dark pixels there).
+// False when an edge holds no dark pixel.
+bool touchPoints(PictureView picture, const Component& box, std::array<PointD, 4>& corners) {
+    const auto middleOfDark = [&](int x0, int y0, int dx, int dy, int steps, PointD& out) {
+        int first = -1;
+        int last = -1;
+        for (int s = 0; s <= steps; ++s) {
+            if (isDarkPixel(picture, x0 + s * dx, y0 + s * dy)) {
+                first = first < 0 ? s : first;
+                last = s;
+            }
+        }
+        const double middle = 0.5 * (first + last);
+        out = {x0 + middle * dx + 0.5, y0 + middle * dy + 0.5};
+        return first >= 0;
+    };
+    const int width = box.xMax - box.xMin;
+    const int height = box.yMax - box.yMin;
+    return middleOfDark(box.xMin, box.yMin, 1, 0, width, corners[0]) &&
+           middleOfDark(box.xMax, box.yMin, 0, 1, height, corners[1]) &&
+           middleOfDark(box.xMin, box.yMax, 1, 0, width, corners[2]) &&
+           middleOfDark(box.xMin, box.yMin, 0, 1, height, corners[3]);
+}
+
+// A side of the turned outline, `inset` pixels in from it, without the share `end` of its length at
+// either end (the corners are where the outline is least certain).
+struct Side {
+    PointD from;
+    PointD to;
+};
+
+Side insetSide(PointD a, PointD b, PointD centre, double inset, double end) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    PointD normal{-(b.y - a.y) / length, (b.x - a.x) / length};
+    if (normal.x * (centre.x - a.x) + normal.y * (centre.y - a.y) < 0.0) {
+        normal = {-normal.x, -normal.y};
+    }
+    const PointD from{a.x + end * (b.x - a.x) + inset * normal.x, a.y + end * (b.y - a.y) + inset * normal.y};
+    const PointD to{b.x - end * (b.x - a.x) + inset * normal.x, b.y - end * (b.y - a.y) + inset * normal.y};
+    return {from, to};
+}
+
+// The share of a side left out at either end for its darkness, and for its runs (which need every
+// module of a short side: its cut first run is dropped, its last one never counted).
+constexpr double kSolidEnd = 0.08;
+constexpr double kTimingEnd = 0.02;
+
+// Dark (true) or light along the side, one sample per pixel; empty when it leaves the picture.
+std::vector<bool> samplesAlong(PictureView picture, const Side& side) {
+    const int steps =
+        static_cast<int>(std::ceil(std::hypot(side.to.x - side.from.x, side.to.y - side.from.y)));
+    std::vector<bool> dark;
+    for (int s = 0; s <= steps; ++s) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
+        const int x = static_cast<int>(std::floor(side.from.x + t * (side.to.x - side.from.x)));
+        const int y = static_cast<int>(std::floor(side.from.y + t * (side.to.y - side.from.y)));
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return {};
+        }
+        dark.push_back(isDarkPixel(picture, x, y));
+    }
+    return dark;
+}
+
+// The share of dark samples along the side, one every `spacing` pixels, -1 when it leaves the
+// picture.
+double darkShareAlong(PictureView picture, const Side& side, double spacing = 1.0) {
+    const int steps =
+        static_cast<int>(std::ceil(std::hypot(side.to.x - side.from.x, side.to.y - side.from.y) / spacing));
+    int dark = 0;
+    for (int s = 0; s <= steps; ++s) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
+        const int x = static_cast<int>(std::floor(side.from.x + t * (side.to.x - side.from.x)));
+        const int y = static_cast<int>(std::floor(side.from.y + t * (side.to.y - side.from.y)));
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) {
+            return -1.0;
+        }
+        dark += isDarkPixel(picture, x, y) ? 1 : 0;
+    }
+    return static_cast<double>(dark) / (steps + 1);
+}
+
+struct TurnedSide {
+    double dark = 0.0;    // the largest share of dark samples over the insets
+    double module = 0.0;  // the module size of the most runs that alternate evenly, 0 none
+};
+
+// One side of the turned outline at insets up to two modules (of a middle-sized symbol) in; the runs
+// only with `timing` (a solid side needs its darkness alone).
+TurnedSide lookAlong(PictureView picture, PointD a, PointD b, PointD centre, double module, bool timing) {
+    TurnedSide look;
+    std::size_t bestRuns = 0;
+    const double deepest = std::max(1.0, 2.0 * module);
+    for (double inset = 0.5; inset <= deepest; inset += std::max(0.5, deepest / 6.0)) {
+        const double share = darkShareAlong(picture, insetSide(a, b, centre, inset, kSolidEnd));
+        if (share < 0.0) {
+            continue;
+        }
+        look.dark = std::max(look.dark, share);
+        if (!timing) {
+            continue;
+        }
+        const std::vector<bool> dark = samplesAlong(picture, insetSide(a, b, centre, inset, kTimingEnd));
+        if (dark.empty()) {
+            continue;
+        }
+        std::vector<int> lengths;
+        int run = 1;
+        for (std::size_t i = 1; i < dark.size(); ++i) {
+            if (dark[i] != dark[i - 1]) {
+                lengths.push_back(run);
+                run = 0;
+            }
+            ++run;
+        }
+        if (lengths.size() < kLeastTimingRuns + 1) {
+            continue;
+        }
+        lengths.erase(lengths.begin());  // cut by the end of the samples
+        if (alternatesEvenly(lengths) && lengths.size() > bestRuns) {
+            bestRuns = lengths.size();
+            look.module = static_cast<double>(dark.size()) / static_cast<double>(lengths.size() + 1);
+        }
+    }
+    return look;
+}
+
+// Whether a side can be solid: its line between two corners runs along the outer edge of the bar, so
+// a pixel in it is already mostly dark. Print and texture fail here, before the deeper look.
+bool barAlong(PictureView picture, PointD a, PointD b, PointD centre) {
+    constexpr double kFirstLook = 0.6;
+    constexpr double kFirstLookSpacing = 3.0;
+    for (double inset : {0.5, 1.5}) {
+        if (darkShareAlong(picture, insetSide(a, b, centre, inset, kSolidEnd), kFirstLookSpacing) >=
+            kFirstLook) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A finder turned by more than a few degrees: two adjacent sides of the outline between its corners
+// solid, and the two sides that complete them to a parallelogram alternating evenly (the far corner of
+// the L is a light module, so the outline's fourth corner is not where the symbol's is). The
+// candidate, or one of score 0.
+Candidate turnedFinder(PictureView picture, const Component& box) {
+    Candidate made;
+    // Turned, the smallest symbol (ten modules of two pixels) spans at least this box.
+    constexpr int kSmallestTurned = 20;
+    if (box.xMax - box.xMin + 1 < kSmallestTurned || box.yMax - box.yMin + 1 < kSmallestTurned) {
+        return made;
+    }
+    // A symbol is about half dark and, turned, covers half its box or more: strokes of print fill
+    // less, blots more.
+    const double fill = static_cast<double>(box.pixels) /
+                        (static_cast<double>(box.xMax - box.xMin + 1) * (box.yMax - box.yMin + 1));
+    if (fill < kLeastTurnedFill || fill > kMostTurnedFill) {
+        return made;
+    }
+    std::array<PointD, 4> corners{};
+    if (!touchPoints(picture, box, corners)) {
+        return made;
+    }
+    const PointD centre{0.25 * (corners[0].x + corners[1].x + corners[2].x + corners[3].x),
+                        0.25 * (corners[0].y + corners[1].y + corners[2].y + corners[3].y)};
+    const auto length = [&](int k) {
+        const PointD a = corners[k % 4];
+        const PointD b = corners[(k + 1) % 4];
+        return std::hypot(b.x - a.x, b.y - a.y);
+    };
+    // Each side's darkness when first asked for: most regions fail on their first side.
+    std::array<double, 4> solid{-1.0, -1.0, -1.0, -1.0};
+    const auto solidAlong = [&](int k) {
+        if (solid[k] < 0.0) {
+            const PointD a = corners[k];
+            const PointD b = corners[(k + 1) % 4];
+            solid[k] = length(k) < kSmallestSide || !barAlong(picture, a, b, centre)
+                           ? 0.0
+                           : lookAlong(picture, a, b, centre, length(k) / kMiddleSymbol, false).dark;
+        }
+        return solid[k];
+    };
+    double bestLook = 0.0;
+    Component reach = box;
+    for (int k = 0; k < 4; ++k) {
+        // The L: from X along one solid side to its corner C, and along the other to Y.
+        if (solidAlong(k) < kLeastLook || solidAlong((k + 1) % 4) < kLeastLook) {
+            continue;
+        }
+        const double arms = std::min(solid[k], solid[(k + 1) % 4]);
+        const PointD x = corners[k];
+        const PointD c = corners[(k + 1) % 4];
+        const PointD y = corners[(k + 2) % 4];
+        const PointD far{x.x + y.x - c.x, x.y + y.y - c.y};
+        const double shortest = std::min(length(k), length(k + 1));
+        const TurnedSide along = lookAlong(picture, x, far, c, shortest / kMiddleSymbol, true);
+        const TurnedSide across = lookAlong(picture, y, far, c, shortest / kMiddleSymbol, true);
+        const double look = arms - 0.5 * std::abs(std::max(along.dark, across.dark) - 0.5);
+        if (look <= bestLook || look < kLeastLook || along.module == 0.0 || across.module == 0.0) {
+            continue;
+        }
+        const double module = 0.5 * (along.module + across.module);
+        if (shortest < 6.5 * module) {
+            continue;  // eight modules at least
+        }
+        bestLook = look;
+        made.moduleSize = module;
+        // The region may end before the far corner (modules there need not touch the rest): the
+        // symbol spans the parallelogram on the L.
+        reach = box;
+        reach.xMin = std::min(reach.xMin, static_cast<int>(std::floor(far.x)));
+        reach.yMin = std::min(reach.yMin, static_cast<int>(std::floor(far.y)));
+        reach.xMax = std::max(reach.xMax, static_cast<int>(std::ceil(far.x)));
+        reach.yMax = std::max(reach.yMax, static_cast<int>(std::ceil(far.y)));
+    }
+    if (bestLook == 0.0) {
+        return Candidate{};
+    }
+    made.centre = {0.5 * (reach.xMin + reach.xMax + 1), 0.5 * (reach.yMin + reach.yMax + 1)};
+    made.halfWidth = 0.5 * (reach.xMax - reach.xMin + 1);
+    made.halfHeight = 0.5 * (reach.yMax - reach.yMin + 1);
+    made.outlined = true;
+    made.sharpenedToo = true;
+    made.score = bestLook + 1e-3 * std::log(static_cast<double>(box.pixels));
+    return made;
 }
 
 }  // namespace
@@ -284,11 +518,16 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
             continue;
         }
         // Texture and print make many regions; a finder standing nearly upright shows its two solid
-        // sides along the box (a region at a steep angle is left to the whole-picture attempts). The
-        // look searches a few modules in; before the module is known, those of a middle-sized symbol.
+        // sides along the box. The look searches a few modules in; before the module is known, those
+        // of a middle-sized symbol.
         const FinderLook look =
             finderLook(picture, box, std::max(1.0, std::min(width, height) / kMiddleSymbol));
         if (look.look < kLeastLook) {
+            // A turned symbol shows its L along the sides between its corners instead.
+            const Candidate turned = turnedFinder(picture, box);
+            if (turned.score > 0.0) {
+                candidates.push_back(turned);
+            }
             continue;
         }
         const double module = barWidth(picture, box, look.solidSide);
@@ -308,6 +547,8 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         made.moduleSize = std::min(module, 0.5 * (along + across));
         made.halfWidth = 0.5 * width;
         made.halfHeight = 0.5 * height;
+        made.outlined = true;
+        made.sharpenedToo = true;
         // Larger regions first among equally good looks: the picture's main symbol is likelier large.
         made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
         candidates.push_back(made);

@@ -129,7 +129,7 @@ bool buildDataMatrixGrid(ModuleGrid& grid, const PointD corners[4], const Spacin
 }
 
 DmStatus sampleDataArea(ScanImage picture, const DataArea& area, const ModuleCounts& counts,
-                        std::uint8_t* sampled) noexcept {
+                        std::uint8_t* sampled, const std::uint8_t* only) noexcept {
     ModuleGrid grid;
     if (grid.createGrid(counts.columns - 1, counts.rows - 1) != GridStatus::Created) {
         return DmStatus::SamplingFailed;
@@ -138,10 +138,19 @@ DmStatus sampleDataArea(ScanImage picture, const DataArea& area, const ModuleCou
     if (!buildDataMatrixGrid(grid, corners, area.models)) {
         return DmStatus::SamplingFailed;
     }
-    if (grid.sampleGrid(picture) != SampleStatus::Sampled) {
+    if (grid.sampleGrid(picture, only) != SampleStatus::Sampled) {
         return DmStatus::SamplingFailed;
     }
-    grid.gridToBits(0.5, sampled);
+    if (only == nullptr) {
+        grid.gridToBits(0.5, sampled);
+        return DmStatus::Ok;
+    }
+    const std::size_t cells = static_cast<std::size_t>(grid.cols) * static_cast<std::size_t>(grid.rows);
+    for (std::size_t k = 0; k < cells; ++k) {
+        if (only[k] != 0) {
+            sampled[k] = grid.values[k] > 0.5 ? 1 : 0;
+        }
+    }
     return DmStatus::Ok;
 }
 

@@ -49,8 +49,10 @@ bool buildDataMatrixGrid(ModuleGrid& grid, const PointD corners[4], const Spacin
 
 // Samples the grid of the data area and writes one bit per cell (1 dark), row by row, into `sampled`
 // ((columns - 1) * (rows - 1) bytes). SamplingFailed when the grid cannot be built or sampled.
+// With `only` (one entry per cell, as `sampled`), the cells whose entry is 0 are not sampled and
+// their bits are left as they are.
 DmStatus sampleDataArea(ScanImage picture, const DataArea& area, const ModuleCounts& counts,
-                        std::uint8_t* sampled) noexcept;
+                        std::uint8_t* sampled, const std::uint8_t* only = nullptr) noexcept;
 
 // The whole symbol's modules: the sampled cells below the timing row and left of the timing column;
 // the timing row and column drawn as every symbol has them, dark at even columns k and at odd rows j

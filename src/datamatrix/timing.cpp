@@ -99,10 +99,12 @@ Line2D refineTimingEdge(RunTable& runs, const ScanImage& picture, const Line2D& 
     RunSpread spreads[kCount];
     Line2D lines[kCount];
     long long longest = 0;
+    const double searchedAngle = lineAngleOf(searched);
     for (int j = 0; j < kCount; ++j) {
         const int offset = j - kRefineSteps * kRefineSubsteps;
-        lines[j] = offset == 0 ? searched
-                               : rotatedLineThrough(searched, searchStep * offset / kRefineSubsteps, pivot);
+        lines[j] = offset == 0
+                       ? searched
+                       : rotatedFromAngle(searchedAngle, searchStep * offset / kRefineSubsteps, pivot);
         const PointD end = walkEnd(lines[j], pivot, target, reach);
         traceRuns(runs, picture, pivot.x, pivot.y, end.x, end.y, lines[j]);
         spreads[j] = measureRunSpread(runs);
@@ -224,9 +226,10 @@ Line2D searchTimingEdge(RunTable& runs, ScanImage picture, Line2D base, PointD p
     int bestRuns = 1;
     double bestValue = 0.0;
     int sinceFirst = 0;  // 0 until an acceptable candidate is met, then counts the candidates since
+    const double baseAngle = lineAngleOf(base);
     for (int i = 0; i <= 2 * steps; ++i) {
         const Line2D candidate =
-            i == steps ? base : rotatedLineThrough(base, candidateAngle(i, steps, halfRange), pivot);
+            i == steps ? base : rotatedFromAngle(baseAngle, candidateAngle(i, steps, halfRange), pivot);
         // Out of patience: stop before tracing a candidate that would not be scored.
         if (sinceFirst > 0 && ++sinceFirst >= patience) {
             break;
@@ -332,7 +335,10 @@ DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edge
     if (counts.rows > kMaxModules || counts.rows == 0) {
         return DmStatus::NotASymbolSize;
     }
-    if (findSymbolSize(counts.columns, counts.rows, options.extendedReach) == nullptr) {
+    // A mirrored rectangle locates with its rows and columns swapped (see mirroredDetection): with the
+    // extended reach a size that way round counts too, for the mirrored decoding.
+    if (findSymbolSize(counts.columns, counts.rows, options.extendedReach) == nullptr &&
+        (!options.extendedReach || findSymbolSize(counts.rows, counts.columns, true) == nullptr)) {
         return DmStatus::NotASymbolSize;
     }
     out = counts;

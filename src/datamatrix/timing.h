@@ -71,7 +71,8 @@ struct ModuleCounts {
 
 // Counts the columns along timingB and the rows along timingA (a light run at either end is not a
 // module) and fits their models. NotASymbolSize above 144 or for a pair that is no symbol size; the
-// rectangular extension's sizes count only with options.extendedReach.
+// rectangular extension's sizes, and pairs that are a size only with rows and columns swapped (a
+// mirrored rectangle), count only with options.extendedReach.
 DmStatus countModules(RunTable& runs, ScanImage picture, const TimingEdges& edges,
                       const DecoderOptions& options, ModuleCounts& out) noexcept;
 

@@ -439,27 +439,36 @@ bool usableBlock(const ReedSolomonCodec* codec, int cellBits, const Cell* data, 
 
 // The corrected block checked afresh: every syndrome zero. The decoder's own match of the pattern
 // against the syndromes makes this hold already; it is the one check that does not trust the steps
-// before it.
+// before it. The sums at the roots advance side by side, symbol by symbol, so that their independent
+// table look-ups overlap; field sums are exact, so the order changes no sum.
 template <typename Cell>
-bool isCodeword(const ReedSolomonCodec& codec, const std::vector<Cell>& block) {
+bool isCodeword(const ReedSolomonCodec& codec, const std::vector<Cell>& block, std::vector<int>& roots,
+                std::vector<int>& sums) {
     const int fieldMax = codec.fieldMax;
-    for (int i = 0; i < codec.parityCount; ++i) {
-        const int root = foldExponent(static_cast<std::int64_t>(codec.firstRoot + i) * codec.rootStep,
-                                      codec.symbolBits, fieldMax);
-        int sum = 0;
-        for (const Cell cell : block) {
-            const int symbol = static_cast<int>(cell);
-            sum = sum == 0
-                      ? symbol
-                      : symbol ^
-                            codec.expTable[foldExponent(static_cast<std::int64_t>(codec.logTable[sum]) + root,
-                                                        codec.symbolBits, fieldMax)];
-        }
-        if (sum != 0) {
-            return false;
+    const int count = codec.parityCount;
+    if (count == 0 || block.empty()) {
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        roots[i] = foldExponent(static_cast<std::int64_t>(codec.firstRoot + i) * codec.rootStep,
+                                codec.symbolBits, fieldMax);
+    }
+    const int* expTable = codec.expTable.data();
+    const int* logTable = codec.logTable.data();
+    int* sum = sums.data();
+    const int* root = roots.data();
+    std::fill(sums.begin(), sums.begin() + count, static_cast<int>(block[0]));
+    for (std::size_t j = 1; j < block.size(); ++j) {
+        const int symbol = static_cast<int>(block[j]);
+        for (int i = 0; i < count; ++i) {
+            const int s = sum[i];
+            // Both exponents lie below fieldMax, so one subtraction reduces their sum.
+            const int exponent = logTable[s] + root[i];
+            sum[i] =
+                s == 0 ? symbol : symbol ^ expTable[exponent >= fieldMax ? exponent - fieldMax : exponent];
         }
     }
-    return true;
+    return std::all_of(sums.begin(), sums.begin() + count, [](int s) { return s == 0; });
 }
 
 // Decodes a copy, so that a refused block leaves the caller's data (and positions) as they were. A
@@ -489,7 +498,9 @@ RsOutcome correctCells(const ReedSolomonCodec* codec, int cellBits, Cell* data, 
                 return {RsStatus::OutsideBlock, 0};
             }
         }
-        if (!isCodeword(*codec, block)) {
+        std::vector<int> roots(static_cast<std::size_t>(codec->parityCount));
+        std::vector<int> sums(static_cast<std::size_t>(codec->parityCount));
+        if (!isCodeword(*codec, block, roots, sums)) {
             return {RsStatus::NotACodeword, 0};
         }
         std::copy(block.begin(), block.end(), data);

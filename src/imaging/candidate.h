@@ -21,6 +21,26 @@ struct Candidate {
     // Whether the detector saw which way the symbol reads (PDF417 patterns do); otherwise the
     // decoder finds the turn and a mirrored reading is tried too.
     bool orientationKnown = false;
+    // The widest bar or space the symbol draws, in modules (0: a few): an adaptive threshold's
+    // block must be well wider than it, or the middle of a wide bar turns light.
+    double widestElement = 0.0;
+    // Degrees clockwise that turn the symbol's edges onto the picture's axes (before the quarter
+    // turns); 0 where the detector did not measure it. The module size is then measured across the
+    // edges at that angle, as a line of the picture crosses them.
+    double angle = 0.0;
+    bool inverted = false;  // drawn light on a dark ground
+    // Modules larger than this many pixels are read downscaled (0: the recognition's default).
+    double largestModule = 0.0;
+    // The box bounds the symbol (the detector parted it from neighbours): its window adds only a
+    // quiet zone, no margin for what the detector may not have seen.
+    bool bounded = false;
+    // Whether the box is the outline of the symbol's own dark area, as the detector traced it: the
+    // picture around the symbol then needs a margin of a few modules only (a wider one takes in the
+    // clutter beside it).
+    bool outlined = false;
+    // Whether its attempts include a sharpened picture (see Binarisation::SharpenedOtsu): the
+    // detector's symbology reads blurred modules from it.
+    bool sharpenedToo = false;
     double score = 0.0;  // higher is likelier a symbol
 };
 

@@ -192,7 +192,15 @@ Line2D lineAtAngle(PointD p, double angle) {
 Line2D rotatedLineThrough(Line2D model, double theta, PointD p) {
     // Building the turned line through a point of the model and then moving it through p gives the
     // same slope and the same intercept formula as building it through p directly.
-    return lineAtAngle(p, foldedLineAngle(model) - theta);
+    return rotatedFromAngle(foldedLineAngle(model), theta, p);
+}
+
+double lineAngleOf(Line2D model) {
+    return foldedLineAngle(model);
+}
+
+Line2D rotatedFromAngle(double modelAngle, double theta, PointD p) {
+    return lineAtAngle(p, modelAngle - theta);
 }
 
 Line2D fitSampleLine(const std::int32_t* samples, int n) {

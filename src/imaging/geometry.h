@@ -107,6 +107,10 @@ Line2D lineThroughPointsI(PointI a, PointI b);
 Line2D parallelThrough(Line2D model, PointD p);
 Line2D lineAtAngle(PointD p, double angle);
 Line2D rotatedLineThrough(Line2D model, double theta, PointD p);
+// The angle rotatedLineThrough turns `model` from, in [0, pi): a caller turning one model by many
+// angles takes it once and passes it to rotatedFromAngle, with the same lines as a result.
+double lineAngleOf(Line2D model);
+Line2D rotatedFromAngle(double modelAngle, double theta, PointD p);
 // Least squares through (i, samples[i]) as orientation 1, from exact integer sums; n >= 2 (one sample
 // gives the flat line through it, none the zero line).
 Line2D fitSampleLine(const std::int32_t* samples, int n);

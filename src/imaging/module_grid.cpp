@@ -27,11 +27,16 @@ constexpr double kMaxCornerX = 10000.0;
 class WeightTable {
   public:
     // A disc of radius below the width reaches no farther than entry 2 * width + 8 (see reach()).
-    // Left unset: only what the cells need is written (throws std::bad_alloc).
-    explicit WeightTable(int width)
-        : writable_(width + 2),
-          capacity_(2 * width + 10),
-          entries_(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(capacity_))) {}
+    // The entries live in `storage`, grown to the capacity when short (throws std::bad_alloc); what
+    // an earlier sampling left there is never read: only what the cells need is written, and read.
+    WeightTable(int width, std::unique_ptr<double[]>& storage, std::size_t& storageSize)
+        : writable_(width + 2), capacity_(2 * width + 10) {
+        if (storageSize < static_cast<std::size_t>(capacity_)) {
+            storage = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(capacity_));
+            storageSize = static_cast<std::size_t>(capacity_);
+        }
+        entries_ = storage.get();
+    }
 
     // Entry k = 1 - k / rho for k <= rho + 1 (rho < picture width keeps every k below width + 2),
     // then zeros as far as the disc of radius rho can reach.
@@ -46,7 +51,7 @@ class WeightTable {
         }
         const int needed = std::min(reach(rho) + 1, capacity_);
         if (needed > defined_) {
-            std::fill(entries_.get() + defined_, entries_.get() + needed, 0.0);
+            std::fill(entries_ + defined_, entries_ + needed, 0.0);
             defined_ = needed;
         }
     }
@@ -55,14 +60,14 @@ class WeightTable {
     // from the centre column, and h <= max(rho, 2 * sqrt(rho + 1)) <= rho + 3.
     static int reach(double rho) noexcept { return static_cast<int>(2.0 * rho) + 9; }
 
-    const double* entries() const noexcept { return entries_.get(); }
+    const double* entries() const noexcept { return entries_; }
 
   private:
     int writable_;  // entries a cell's radius may write
     int capacity_;
     int defined_ = 0;  // entries 0 .. defined_ - 1 hold a weight or 0
     double lastRho_ = -1.0;
-    std::unique_ptr<double[]> entries_;
+    double* entries_ = nullptr;
 };
 
 // Where a row boundary meets a column boundary, and whether a cell may use the point.
@@ -98,8 +103,10 @@ const Line2D& columnBoundary(const ModuleGrid& grid, int j) {
 // the column boundary with the row boundary.
 class CornerRows {
   public:
-    // Throws std::bad_alloc.
-    explicit CornerRows(int cols) : count_(cols + 1), storage_(3 * static_cast<std::size_t>(cols + 1)) {}
+    // Every entry is written before it is read. Throws std::bad_alloc.
+    CornerRows(int cols, std::vector<GridCorner>& storage) : count_(cols + 1), storage_(storage) {
+        storage_.resize(3 * static_cast<std::size_t>(cols + 1));
+    }
 
     // Prepares row r: near row boundary r and far row boundary r + 1.
     void prepare(const ModuleGrid& grid, int r) noexcept {
@@ -128,7 +135,7 @@ class CornerRows {
 
   private:
     int count_;
-    std::vector<GridCorner> storage_;
+    std::vector<GridCorner>& storage_;
 };
 
 struct CellGeometry {
@@ -230,6 +237,17 @@ struct CellPlan {
     int lastRow = -1;
 };
 
+}  // namespace
+
+struct SamplingTables {
+    std::unique_ptr<double[]> weights;
+    std::size_t weightCount = 0;
+    std::vector<GridCorner> corners;
+    std::vector<CellPlan> plans;  // each plan is written before it is read
+};
+
+namespace {
+
 // Plans the cell in column c of the prepared row.
 SampleStatus planCell(const CornerRows& corners, const PictureView& picture, int c, CellPlan& plan) {
     GridCorner q[4];
@@ -267,7 +285,7 @@ SampleStatus sampleCell(ModuleGrid& grid, const PictureView& picture, WeightTabl
 // One row of cells: all discs planned first, then walked in column order; a failure in planning
 // ends the row after the cells before it are walked, so exactly those cells keep their values.
 SampleStatus sampleRow(ModuleGrid& grid, const PictureView& picture, WeightTable& weights,
-                       const CornerRows& corners, CellPlan* plans, int r) {
+                       const CornerRows& corners, CellPlan* plans, int r, const std::uint8_t* only) {
     int planned = 0;
     SampleStatus planStatus = SampleStatus::Sampled;
     while (planned < grid.cols &&
@@ -275,6 +293,9 @@ SampleStatus sampleRow(ModuleGrid& grid, const PictureView& picture, WeightTable
         ++planned;
     }
     for (int c = 0; c < planned; ++c) {
+        if (only != nullptr && only[r * grid.cols + c] == 0) {
+            continue;
+        }
         const SampleStatus status = sampleCell(grid, picture, weights, plans[c], r, c);
         if (status != SampleStatus::Sampled) {
             return status;
@@ -309,9 +330,17 @@ const char* toString(SampleStatus status) noexcept {
     return "unknown";
 }
 
+ModuleGrid::ModuleGrid() noexcept = default;
+
+ModuleGrid::ModuleGrid(int columns, int rowCount) noexcept {
+    createGrid(columns, rowCount);
+}
+
 ModuleGrid::ModuleGrid(ModuleGrid&& other) noexcept {
     *this = std::move(other);
 }
+
+ModuleGrid::~ModuleGrid() = default;
 
 ModuleGrid& ModuleGrid::operator=(ModuleGrid&& other) noexcept {
     if (this != &other) {
@@ -321,6 +350,7 @@ ModuleGrid& ModuleGrid::operator=(ModuleGrid&& other) noexcept {
         std::copy(other.sides, other.sides + 4, sides);
         lines = std::exchange(other.lines, {});
         values = std::exchange(other.values, {});
+        tables_ = std::move(other.tables_);
     }
     return *this;
 }
@@ -351,18 +381,22 @@ void ModuleGrid::destroyGrid() noexcept {
     rows = 0;
 }
 
-SampleStatus ModuleGrid::sampleGrid(PictureView picture) noexcept {
+SampleStatus ModuleGrid::sampleGrid(PictureView picture, const std::uint8_t* only) noexcept {
     if (picture.format != 1 || picture.data == nullptr || picture.width < 1 || picture.height < 1 ||
         picture.stride < picture.width || lines.empty() || values.empty()) {
         return SampleStatus::NotOneBytePerPixel;
     }
     try {
-        WeightTable weights(picture.width);
-        CornerRows corners(cols);
-        std::vector<CellPlan> plans(static_cast<std::size_t>(cols));
+        if (!tables_) {
+            tables_ = std::make_unique<SamplingTables>();
+        }
+        WeightTable weights(picture.width, tables_->weights, tables_->weightCount);
+        CornerRows corners(cols, tables_->corners);
+        std::vector<CellPlan>& plans = tables_->plans;
+        plans.resize(static_cast<std::size_t>(cols));
         for (int r = 0; r < rows; ++r) {
             corners.prepare(*this, r);
-            const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.data(), r);
+            const SampleStatus status = sampleRow(*this, picture, weights, corners, plans.data(), r, only);
             if (status != SampleStatus::Sampled) {
                 return status;
             }

@@ -3,6 +3,7 @@
 // into one darkness value per cell (the weighted share of dark pixels around the cell centre).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imaging/geometry.h"
@@ -28,6 +29,9 @@ enum class SampleStatus : int {
 const char* toString(GridStatus status) noexcept;
 const char* toString(SampleStatus status) noexcept;
 
+// The sampler's working tables, kept by a grid between its samplings (defined with the sampler).
+struct SamplingTables;
+
 // Line layout: `sides` bound the patch (0: near side of row 0, 1: far side of column cols-1, 2: far
 // side of row rows-1, 3: near side of column 0); `lines[c]`, c = 0..cols-2, separates column c from
 // c+1; `lines[cols-1+r]`, r = 0..rows-2, separates row r from r+1; the last slots are spare. The
@@ -43,10 +47,11 @@ struct ModuleGrid {
     std::vector<Line2D> lines;   // cols + rows + 3 entries
     std::vector<double> values;  // cols * rows + 100 entries; value r * cols + c is row r, column c
 
-    ModuleGrid() = default;
-    ModuleGrid(int columns, int rowCount) noexcept { createGrid(columns, rowCount); }
+    ModuleGrid() noexcept;
+    ModuleGrid(int columns, int rowCount) noexcept;
     ModuleGrid(ModuleGrid&& other) noexcept;
     ModuleGrid& operator=(ModuleGrid&& other) noexcept;
+    ~ModuleGrid();
 
     // Sets the size and allocates `lines` and `values` (an earlier grid is released first); the
     // builder then sets every line it uses. On refusal the grid is empty.
@@ -64,13 +69,18 @@ struct ModuleGrid {
     const Line2D& columnNearSide(int c) const noexcept { return c == 0 ? sides[3] : lines[c - 1]; }
     const Line2D& columnFarSide(int c) const noexcept { return c == cols - 1 ? sides[1] : lines[c]; }
 
-    // Fills `values` from the picture. Cells before a failing one keep their values.
-    SampleStatus sampleGrid(PictureView picture) noexcept;
+    // Fills `values` from the picture. Cells before a failing one keep their values. With `only`
+    // (cols * rows entries, row-major as `values`), the cells whose entry is 0 are left as they are.
+    // The working tables stay with the grid, so that sampling it again allocates nothing new.
+    SampleStatus sampleGrid(PictureView picture, const std::uint8_t* only = nullptr) noexcept;
 
     // bits[r * cols + c] = 1 when the value is strictly greater than `threshold`, else 0.
     void gridToBits(double threshold, std::uint8_t* bits) const noexcept;
 
     double valueAt(int r, int c) const noexcept { return values[r * cols + c]; }
+
+  private:
+    std::unique_ptr<SamplingTables> tables_;
 };
 
 }  // namespace plexore

@@ -125,6 +125,61 @@ int roundedAlong(double position) {
     return kStepsInX ? roundInRange(position) : static_cast<int>(position);
 }
 
+// The stepping coordinates a counted walk visits, from `first` on (inclusive) to `last` (exclusive),
+// in steps of kStep: the walk ends at the stop or at the far edge of the picture, whichever comes
+// first, and positions before the near edge record nothing.
+template <int kStep>
+void countedRange(int firstAlong, int stop, int extent, int& first, int& last) {
+    if (kStep > 0) {
+        first = std::max(firstAlong, 0);
+        last = stop >= firstAlong ? std::min(stop, extent) : extent;
+    } else {
+        first = std::min(firstAlong, extent - 1);
+        last = stop <= firstAlong ? std::max(stop, -1) : -1;
+    }
+}
+
+// Whether the other coordinate of every position from `first` to `last` (exclusive) rounds into the
+// picture. The line's value slope * along + intercept is monotone in `along` (each rounded operation
+// is), so it lies between its values at the two ends, and a value from 0 to crossExtent - 1 rounds
+// to a pixel inside.
+template <int kStep>
+bool crossInside(const WalkGeometry& walk, const Line2D& line, int first, int last) {
+    const double a = line.slope * first + line.intercept;
+    const double b = line.slope * (last - kStep) + line.intercept;
+    const double limit = walk.crossExtent - 1.0;
+    return a >= 0.0 && a <= limit && b >= 0.0 && b <= limit;
+}
+
+// A counted walk wholly inside the picture: the same positions and pixels as the general loop, with
+// no test but the colour. Returns false, having recorded nothing, when the walk does not qualify.
+template <bool kStepsInX, int kStep>
+bool walkInside(RunRecorder& recorder, const PictureView& picture, const WalkGeometry& walk,
+                const Line2D& line, int firstAlong, int stop) {
+    int first = 0;
+    int last = 0;
+    countedRange<kStep>(firstAlong, stop, walk.extent, first, last);
+    if (kStep > 0 ? first >= last : first <= last) {
+        return true;  // nothing to visit: the general loop would record nothing either
+    }
+    if (!crossInside<kStep>(walk, line, first, last)) {
+        return false;
+    }
+    const std::uint8_t* const data = picture.data;
+    const auto stride = static_cast<std::size_t>(picture.stride);
+    const double slope = line.slope;
+    const double intercept = line.intercept;
+    for (int along = first; along != last; along += kStep) {
+        const int cross = roundInRange(slope * along + intercept);
+        const std::uint8_t pixel = kStepsInX ? data[static_cast<std::size_t>(cross) * stride + along]
+                                             : data[static_cast<std::size_t>(along) * stride + cross];
+        if (!recorder.add(pixel == 0 ? kDark : kLight)) {
+            return true;
+        }
+    }
+    return true;
+}
+
 // The steps of the walk, with its direction and orientation fixed at compile time so that the loop
 // tests neither. The stepping coordinate stays within the walk's ends (checked to be numbers well
 // inside the int range), so it needs no rounding guards either.
@@ -137,6 +192,9 @@ void walkSteps(RunRecorder& recorder, const PictureView& picture, const WalkGeom
     const double start = walk.start;
     const long long firstStep = m;
     const int firstAlong = steppingCoordinate(walk, firstStep);
+    if (counted && walkInside<kStepsInX, kStep>(recorder, picture, walk, line, firstAlong, stop)) {
+        return;
+    }
     for (;; ++m) {
         const int along = counted ? firstAlong + static_cast<int>(kStep * (m - firstStep))
                                   : roundedAlong<kStepsInX>(start + static_cast<double>(kStep * m));

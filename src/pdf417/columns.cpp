@@ -1,5 +1,6 @@
 // Column boundaries: straight lines voted from the codeword ends seen on a few scan lines that run
 // from the start pattern's inner edge to the stop pattern's inner edge.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,16 +38,27 @@ void votePointPair(const std::vector<PointD>& points, const std::vector<char>& v
             if (!valid[j]) {
                 continue;
             }
-            const Line2D line = lineThroughPoints(points[i], points[j]);
+            // A pair wins with more votes than both a third of the lines and the best pair so far.
+            // Each point not yet looked at adds at most one vote, so the count stops once the pair
+            // cannot win any more: its outcome is the same.
+            const int limit = std::max(m / 3, bestVotes);
             int votes = 2;
-            for (int o = 0; o < m; ++o) {
-                if (o != i && o != j && valid[o] &&
-                    pointLineDistance(line, truncateToward0(points[o].x), truncateToward0(points[o].y)) <
-                        kBoundaryVoteDistance) {
+            int open = m - 2;  // points other than i and j not yet looked at
+            if (votes + open <= limit) {
+                continue;
+            }
+            const Line2D line = lineThroughPoints(points[i], points[j]);
+            for (int o = 0; o < m && votes + open > limit; ++o) {
+                if (o == i || o == j) {
+                    continue;
+                }
+                --open;
+                if (valid[o] && pointLineDistance(line, truncateToward0(points[o].x),
+                                                  truncateToward0(points[o].y)) < kBoundaryVoteDistance) {
                     ++votes;
                 }
             }
-            if (votes > m / 3 && votes > bestVotes) {
+            if (votes > limit) {
                 bestVotes = votes;
                 bestA = i;
                 bestB = j;

@@ -54,6 +54,11 @@ std::int32_t mulPow3(std::int32_t a, std::int64_t e) {
     return kField.exp[(kField.log[a] + e) % kOrder];
 }
 
+// 3^e for any integer e.
+std::int32_t pow3(std::int64_t e) {
+    return kField.exp[((e % kOrder) + kOrder) % kOrder];
+}
+
 std::int32_t div(std::int32_t a, std::int32_t b) {
     if (kField.log[a] == kZeroLog) {
         return 0;
@@ -67,16 +72,26 @@ std::int32_t alternate(int j, std::int32_t v) {
 }
 
 // S_j = sum over positions i = 1..n (counted from the end) of c[n - i] * 3^(i * j), j = 1..k.
-// Returns true when every syndrome is 0.
+// Returns true when every syndrome is 0. The field is the integers modulo 929, so Horner's rule with
+// plain products reduced modulo 929 gives the same values (a codeword 929 counts as 0 either way);
+// the syndromes advance side by side, codeword by codeword, so that their steps overlap.
 bool computeSyndromes(const std::int32_t* c, int n, int k, std::vector<std::int32_t>& s) {
+    std::vector<std::int32_t> roots(static_cast<std::size_t>(k) + 1);
+    for (int j = 1; j <= k; ++j) {
+        roots[j] = pow3(j);
+        s[j] = 0;
+    }
+    std::int32_t* sums = s.data();
+    const std::int32_t* x = roots.data();
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t value = c[i];  // 0..929
+        for (int j = 1; j <= k; ++j) {
+            sums[j] = (sums[j] + value) * x[j] % kPrime;  // below 1858 * 929, within 32 bits
+        }
+    }
     bool allZero = true;
     for (int j = 1; j <= k; ++j) {
-        std::int32_t sum = 0;
-        for (int i = 1; i <= n; ++i) {
-            sum = add(sum, mulPow3(c[n - i], static_cast<std::int64_t>(i) * j));
-        }
-        s[j] = sum;
-        allZero = allZero && sum == 0;
+        allZero = allZero && sums[j] == 0;
     }
     return allZero;
 }
@@ -116,13 +131,15 @@ void computeLocator(const std::vector<std::int32_t>& s, int k, std::vector<std::
     }
 }
 
-// Roots of the locator among 3^1 .. 3^929; false when fewer than deg are found.
+// Roots of the locator among 3^1 .. 3^929; false when fewer than deg are found. The locator taken
+// with alternating signs at 3^i is its value at -3^i, found by Horner's rule modulo 929.
 bool findRoots(const std::vector<std::int32_t>& lambda, int deg, std::vector<int>& roots) {
     roots.clear();
     for (int i = 1; i <= kPrime && static_cast<int>(roots.size()) < deg; ++i) {
+        const std::int32_t y = kPrime - pow3(i);  // -3^i; 3^i is never 0
         std::int32_t q = 0;
-        for (int j = 0; j <= deg; ++j) {
-            q = add(q, alternate(j, mulPow3(lambda[j], static_cast<std::int64_t>(i) * j)));
+        for (int j = deg; j >= 0; --j) {
+            q = (q * y + lambda[j]) % kPrime;
         }
         if (q == 0) {
             roots.push_back(i);
@@ -203,11 +220,6 @@ int rsDecode929(std::int32_t* c, int n, int k) {
 
 namespace {
 
-// 3^e for any integer e.
-std::int32_t pow3(std::int64_t e) {
-    return kField.exp[((e % kOrder) + kOrder) % kOrder];
-}
-
 // Value of the polynomial p[0] + p[1] x + ... at x.
 std::int32_t evaluate(const std::vector<std::int32_t>& p, std::int32_t x) {
     std::int32_t v = 0;
@@ -218,18 +230,24 @@ std::int32_t evaluate(const std::vector<std::int32_t>& p, std::int32_t x) {
 }
 
 // Standard positions: index i of the sequence is the coefficient of x^(n-1-i), its locator 3^(n-1-i).
-// S_j = c(3^j), j = 1..k, kept in s[j - 1].
+// S_j = c(3^j), j = 1..k, kept in s[j - 1]; by Horner's rule modulo 929, every syndrome side by side.
 bool standardSyndromes(const std::int32_t* c, int n, int k, std::vector<std::int32_t>& s) {
     s.assign(k, 0);
-    bool allZero = true;
+    std::vector<std::int32_t> roots(static_cast<std::size_t>(k));
     for (int j = 1; j <= k; ++j) {
-        const std::int32_t x = pow3(j);
-        std::int32_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            v = add(mul(v, x), c[i]);
+        roots[j - 1] = pow3(j);
+    }
+    std::int32_t* sums = s.data();
+    const std::int32_t* x = roots.data();
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t value = c[i];  // 0..928
+        for (int j = 0; j < k; ++j) {
+            sums[j] = (sums[j] * x[j] + value) % kPrime;
         }
-        s[j - 1] = v;
-        allZero = allZero && v == 0;
+    }
+    bool allZero = true;
+    for (int j = 0; j < k; ++j) {
+        allZero = allZero && sums[j] == 0;
     }
     return allZero;
 }

@@ -14,7 +14,9 @@ constexpr std::array<int, 8> kStopModules{7, 1, 1, 3, 1, 1, 1, 2};
 constexpr int kPatternModules = 17;
 // Lines that must read a pattern one way before that way counts.
 constexpr int kLinesNeeded = 3;
+constexpr int kWidestStep = 7;
 constexpr double kSmallestModule = 0.8;
+constexpr double kLargestModule = 9.0;
 
 double matchModule(const int* runs, const std::array<int, 8>& modules) {
     int total = 0;
@@ -39,33 +41,39 @@ struct Extent {
 };
 
 struct Hit {
-    double along = 0.0;  // pixel position along the line where the pattern begins
+    double along = 0.0;  // pixel position along the line where the pattern begins (read its way)
     double line = 0.0;
     double module = 0.0;
+    bool stop = false;  // a stop pattern, not a start pattern
 };
 
-// Hits of one line read forward (into `forward`) and backward (into `backward`).
-void scanLine(const LineRuns& runs, double line, std::vector<Hit>& forward, std::vector<Hit>& backward) {
+// Hits of one line read forward (into `forward`) and backward (into `backward`); with `light` the
+// patterns drawn light on a dark ground (their bars the light runs).
+void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& forward,
+              std::vector<Hit>& backward) {
     const std::vector<int>& lengths = runs.lengths;
     const std::size_t count = lengths.size();
-    for (std::size_t i = runs.firstDark ? 0 : 1; i < count; i += 2) {
+    for (std::size_t i = runs.firstDark != light ? 0 : 1; i < count; i += 2) {
         // Both patterns open with a wide bar and two narrow runs, read either way.
-        if (i + 8 <= count && lengths[i] >= 4 * lengths[i + 1] && lengths[i] >= 4 * lengths[i + 2]) {
+        // The two tests joined without a branch between them: in a texture each is a coin toss.
+        if (i + 8 <= count && ((lengths[i] >= 4 * lengths[i + 1]) & (lengths[i] >= 4 * lengths[i + 2]))) {
             double module = matchModule(&lengths[i], kStartModules);
+            const bool stop = module <= 0.0;
             module = module > 0.0 ? module : matchModule(&lengths[i], kStopModules);
             if (module > 0.0) {
-                forward.push_back({static_cast<double>(runs.starts[i]), line, module});
+                forward.push_back({static_cast<double>(runs.starts[i]), line, module, stop});
             }
         }
-        if (i >= 7 && lengths[i] >= 4 * lengths[i - 1] && lengths[i] >= 4 * lengths[i - 2]) {
+        if (i >= 7 && ((lengths[i] >= 4 * lengths[i - 1]) & (lengths[i] >= 4 * lengths[i - 2]))) {
             std::array<int, 8> reversed{};
             for (std::size_t k = 0; k < reversed.size(); ++k) {
                 reversed[k] = lengths[i - k];
             }
             double module = matchModule(reversed.data(), kStartModules);
+            const bool stop = module <= 0.0;
             module = module > 0.0 ? module : matchModule(reversed.data(), kStopModules);
             if (module > 0.0) {
-                backward.push_back({static_cast<double>(runs.starts[i] + lengths[i]), line, module});
+                backward.push_back({static_cast<double>(runs.starts[i] + lengths[i]), line, module, stop});
             }
         }
     }
@@ -101,70 +109,306 @@ std::vector<Hit> longestChain(std::vector<Hit> hits, int step) {
     return chain;
 }
 
-// The candidate of one way of reading, with its turn, or none below kLinesNeeded lines in a chain.
-void addWay(const std::vector<Hit>& hits, int step, bool alongRows, int quarterTurns, Extent size,
-            std::vector<Candidate>& out) {
-    std::vector<Hit> chain = longestChain(hits, step);
-    if (chain.size() < static_cast<std::size_t>(kLinesNeeded)) {
-        return;
+// The slope of the chain's pattern edge: pixels along the lines per pixel across them (least squares).
+double slopeOf(const std::vector<Hit>& chain) {
+    double meanLine = 0.0;
+    double meanAlong = 0.0;
+    for (const Hit& hit : chain) {
+        meanLine += hit.line;
+        meanAlong += hit.along;
     }
+    meanLine /= static_cast<double>(chain.size());
+    meanAlong /= static_cast<double>(chain.size());
+    double across = 0.0;
+    double both = 0.0;
+    for (const Hit& hit : chain) {
+        across += (hit.line - meanLine) * (hit.line - meanLine);
+        both += (hit.line - meanLine) * (hit.along - meanAlong);
+    }
+    return across > 0.0 ? both / across : 0.0;
+}
+
+// The chains of one way, longest first: each the longest of the hits the earlier ones left, while
+// it reaches kLinesNeeded lines and a quarter of the longest (symbols above one another, or a
+// symbol's start and stop edges; not the pieces a blurred or damaged edge breaks into).
+std::vector<std::vector<Hit>> chainsOf(std::vector<Hit> hits, int step) {
+    constexpr std::size_t kMostChains = 4;
+    constexpr std::size_t kShareOfLongest = 4;
+    std::vector<std::vector<Hit>> chains;
+    while (chains.size() < kMostChains) {
+        std::vector<Hit> chain = longestChain(hits, step);
+        if (chain.size() < static_cast<std::size_t>(kLinesNeeded) ||
+            (!chains.empty() && kShareOfLongest * chain.size() < chains.front().size())) {
+            break;
+        }
+        std::erase_if(hits, [&](const Hit& hit) {
+            return std::any_of(chain.begin(), chain.end(), [&](const Hit& taken) {
+                return taken.line == hit.line && taken.along == hit.along;
+            });
+        });
+        chains.push_back(std::move(chain));
+    }
+    return chains;
+}
+
+struct LineRange {
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+LineRange rangeOf(const std::vector<Hit>& chain) {
+    const auto [lowest, highest] = std::minmax_element(
+        chain.begin(), chain.end(), [](const Hit& a, const Hit& b) { return a.line < b.line; });
+    return {lowest->line, highest->line};
+}
+
+struct Way {
+    int step = 0;
+    bool alongRows = true;
+    int quarterTurns = 0;
+    Extent size;
+    bool light = false;
+    int direction = 1;  // +1: read towards larger positions along the lines, -1: towards smaller
+};
+
+// Where along the lines a chain's symbol may lie, in picture positions.
+struct AlongRange {
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+// Most of a chain's hits are stop patterns.
+bool stopChain(const std::vector<Hit>& chain) {
+    const auto stops = std::count_if(chain.begin(), chain.end(), [](const Hit& hit) { return hit.stop; });
+    return 2 * stops > static_cast<std::ptrdiff_t>(chain.size());
+}
+
+double meanAlong(const std::vector<Hit>& chain) {
+    double sum = 0.0;
+    for (const Hit& hit : chain) {
+        sum += hit.along;
+    }
+    return sum / static_cast<double>(chain.size());
+}
+
+// The candidate of one chain, its band across the lines kept within `limit`, along them within
+// `along` (the whole line when that is unlimited).
+Candidate candidateOf(std::vector<Hit> chain, const Way& way, LineRange limit, AlongRange along) {
     std::nth_element(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(chain.size() / 2),
                      chain.end(), [](const Hit& a, const Hit& b) { return a.module < b.module; });
     Candidate made;
     made.moduleSize = chain[chain.size() / 2].module;
     // Across the lines: the chain's extent and a margin for rows the scan lines passed between and
     // for a symbol at an angle; along them the whole picture (the pattern may stand at either end).
-    const auto [lowest, highest] = std::minmax_element(
-        chain.begin(), chain.end(), [](const Hit& a, const Hit& b) { return a.line < b.line; });
-    const double margin = 0.5 * (highest->line - lowest->line) + 2.0 * step + 10.0 * made.moduleSize;
-    const double middle = 0.5 * (lowest->line + highest->line);
-    const double halfAcross = 0.5 * (highest->line - lowest->line) + margin;
-    const double length = alongRows ? size.width : size.height;
-    made.centre = alongRows ? PointD{0.5 * length, middle} : PointD{middle, 0.5 * length};
-    made.halfWidth = alongRows ? 0.5 * length : halfAcross;
-    made.halfHeight = alongRows ? halfAcross : 0.5 * length;
-    made.quarterTurns = quarterTurns;
+    const LineRange range = rangeOf(chain);
+    const double margin = 0.5 * (range.highest - range.lowest) + 2.0 * way.step + 10.0 * made.moduleSize;
+    const double low = std::max(limit.lowest, range.lowest - margin);
+    const double high = std::min(limit.highest, range.highest + margin);
+    const double middle = 0.5 * (low + high);
+    const double halfAcross = 0.5 * (high - low);
+    const double length = way.alongRows ? way.size.width : way.size.height;
+    const double first = std::max(0.0, along.lowest);
+    const double last = std::min(length, along.highest);
+    const double centreAlong = 0.5 * (first + last);
+    const double halfAlong = 0.5 * (last - first);
+    made.centre = way.alongRows ? PointD{centreAlong, middle} : PointD{middle, centreAlong};
+    made.halfWidth = way.alongRows ? halfAlong : halfAcross;
+    made.halfHeight = way.alongRows ? halfAcross : halfAlong;
+    made.quarterTurns = way.quarterTurns;
     made.orientationKnown = true;
+    made.inverted = way.light;
+    made.widestElement = kStartModules[0];
+    // Blurred or compressed wide modules read better at a smaller size: the codewords are read
+    // from run widths, and a soft edge wanders over more pixels than a sharp one.
+    made.largestModule = kLargestModule;
+    // An edge met by rows at slope b (x per y) stands upright turned by atan(b) clockwise; one met
+    // by columns (y per x) lies flat turned by -atan(b).
+    constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+    const double slope = std::atan(slopeOf(chain)) * kDegreesPerRadian;
+    made.angle = way.alongRows ? slope : -slope;
     made.score = static_cast<double>(chain.size());
+    return made;
+}
+
+// The candidate and, second, the same reading from a mirrored symbol: a mirror before the same
+// turn also reads it left to right (turned half round for rows).
+void addWithMirror(Candidate made, const Way& way, std::vector<Candidate>& out) {
     out.push_back(made);
-    // The same reading from a mirrored symbol: a mirror before the same turn also reads it left to
-    // right (turned half round for rows), the likelier reading second.
-    Candidate mirrored = made;
-    mirrored.mirrored = true;
-    mirrored.quarterTurns = alongRows ? (quarterTurns + 2) % 4 : quarterTurns;
-    mirrored.score = made.score * 0.5;
-    out.push_back(mirrored);
+    made.mirrored = true;
+    made.quarterTurns = way.alongRows ? (way.quarterTurns + 2) % 4 : way.quarterTurns;
+    made.score *= 0.5;
+    out.push_back(made);
+}
+
+// Whether two line ranges share lines.
+bool overlap(LineRange a, LineRange b) {
+    return a.lowest <= b.highest && b.lowest <= a.highest;
+}
+
+// Along the lines: a chain's symbol lies on one side of its pattern (after a start pattern, before a
+// stop pattern, read its way), and ends before the pattern of the same kind of a symbol beside it
+// on the same lines. Unlimited on a side without such a neighbour.
+AlongRange alongRangeOf(const std::vector<Hit>& chain, const std::vector<std::vector<Hit>>& chains,
+                        const Way& way, double module) {
+    constexpr double kUnlimited = 1e9;
+    constexpr double kStopModulesWide = 18.0;
+    constexpr double kQuietModules = 2.0;
+    const bool stop = stopChain(chain);
+    const int side = stop ? -way.direction : way.direction;  // where the symbol lies from its pattern
+    const double mine = meanAlong(chain);
+    const LineRange lines = rangeOf(chain);
+    // Behind its own pattern the symbol ends at once (the pattern's outer edge and a quiet zone).
+    const double outer = mine + way.direction * (stop ? kStopModulesWide : 0.0) * module;
+    const double behind = outer - side * (kQuietModules + 1.0) * module;
+    AlongRange range = side > 0 ? AlongRange{behind, kUnlimited} : AlongRange{-kUnlimited, behind};
+    for (const std::vector<Hit>& other : chains) {
+        if (&other == &chain || stopChain(other) != stop || !overlap(rangeOf(other), lines)) {
+            continue;
+        }
+        const double theirs = meanAlong(other);
+        if ((theirs - mine) * side <= 0.0) {
+            continue;  // behind this pattern: not in the way of this symbol
+        }
+        // A start pattern begins its symbol; a stop pattern reaches 18 modules back towards ours.
+        const double reach = (stop ? kStopModulesWide + kQuietModules : -kQuietModules) * module;
+        const double bound = theirs + way.direction * reach;
+        if (side > 0) {
+            range.highest = std::min(range.highest, bound);
+        } else {
+            range.lowest = std::max(range.lowest, bound);
+        }
+    }
+    return range;
+}
+
+// Whether another chain of the same kind shares lines with the chain: a symbol beside it.
+bool hasTwinBeside(const std::vector<Hit>& chain, const std::vector<std::vector<Hit>>& chains) {
+    return std::any_of(chains.begin(), chains.end(), [&](const std::vector<Hit>& other) {
+        return &other != &chain && stopChain(other) == stopChain(chain) &&
+               overlap(rangeOf(other), rangeOf(chain));
+    });
+}
+
+// Along the lines, from a chain's pattern to the pattern of the other kind that closes its symbol
+// (the nearest on the symbol's side over the same lines), both patterns whole and a margin of
+// three modules: the window then holds the symbol, not the whole line, and small modules can be
+// upscaled in a large picture. The whole line where no such pattern is seen.
+AlongRange spanOf(const std::vector<Hit>& chain, const std::vector<std::vector<Hit>>& chains,
+                  const Way& way) {
+    constexpr double kUnlimited = 1e9;
+    constexpr double kPatternModulesWide = 18.0;
+    constexpr double kMarginModules = 3.0;
+    const bool stop = stopChain(chain);
+    const int side = stop ? -way.direction : way.direction;
+    const double mine = meanAlong(chain);
+    const LineRange lines = rangeOf(chain);
+    const std::vector<Hit>* partner = nullptr;
+    for (const std::vector<Hit>& other : chains) {
+        const LineRange theirs = rangeOf(other);
+        const double shared = std::min(lines.highest, theirs.highest) - std::max(lines.lowest, theirs.lowest);
+        const double shorter = std::min(lines.highest - lines.lowest, theirs.highest - theirs.lowest);
+        if (&other == &chain || stopChain(other) == stop || shared < 0.5 * shorter ||
+            (meanAlong(other) - mine) * side <= 0.0) {
+            continue;
+        }
+        if (partner == nullptr || std::abs(meanAlong(other) - mine) < std::abs(meanAlong(*partner) - mine)) {
+            partner = &other;
+        }
+    }
+    if (partner == nullptr) {
+        return {-kUnlimited, kUnlimited};
+    }
+    const double module = chain.front().module;
+    double lowest = kUnlimited;
+    double highest = -kUnlimited;
+    for (const std::vector<Hit>* edge : {&chain, partner}) {
+        for (const Hit& hit : *edge) {
+            // Each hit is where its pattern begins, read the way's direction; it reaches on that way.
+            const double end = hit.along + way.direction * kPatternModulesWide * hit.module;
+            lowest = std::min({lowest, hit.along, end});
+            highest = std::max({highest, hit.along, end});
+        }
+    }
+    return {lowest - kMarginModules * module, highest + kMarginModules * module};
+}
+
+// The candidates of one way of reading, none below kLinesNeeded lines in a chain: the longest
+// chain's, and where chains lie across the lines from one another or beside one another along them
+// (symbols above or beside one another, whose aligned patterns one band would join) each chain's
+// band ending halfway to its neighbours across, and before the neighbour's pattern along.
+void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>& out) {
+    const std::vector<std::vector<Hit>> chains = chainsOf(hits, way.step);
+    if (chains.empty()) {
+        return;
+    }
+    constexpr double kUnlimited = 1e9;
+    addWithMirror(candidateOf(chains[0], way, {-kUnlimited, kUnlimited}, spanOf(chains[0], chains, way)), way,
+                  out);
+    for (const std::vector<Hit>& chain : chains) {
+        const LineRange own = rangeOf(chain);
+        LineRange limit{-kUnlimited, kUnlimited};
+        for (const std::vector<Hit>& other : chains) {
+            // Symbols above one another show patterns of one kind in line; a symbol at an angle
+            // shows its start and stop edges on lines apart, and is not parted from itself.
+            if (stopChain(other) != stopChain(chain)) {
+                continue;
+            }
+            const LineRange theirs = rangeOf(other);
+            if (theirs.lowest > own.highest) {
+                limit.highest = std::min(limit.highest, 0.5 * (own.highest + theirs.lowest));
+            } else if (theirs.highest < own.lowest) {
+                limit.lowest = std::max(limit.lowest, 0.5 * (theirs.highest + own.lowest));
+            }
+        }
+        const bool beside = hasTwinBeside(chain, chains);
+        if (limit.lowest == -kUnlimited && limit.highest == kUnlimited && !beside) {
+            continue;  // no neighbour: the longest chain's candidate covers it
+        }
+        const AlongRange along = beside ? alongRangeOf(chain, chains, way, chain.front().module)
+                                        : AlongRange{-kUnlimited, kUnlimited};
+        Candidate parted = candidateOf(chain, way, limit, along);
+        parted.score *= 0.9;  // after the whole band, before the mirrored readings
+        parted.bounded = true;
+        addWithMirror(parted, way, out);
+    }
 }
 
 }  // namespace
 
-std::vector<Candidate> findPatternCandidates(PictureView picture) {
+std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
     std::vector<Candidate> candidates;
     if (picture.data == nullptr || picture.format != 1) {
         return candidates;
     }
-    // About 64 lines across the shorter side, every second line of small pictures.
-    const int step = std::clamp(std::min(picture.width, picture.height) / 64, 2, 16);
-    std::vector<Hit> rightward;
-    std::vector<Hit> leftward;
-    std::vector<Hit> downward;
-    std::vector<Hit> upward;
+    // About 64 lines across the shorter side, every second line of small pictures, and lines no
+    // further apart than kWidestStep: a symbol of few rows is crossed by kLinesNeeded lines however
+    // large the picture around it.
+    const int step = std::clamp(std::min(picture.width, picture.height) / 64, 2, kWidestStep);
+    const Extent size{picture.width, picture.height};
     LineRuns runs;
+    // Dark patterns on a light ground and light ones on a dark ground (an inverted symbol): the
+    // same runs, bars and spaces read the other way round. Ways: right, left, down, up.
+    std::array<std::array<std::vector<Hit>, 4>, 2> hits;
     for (int y = step / 2; y < picture.height; y += step) {
         rowRuns(picture, y, runs);
-        scanLine(runs, y, rightward, leftward);
+        for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
+            scanLine(runs, y, light != 0, hits[light][0], hits[light][1]);
+        }
     }
     for (int x = step / 2; x < picture.width; x += step) {
         columnRuns(picture, x, runs);
-        scanLine(runs, x, downward, upward);
+        for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
+            scanLine(runs, x, light != 0, hits[light][2], hits[light][3]);
+        }
     }
-    const Extent size{picture.width, picture.height};
-    addWay(rightward, step, true, 0, size, candidates);
-    addWay(leftward, step, true, 2, size, candidates);
-    // A column read downward becomes a row read left to right when the picture turns a quarter
-    // counter-clockwise (three clockwise); upward, a quarter clockwise.
-    addWay(downward, step, false, 3, size, candidates);
-    addWay(upward, step, false, 1, size, candidates);
+    for (const int light : {0, 1}) {
+        addWay(hits[light][0], {step, true, 0, size, light != 0, 1}, candidates);
+        addWay(hits[light][1], {step, true, 2, size, light != 0, -1}, candidates);
+        // A column read downward becomes a row read left to right when the picture turns a quarter
+        // counter-clockwise (three clockwise); upward, a quarter clockwise.
+        addWay(hits[light][2], {step, false, 3, size, light != 0, 1}, candidates);
+        addWay(hits[light][3], {step, false, 1, size, light != 0, -1}, candidates);
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return candidates;

@@ -13,6 +13,7 @@ namespace plexore::pdf417 {
 // (and, second, the mirrored turn) that makes them read left to right, their module size and where
 // they were seen: a band across the lines the patterns were read on, the whole picture along them
 // (the decoder follows the rows from the patterns).
-std::vector<Candidate> findPatternCandidates(PictureView picture);
+// With `lightOnDark` also patterns drawn light on a dark ground (an inverted symbol, read inverted).
+std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark = true);
 
 }  // namespace plexore::pdf417

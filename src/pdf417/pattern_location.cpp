@@ -49,7 +49,7 @@ class PatternLocator {
     void collectHits(int scanStep);
     void collectRowHits(int y);
     int hitCount(PatternKind kind) const;
-    bool fitEdges(PatternKind kind, EdgeFit& fit) const;
+    bool fitEdges(PatternKind kind, EdgeFit& fit, int* votes = nullptr) const;
     int votePair(const PatternHit& p, const PatternHit& q, PatternKind kind, EdgeFit& fit) const;
     void followEdges(const EdgeFit& fit, PatternKind kind, int scanStep, EndCorner& endA, EndCorner& endB);
     void followEnd(Line2D lead, Line2D trail, PointI from, PointI fromTrail, int direction, PatternKind kind,
@@ -58,9 +58,10 @@ class PatternLocator {
     Pdf417Status locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges, SymbolEnd& end);
     void collectCompactEnd(int i, int leadX, int trailX, int y);
     const std::vector<PatternHit>& hitsOf(PatternKind kind) const {
-        return kind == PatternKind::CompactEnd       ? endBars_
-               : kind == PatternKind::CompactOpenEnd ? openEnds_
-                                                     : hits_;
+        return kind == PatternKind::CompactEnd         ? endBars_
+               : kind == PatternKind::CompactOpenEnd   ? openEnds_
+               : kind == PatternKind::CompactWalkedEnd ? walkedEnds_
+                                                       : hits_;
     }
     bool projectOpenEnds(const EdgeFit& endFit, PatternEdges& edges) const;
 
@@ -70,6 +71,9 @@ class PatternLocator {
     std::vector<PatternHit> hits_;
     std::vector<PatternHit> endBars_;   // compact end bars, kept apart so the classic hits stay as they are
     std::vector<PatternHit> openEnds_;  // whole codewords up to the picture's edge
+    // End bars after whole codewords with little light after them: the last resort, as a codeword
+    // that reads as none can also pass for one.
+    std::vector<PatternHit> walkedEnds_;
 };
 
 bool containsDarkRun(const RunList& runs) {
@@ -210,7 +214,7 @@ int PatternLocator::votePair(const PatternHit& p, const PatternHit& q, PatternKi
 }
 
 // The first pair, in list order, that more than half the hits of the kind vote for.
-bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
+bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit, int* votes) const {
     const int needed = hitCount(kind) / 2;
     const std::vector<PatternHit>& hits = hitsOf(kind);
     for (std::size_t a = 0; a < hits.size(); ++a) {
@@ -221,7 +225,11 @@ bool PatternLocator::fitEdges(PatternKind kind, EdgeFit& fit) const {
             if (hits[b].kind != kind) {
                 continue;
             }
-            if (votePair(hits[a], hits[b], kind, fit) > needed) {
+            const int got = votePair(hits[a], hits[b], kind, fit);
+            if (got > needed) {
+                if (votes != nullptr) {
+                    *votes = got;
+                }
                 return true;
             }
         }
@@ -251,7 +259,10 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
     corner = {from.x, from.y, fromTrail.x, fromTrail.y};
     const double origin = majorOf(lead, makePointD(from.x, from.y));
     int misses = 0;
-    for (int k = 1; k <= 20 * scanStep - 1; ++k) {
+    // The hits fill their list from one end of a tall symbol: with the extended reach the edge is
+    // followed to its end however far it lies (the misses still stop it), not 20 scan steps only.
+    const int reach = compactAllowed_ ? padded_.width + padded_.height : 20 * scanStep - 1;
+    for (int k = 1; k <= reach; ++k) {
         const double c = origin + direction * k;
         const PointD p = pointAtMajor(lead, c);
         const Line2D across = perpendicularAt(lead, c);
@@ -264,8 +275,9 @@ void PatternLocator::followEnd(Line2D lead, Line2D trail, PointI from, PointI fr
         bool present = false;
         if (hasQ) {
             scanAlongLine(padded_, runs_, p.x, p.y, q.x, q.y, across);
-            present = kind == PatternKind::CompactEnd ? containsDarkRun(runs_)
-                                                      : containsPattern(runs_, kind, kFollowTolerance);
+            present = kind == PatternKind::CompactEnd || kind == PatternKind::CompactWalkedEnd
+                          ? containsDarkRun(runs_)
+                          : containsPattern(runs_, kind, kFollowTolerance);
         }
         if (present) {
             corner = {roundNearest(p.x), roundNearest(p.y), roundNearest(q.x), roundNearest(q.y)};
@@ -280,6 +292,12 @@ void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
     const double module = (trailX - leadX + 1) / 17.0;
     int barX = 0;
     const int bar = findCompactEnd(runs_, i, trailX + 1, module, barX);
+    int walkedX = 0;
+    const int walked = bar >= 0 ? -1 : findCompactEndAfterCodewords(runs_, i, trailX + 1, module, walkedX);
+    if (walked >= 0 && static_cast<int>(walkedEnds_.size()) < kMaxHits) {
+        walkedEnds_.push_back(
+            {PatternKind::CompactWalkedEnd, walkedX, y, walkedX + runs_.runWidth[walked] - 1, y});
+    }
     if (bar >= 0 && static_cast<int>(endBars_.size()) < kMaxHits) {
         endBars_.push_back({PatternKind::CompactEnd, barX, y, barX + runs_.runWidth[bar] - 1, y});
     }
@@ -290,19 +308,38 @@ void PatternLocator::collectCompactEnd(int i, int leadX, int trailX, int y) {
 }
 
 // No stop pattern: the end bars found after the start hits take its place, or else the ends of
-// whole codewords at the picture's edge.
+// whole codewords at the picture's edge, or else the end bars found by walking whole codewords.
 Pdf417Status PatternLocator::locateCompactEnd(const EdgeFit& startFit, int scanStep, PatternEdges& edges,
                                               SymbolEnd& end) {
+    const auto fits = [&](PatternKind kind, EdgeFit& fit, int& votes) {
+        return hitCount(kind) >= 2 && fitEdges(kind, fit, &votes);
+    };
     EdgeFit endFit;
-    const bool bars = hitCount(PatternKind::CompactEnd) >= 2 && fitEdges(PatternKind::CompactEnd, endFit);
-    if (!bars &&
-        (hitCount(PatternKind::CompactOpenEnd) < 2 || !fitEdges(PatternKind::CompactOpenEnd, endFit))) {
+    int barVotes = 0;
+    bool bars = fits(PatternKind::CompactEnd, endFit, barVotes);
+    EdgeFit walkedFit;
+    int walkedVotes = 0;
+    const bool walked = fits(PatternKind::CompactWalkedEnd, walkedFit, walkedVotes);
+    PatternKind barKind = PatternKind::CompactEnd;
+    if (walked && walkedVotes > barVotes && bars) {
+        // More rows end in whole codewords and a bar on the walked line than before a wide space
+        // on the other: the wide spaces were clutter's.
+        bars = false;
+    }
+    int openVotes = 0;
+    const bool open = !bars && fits(PatternKind::CompactOpenEnd, endFit, openVotes);
+    if (!bars && !open && walked) {
+        barKind = PatternKind::CompactWalkedEnd;
+        endFit = walkedFit;
+        bars = true;
+    }
+    if (!bars && !open) {
         return Pdf417Status::NoStopEdges;
     }
     end = bars ? SymbolEnd::EndBar : SymbolEnd::Cut;
     followEdges(startFit, PatternKind::Start, scanStep, edges[0], edges[1]);
     if (bars) {
-        followEdges(endFit, PatternKind::CompactEnd, scanStep, edges[2], edges[3]);
+        followEdges(endFit, barKind, scanStep, edges[2], edges[3]);
     } else if (!projectOpenEnds(endFit, edges)) {
         return Pdf417Status::NoStopEdges;
     }

@@ -1,5 +1,7 @@
 #include "pdf417/patterns.h"
 
+#include "pdf417/codeword_lookup.h"
+
 namespace plexore::pdf417 {
 
 namespace {
@@ -99,6 +101,45 @@ int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX) 
     }
     barX = start;
     return bar;
+}
+
+int findCompactEndAfterCodewords(const RunList& runs, int i, int x, double module, int& barX) {
+    constexpr int kFewestCodewords = 2;  // the left row indicator and a data column
+    constexpr int kMostCodewords = 31;
+    if (module <= 0.0 || i < 0 || runs.runDark[i] == 0) {
+        return -1;
+    }
+    int table = 0;
+    int codewords = 0;
+    int position = x;
+    int r = i;
+    // Whole codewords of one cluster, as every codeword of a row is.
+    while (codewords < kMostCodewords && r + kPatternElements <= runs.runCount) {
+        const CodewordMatch match = findCodeword(&runs.runWidth[r]);
+        if (match.table == 0 || (table != 0 && match.table != table)) {
+            break;
+        }
+        int width = 0;
+        for (int k = 0; k < kPatternElements; ++k) {
+            width += runs.runWidth[r + k];
+        }
+        if (width < 0.8 * 17.0 * module || width > 1.2 * 17.0 * module) {
+            break;
+        }
+        table = match.table;
+        ++codewords;
+        position += width;
+        r += kPatternElements;
+    }
+    // The bar: a module wide, light after it for more than a module (the quiet zone's start).
+    constexpr double kLeastLightAfter = 1.5;
+    if (codewords < kFewestCodewords || r + 1 >= runs.runCount || runs.runDark[r] == 0 ||
+        runs.runWidth[r] < 0.4 * module || runs.runWidth[r] > 2.5 * module ||
+        runs.runWidth[r + 1] < kLeastLightAfter * module) {
+        return -1;
+    }
+    barX = position;
+    return r;
 }
 
 int findCompactOpenEnd(const RunList& runs, int i, int x, double module) {

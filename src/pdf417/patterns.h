@@ -28,8 +28,15 @@ bool isTurnedStartPattern(const RunList& runs, int i, double tolerance);
 bool isStopPattern(const RunList& runs, int i, double tolerance, int leadX, int* trailX);
 
 // CompactEnd: the single bar that ends every row of a compact symbol, in place of the stop pattern;
-// CompactOpenEnd: where the rows of a compact symbol cut off just before that bar end.
-enum class PatternKind : int { Start = 0, Stop = 1, CompactEnd = 2, CompactOpenEnd = 3 };
+// CompactOpenEnd: where the rows of a compact symbol cut off just before that bar end;
+// CompactWalkedEnd: that bar found after whole codewords where little quiet zone follows it.
+enum class PatternKind : int {
+    Start = 0,
+    Stop = 1,
+    CompactEnd = 2,
+    CompactOpenEnd = 3,
+    CompactWalkedEnd = 4
+};
 
 // Whether some dark run of the list starts the pattern (only dark runs with the whole pattern
 // inside the list are tried).
@@ -41,6 +48,12 @@ bool containsPattern(const RunList& runs, PatternKind kind, double tolerance);
 // codewords (8 runs each, 2 to 31 of them, 17 modules each within a fifth) and the bar is 0.4 to
 // 2.5 modules wide. Returns its run index and its first pixel (`x` is where run i starts), or -1.
 int findCompactEnd(const RunList& runs, int i, int x, double module, int& barX);
+
+// The end bar of a compact symbol whose quiet zone is narrower than findCompactEnd needs (clutter
+// close by): the runs from i on read as whole codewords of one cluster (2 to 31, 17 modules each
+// within a fifth), and the run after the last of them is a bar 0.4 to 2.5 modules wide with more
+// than 1.5 modules of light after it. Returns its run index and first pixel as findCompactEnd.
+int findCompactEndAfterCodewords(const RunList& runs, int i, int x, double module, int& barX);
 
 // The end of a compact symbol whose end bar is missing (the picture cut it off): the runs from i on
 // are whole codewords whose last space runs into the first light run of at least 6.5 modules, or

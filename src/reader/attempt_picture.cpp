@@ -5,6 +5,8 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/sharpen.h"
+#include "imaging/turned_picture.h"
 #include "reader/opencv_adapter.h"
 
 namespace plexore {
@@ -33,9 +35,19 @@ cv::Size windowOf(const Attempt& attempt, cv::Size greySize) {
     return attempt.windowWidth > 0 ? cv::Size(attempt.windowWidth, attempt.windowHeight) : greySize;
 }
 
-// The window (which lies inside the picture) resized: the picture the turns apply to.
+// The window (which lies inside the picture) resized: the picture the angle applies to.
 cv::Size windowedSize(const Attempt& attempt, cv::Size greySize) {
     return resizedSize(windowOf(attempt, greySize), attempt.resize);
+}
+
+// The resized window turned by the attempt's angle: the picture the mirror and quarter turns apply to.
+cv::Size angledSize(const Attempt& attempt, cv::Size greySize) {
+    const cv::Size windowed = windowedSize(attempt, greySize);
+    if (attempt.angle == 0.0) {
+        return windowed;
+    }
+    const TurnedSize turned = turnedSize(windowed.width, windowed.height, attempt.angle);
+    return {turned.width, turned.height};
 }
 
 // The attempt's window of the grey picture, resized; empty when the window lies outside it.
@@ -56,6 +68,14 @@ cv::Mat windowedPicture(const cv::Mat& grey, const Attempt& attempt) {
                    attempt.resize < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
         picture = resized;
     }
+    if (attempt.angle != 0.0) {
+        const TurnedSize size = turnedSize(picture.cols, picture.rows, attempt.angle);
+        cv::Mat turned(size.height, size.width, CV_8UC1);
+        turnPicture({picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows},
+                    {turned.data, turned.cols, static_cast<std::int32_t>(turned.step[0]), turned.rows},
+                    attempt.angle, static_cast<std::uint8_t>(lightLevel(picture)));
+        picture = turned;
+    }
     return picture;
 }
 
@@ -71,6 +91,40 @@ cv::Mat otsuBinary(const cv::Mat& picture) {
     cv::Mat binary;
     cv::threshold(picture, binary, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU);
     return binary;
+}
+
+// Twice the difference from the block's mean added: the strength that separated blurred modules of
+// half a module's blur best, without turning flat grounds into noise.
+constexpr int kSharpening = 2;
+
+cv::Mat sharpenedPicture(const cv::Mat& picture, int block) {
+    cv::Mat sharpened(picture.size(), CV_8UC1);
+    const PictureView from{picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]),
+                           picture.rows};
+    const MutablePictureView to{sharpened.data, sharpened.cols, static_cast<std::int32_t>(sharpened.step[0]),
+                                sharpened.rows};
+    sharpenPicture(from, to, std::max(3, block), kSharpening);
+    return sharpened;
+}
+
+// The Otsu threshold of the attempt's histogram part of the (resized) window; the window's own where
+// that part is empty or of one grey level.
+double histogramThreshold(const cv::Mat& window, const Attempt& attempt) {
+    const double resize = attempt.resize;
+    const cv::Rect part = cv::Rect(static_cast<int>(std::floor(attempt.histogramX * resize)),
+                                   static_cast<int>(std::floor(attempt.histogramY * resize)),
+                                   static_cast<int>(std::ceil(attempt.histogramWidth * resize)),
+                                   static_cast<int>(std::ceil(attempt.histogramHeight * resize))) &
+                          cv::Rect(0, 0, window.cols, window.rows);
+    const cv::Mat pixels = part.area() > 0 ? window(part) : window;
+    double darkest = 0.0;
+    double lightest = 0.0;
+    cv::minMaxLoc(pixels, &darkest, &lightest);
+    cv::Mat unused;
+    return darkest == lightest
+               ? cv::threshold(window, unused, 0.0, kBinaryMaximum, cv::THRESH_BINARY | cv::THRESH_OTSU)
+               : cv::threshold(pixels.clone(), unused, 0.0, kBinaryMaximum,
+                               cv::THRESH_BINARY | cv::THRESH_OTSU);
 }
 
 }  // namespace
@@ -146,6 +200,9 @@ cv::Mat binarisedPicture(const cv::Mat& picture, const Attempt& attempt) {
         case Binarisation::Otsu:
             binary = otsuBinary(picture);
             break;
+        case Binarisation::SharpenedOtsu:
+            binary = otsuBinary(sharpenedPicture(picture, attempt.block));
+            break;
         case Binarisation::AdaptiveMean:
             cv::adaptiveThreshold(
                 picture, binary, kBinaryMaximum, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY,
@@ -166,6 +223,11 @@ cv::Mat prepareAttemptPicture(const cv::Mat& grey, const Attempt& attempt) {
     const cv::Mat upscaled = upscaledPicture(
         paddedPicture(oriented, attempt.pad, attempt.groundPad ? lightLevel(oriented) : kLight),
         attempt.scale, attempt.upscaling);
+    if (attempt.binarisation == Binarisation::Otsu && attempt.histogramWidth > 0) {
+        cv::Mat binary;
+        thresholdBinary(upscaled, binary, histogramThreshold(polarised, attempt));
+        return binary;
+    }
     return binarisedPicture(upscaled, attempt);
 }
 
@@ -180,7 +242,7 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     const double scale = std::max(1, attempt.scale);
     const double x = (binaryPoint.x + 0.5) / scale - 0.5 - attempt.pad;
     const double y = (binaryPoint.y + 0.5) / scale - 0.5 - attempt.pad;
-    const cv::Size turnedFrom = windowedSize(attempt, greySize);
+    const cv::Size turnedFrom = angledSize(attempt, greySize);
     const double lastX = turnedFrom.width - 1;
     const double lastY = turnedFrom.height - 1;
     double sx = x;
@@ -204,9 +266,15 @@ cv::Point sourcePoint(cv::Point binaryPoint, const Attempt& attempt, cv::Size gr
     if (attempt.mirrored) {
         sx = lastX - sx;
     }
+    const cv::Size resized = windowedSize(attempt, greySize);
+    if (attempt.angle != 0.0) {
+        const PointD unturned = unturnedPoint({sx, sy}, resized.width, resized.height, attempt.angle);
+        sx = unturned.x;
+        sy = unturned.y;
+    }
     const cv::Size window = windowOf(attempt, greySize);
-    sx = (sx + 0.5) * window.width / turnedFrom.width - 0.5 + attempt.windowX;
-    sy = (sy + 0.5) * window.height / turnedFrom.height - 0.5 + attempt.windowY;
+    sx = (sx + 0.5) * window.width / resized.width - 0.5 + attempt.windowX;
+    sy = (sy + 0.5) * window.height / resized.height - 0.5 + attempt.windowY;
     return {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy))};
 }
 

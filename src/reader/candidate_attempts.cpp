@@ -33,7 +33,14 @@ constexpr double kLongestWindow = 2000.0;
 // enough to follow uneven light.
 constexpr double kBlockModules = 8.0;
 constexpr double kPadModules = 3.0;
+// Around an outlined box: room for blur and for a module the detection picture lost at the edge.
+constexpr double kOutlineModules = 2.0;
 constexpr double kSharpModule = 7.0;
+// Run-width symbols of larger modules than this are also read at kUpscaledModule.
+constexpr double kLeastBlurredModule = 6.0;
+// Below this angle (degrees) a candidate is read as it stands: the decoders follow small angles.
+constexpr double kSmallestAngle = 6.0;
+constexpr double kSharpenModules = 2.0;
 
 PictureView viewOf(const cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
@@ -43,7 +50,8 @@ MutablePictureView mutableViewOf(cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
 }
 
-std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
+// `coarse`: the first halved level of the pyramid (see collectCandidates).
+std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary, bool coarse) {
     const PictureView view = viewOf(binary);
     switch (mode) {
         case SymbologyMode::Aztec:
@@ -51,7 +59,9 @@ std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary) {
         case SymbologyMode::DataMatrix:
             return datamatrix::findFinderCandidates(view, kMostCandidates);
         case SymbologyMode::Pdf417:
-            return pdf417::findPatternCandidates(view);
+            // Light-on-dark patterns from the first halving on: the full level costs most to scan,
+            // and inverted symbols of modules under 1.6 pixels are left out.
+            return pdf417::findPatternCandidates(view, coarse);
         default:
             return {};
     }
@@ -65,18 +75,27 @@ Candidate scaledBy(Candidate candidate, double factor) {
     return candidate;
 }
 
-double resizeFor(double module) {
-    if (module >= kSmallestGoodModule && module <= kLargestGoodModule) {
+double resizeFor(double module, double largest) {
+    if (module >= kSmallestGoodModule && module <= largest) {
         return 1.0;
     }
     return module < kSmallestGoodModule ? std::min(kLargestUpscale, kUpscaledModule / module)
                                         : kDownscaledModule / module;
 }
 
-Attempt binarised(Attempt made, Binarisation binarisation, double module) {
+Attempt binarised(Attempt made, Binarisation binarisation, double module,
+                  double blockModules = kBlockModules) {
     made.binarisation = binarisation;
-    made.block = std::max(15, static_cast<int>(std::lround(kBlockModules * module * made.resize)) | 1);
+    made.block = std::max(15, static_cast<int>(std::lround(blockModules * module * made.resize)) | 1);
     return made;
+}
+
+// A block as wide as twice the symbol's widest element, where that is wider than the usual one: in
+// a block hardly wider than a wide bar the bar's middle is no darker than the mean and turns light,
+// and the bar read from its other half puts the symbol's edge there. It comes first; the usual
+// block follows (it keeps noise apart better).
+bool needsWideBlock(const Candidate& candidate) {
+    return 2.0 * candidate.widestElement > kBlockModules;
 }
 
 }  // namespace
@@ -113,7 +132,8 @@ void visitDetectionLevels(const cv::Mat& grey, Visit&& visit) {
 }
 
 void collectCandidates(SymbologyMode mode, const DetectionLevel& level, std::vector<Candidate>& all) {
-    for (const Candidate& found : detect(mode, level.binary)) {
+    const bool coarse = level.factor > 1.5 && level.factor < 2.5;  // the first halved copy
+    for (const Candidate& found : detect(mode, level.binary, coarse)) {
         all.push_back(scaledBy(found, level.factor));
     }
 }
@@ -148,15 +168,23 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, const cv::Mat& grey) {
     return bestCandidates(std::move(all));
 }
 
-std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize) {
+namespace {
+
+// The attempts of one candidate as it stands (its angle, if any, turned out first).
+std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     Attempt base;
     base.decoder.extendedReach = true;
     base.quarterTurns = candidate.quarterTurns;
     base.mirrored = candidate.mirrored;
+    base.angle = candidate.angle;
+    base.inverted = candidate.inverted;
     if (candidate.halfWidth > 0.0) {
         // The box and a margin for its quiet zone and what the detector did not see of it.
         const double margin =
-            0.35 * std::max(candidate.halfWidth, candidate.halfHeight) + 3.0 * candidate.moduleSize;
+            candidate.outlined
+                ? kOutlineModules * candidate.moduleSize + 2.0
+                : (candidate.bounded ? 0.0 : 0.35 * std::max(candidate.halfWidth, candidate.halfHeight)) +
+                      3.0 * candidate.moduleSize;
         const cv::Rect wanted(
             static_cast<int>(std::floor(candidate.centre.x - candidate.halfWidth - margin)),
             static_cast<int>(std::floor(candidate.centre.y - candidate.halfHeight - margin)),
@@ -173,7 +201,8 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     }
     const int longSide = base.windowWidth > 0 ? std::max(base.windowWidth, base.windowHeight)
                                               : std::max(greySize.width, greySize.height);
-    base.resize = std::min(resizeFor(candidate.moduleSize), kLongestWindow / longSide);
+    const double largest = candidate.largestModule > 0.0 ? candidate.largestModule : kLargestGoodModule;
+    base.resize = std::min(resizeFor(candidate.moduleSize, largest), kLongestWindow / longSide);
     if (std::abs(base.resize - 1.0) < 0.05) {
         base.resize = 1.0;
     }
@@ -208,6 +237,16 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
             std::max(4, static_cast<int>(std::lround(base.pad * kUpscaledModule / kDownscaledModule)));
         attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
         attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
+    } else if (candidate.largestModule > 0.0 && candidate.moduleSize * base.resize > kLeastBlurredModule) {
+        // A symbol read from run widths (its detector names a largest module) once more at modules
+        // of kUpscaledModule: a blur spreads each edge over more pixels at a larger size, and the
+        // smaller copy gathers it back.
+        Attempt smaller = base;
+        const double factor = kUpscaledModule / (candidate.moduleSize * base.resize);
+        smaller.resize = base.resize * factor;
+        smaller.pad = std::max(4, static_cast<int>(std::lround(base.pad * factor)));
+        attempts.push_back(binarised(smaller, Binarisation::AdaptiveMean, candidate.moduleSize));
+        attempts.push_back(binarised(smaller, Binarisation::Otsu, candidate.moduleSize));
     }
     if (!candidate.orientationKnown) {
         // A symbol seen from behind (through glass, printed on film): the first attempt of each
@@ -219,7 +258,62 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
             attempts.push_back(mirrored);
         }
     }
+    if (needsWideBlock(candidate)) {
+        attempts.insert(attempts.begin(), binarised(base, Binarisation::AdaptiveMean, candidate.moduleSize,
+                                                    2.0 * candidate.widestElement));
+    }
+    if (candidate.sharpenedToo) {
+        // Blur spreads each module over its neighbours: a block of two modules holds both colours
+        // wherever one module lies between two of the other.
+        Attempt sharpened = base;
+        sharpened.binarisation = Binarisation::SharpenedOtsu;
+        sharpened.block = std::max(
+            3, static_cast<int>(std::lround(kSharpenModules * candidate.moduleSize * base.resize)) | 1);
+        attempts.push_back(sharpened);
+    }
+    if (candidate.outlined && base.windowWidth > 0) {
+        // The symbol's own grey levels choose the threshold, not those of the ground around it.
+        Attempt own = base;
+        own.binarisation = Binarisation::Otsu;
+        own.histogramX =
+            static_cast<int>(std::lround(candidate.centre.x - candidate.halfWidth)) - base.windowX;
+        own.histogramY =
+            static_cast<int>(std::lround(candidate.centre.y - candidate.halfHeight)) - base.windowY;
+        own.histogramWidth = static_cast<int>(std::lround(2.0 * candidate.halfWidth));
+        own.histogramHeight = static_cast<int>(std::lround(2.0 * candidate.halfHeight));
+        attempts.push_back(own);
+    }
     return attempts;
+}
+
+// The candidate seen in the frame its angle gives: its modules as they are across the edges, and
+// the band across its lines widened by what the angle can carry the symbol's far end across them
+// (the detector's band follows one edge only).
+Candidate inOwnFrame(Candidate candidate, cv::Size greySize) {
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double radians = candidate.angle * kRadiansPerDegree;
+    candidate.moduleSize *= std::cos(radians);
+    const bool alongRows = candidate.quarterTurns % 2 == 0;
+    const double length = alongRows ? greySize.width : greySize.height;
+    double& across = alongRows ? candidate.halfHeight : candidate.halfWidth;
+    across += std::abs(std::tan(radians)) * length;
+    return candidate;
+}
+
+}  // namespace
+
+std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize) {
+    Candidate upright = candidate;
+    upright.angle = 0.0;
+    std::vector<Attempt> attempts = attemptsOf(upright, greySize);
+    if (std::abs(candidate.angle) < kSmallestAngle || candidate.halfWidth <= 0.0) {
+        return attempts;
+    }
+    // First in the symbol's own frame, where its rows lie along the picture's: then as it stands
+    // (a curved or warped symbol has no one angle).
+    std::vector<Attempt> turned = attemptsOf(inOwnFrame(candidate, greySize), greySize);
+    turned.insert(turned.end(), attempts.begin(), attempts.end());
+    return turned;
 }
 
 }  // namespace plexore

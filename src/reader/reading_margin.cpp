@@ -20,8 +20,9 @@ bool needsAgreeingReading(SymbologyMode mode, const DecodedSymbol& symbol) noexc
         case SymbologyMode::DataMatrix:
             return smallBlockPastHalf(symbol.dataCorrection);
         case SymbologyMode::Aztec: {
-            // 6-bit codewords of 1-2 layers: few check codewords however the level was chosen.
-            const bool smallData = symbol.symbol.compact && symbol.symbol.layers <= kSmallAztecLayers;
+            // 6-bit codewords of 1-2 layers, compact or full-range: few check codewords however the
+            // level was chosen.
+            const bool smallData = symbol.symbol.layers <= kSmallAztecLayers;
             return symbol.modeCorrection.pastHalfBudget() ||
                    (smallData && smallBlockPastHalf(symbol.dataCorrection));
         }

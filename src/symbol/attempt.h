@@ -14,6 +14,7 @@ enum class Binarisation : std::uint8_t {
     GlobalThreshold,  // grey above `threshold` is light
     Otsu,             // one threshold chosen from the picture's histogram
     AdaptiveMean,     // each pixel against the mean of a block about 1/8 of the picture, minus a small offset
+    SharpenedOtsu,    // Otsu after each pixel is moved away from its block's mean (`block`): blurred modules
 };
 
 // How an attempt upscales its picture.
@@ -46,7 +47,7 @@ inline constexpr int kTinyPictureSide = 300;
 inline constexpr int kNoQuietZoneUpscaledSide = 640;
 
 // The driver hands the decoder the whole binary picture, rows reversed (row 0 is its bottom row).
-// The transforms apply in this order: window, resize, polarity, mirror, turn, pad, scale, then the
+// The transforms apply in this order: window, resize, angle, polarity, mirror, turn, pad, scale, then the
 // binarisation. The fields stand in that order for the reader, not packed: an attempt list is short.
 struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     Binarisation binarisation = Binarisation::GlobalThreshold;
@@ -67,16 +68,28 @@ struct Attempt {  // NOLINT(clang-analyzer-optin.performance.Padding)
     int windowWidth = 0;
     int windowHeight = 0;
     double resize = 1.0;
+    // Degrees clockwise the resized window turns about its centre onto a canvas that holds all of
+    // it (ground where the window ends): a symbol seen at an angle stands upright in its own frame.
+    double angle = 0.0;
     int block = 0;  // AdaptiveMean: the block's side in pixels of the prepared picture; 0 from its size
     // The border takes the picture's light level (the grey nine pixels in ten are darker than or
     // equal to) instead of white: a block threshold then sees no edge where a grey ground ends.
     bool groundPad = false;
+    // Otsu only: the part of the window (in its own pixels, before any resize; width 0: all of it)
+    // whose grey levels choose the threshold, which then applies to the whole picture. A symbol's own
+    // pixels choose it where the ground around its quiet zone is lighter than the symbol's light
+    // modules (a grey label on white paper) and the window's histogram would split the two lights.
+    int histogramX = 0;
+    int histogramY = 0;
+    int histogramWidth = 0;
+    int histogramHeight = 0;
 
     // Turn and mirror together (0..7): attempts of one orientation share their evidence.
     int orientation() const { return quarterTurns + (mirrored ? 4 : 0); }
     // Whether the binary picture's pixels stand where the grey picture's do.
     bool keepsGeometry() const {
-        return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1 && windowWidth == 0 && resize == 1.0;
+        return !mirrored && quarterTurns == 0 && pad == 0 && scale == 1 && windowWidth == 0 &&
+               resize == 1.0 && angle == 0.0;
     }
 };
 

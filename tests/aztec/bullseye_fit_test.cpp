@@ -110,9 +110,10 @@ TEST(AztecBullseyeFit, SampleOffsetNarrowsWithTheSpread) {
     EXPECT_DOUBLE_EQ(sampleOffset(0.45), 0.1);
 }
 
-TEST(AztecBullseyeFit, OrientationMarksTolerateTwoWrongModulesButNoMirrorImage) {
+TEST(AztecBullseyeFit, OrientationMarksTolerateTwoWrongModulesAndTellAMirrorImage) {
     // Turned marks lie 8 modules apart and a mirror image 4 from one of them, so two wrong marks
-    // still pick the turn while three, or a mirrored symbol, are refused.
+    // still pick the turn while three are refused; a mirrored symbol is told apart (its marks turn
+    // the other way), never read as an upright one.
     struct Case {
         int wrongMarks;
         bool mirrored;
@@ -121,7 +122,9 @@ TEST(AztecBullseyeFit, OrientationMarksTolerateTwoWrongModulesButNoMirrorImage) 
     const Case cases[] = {{0, false, AztecStatus::Ok},
                           {2, false, AztecStatus::Ok},
                           {3, false, AztecStatus::OrientationAmbiguous},
-                          {0, true, AztecStatus::OrientationAmbiguous}};
+                          {0, true, AztecStatus::OrientationWinding},
+                          {2, true, AztecStatus::OrientationWinding},
+                          {3, true, AztecStatus::OrientationAmbiguous}};
     // The marks at the top right and bottom left of a full-range symbol, flipped in this order.
     const int flips[3][2] = {{6, -7}, {-7, 7}, {7, 7}};
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -142,6 +143,77 @@ TEST(AztecDecoder, MirroredSymbolFailsTheTurnTestAndWritesNothing) {
         const Decoded d = decodePicture(again);
         EXPECT_NE(d.status, 0);
         EXPECT_EQ(d.text, std::string(4, '\x7f'));  // the caller's buffer is untouched
+    }
+}
+
+TEST(AztecDecoder, WithTheExtendedReachAMirroredSymbolReadsInEveryQuarterTurnAtItsPlace) {
+    struct Case {
+        bool compact;
+        int layers;
+    };
+    const Case cases[] = {{true, 1}, {true, 3}, {false, 1}, {false, 4}, {false, 6}};
+    const std::string text = "SEEN FROM BEHIND";
+    constexpr int kPixels = 4;
+    constexpr int kQuiet = 3;
+    for (const Case& c : cases) {
+        const auto modules = textSymbol({c.compact, c.layers}, text);
+        const int side = static_cast<int>(modules.size());
+        for (int turns = 0; turns < 4; ++turns) {
+            SCOPED_TRACE((c.compact ? "compact L" : "full L") + std::to_string(c.layers) + " turn " +
+                         std::to_string(turns));
+            auto picture = test::renderSymbol(modules, {kPixels, kQuiet, turns, true});
+            const ScanImage image = picture.image();
+            DecoderOptions options;
+            options.extendedReach = true;
+            const DecodedSymbol read =
+                decodeAztecSymbol(picture.take(), {0, 0, image.width - 1, image.height - 1}, options);
+            ASSERT_EQ(read.status, 0);
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text);
+            // The corners lie at the symbol's corners in the picture as given, not in the mirrored
+            // one (within half a module, as the tracked corners of an upright symbol).
+            for (const PointI& corner : read.corners) {
+                for (const int v : {corner.x, corner.y}) {
+                    const bool atAnEdge = std::abs(v - kQuiet * kPixels) <= kPixels / 2 ||
+                                          std::abs(v - (kQuiet + side) * kPixels) <= kPixels / 2;
+                    EXPECT_TRUE(atAnEdge) << v;
+                }
+            }
+        }
+    }
+}
+
+TEST(AztecDecoder, OfTwoSymbolsAlikeTheExtendedReachReadsTheOneInTheMiddleOfTheSearch) {
+    // Two full-range symbols side by side and an empty stretch as wide as one of them: the middle of
+    // the whole picture is the middle symbol's centre, whichever side the empty stretch is on.
+    const auto left = test::renderSymbol(textSymbol({false, 2}, "LEFT ONE"), {4, 3, 0, false});
+    const auto right = test::renderSymbol(textSymbol({false, 2}, "RIGHT ONE"), {4, 3, 1, false});
+    const int side = left.image().width;
+    for (const bool emptyFirst : {false, true}) {
+        for (const bool extended : {false, true}) {
+            SCOPED_TRACE(std::string(emptyFirst ? "empty, left, right" : "left, right, empty") +
+                         (extended ? ", extended" : ", classic"));
+            testing::AsciiPicture picture(3 * side, side);
+            const int offset = emptyFirst ? side : 0;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    picture.set(offset + x, y, left.at(x, y));
+                    picture.set(offset + side + x, y, right.at(x, y));
+                }
+            }
+            const ScanImage image = picture.image();
+            DecoderOptions options;
+            options.extendedReach = extended;
+            const DecodedSymbol read =
+                decodeAztecSymbol(picture.take(), {0, 0, image.width - 1, image.height - 1}, options);
+            if (!extended) {
+                // Only one symbol may be in view of the classic search.
+                EXPECT_EQ(read.status, static_cast<int>(AztecStatus::NoBullseye));
+                continue;
+            }
+            ASSERT_EQ(read.status, 0);
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()),
+                      emptyFirst ? "LEFT ONE" : "RIGHT ONE");
+        }
     }
 }
 

@@ -150,6 +150,8 @@ TEST(ModeMessage, RuneRingsCarryOneByteWithEveryOtherBitInverted) {
         }
         ASSERT_EQ(decodeRuneMessage(rune.data(), read), AztecStatus::Ok);
         EXPECT_EQ(read, value);
+        // Asked for a ring exactly as drawn, the repaired one is refused.
+        EXPECT_EQ(decodeRuneMessage(rune.data(), read, 0), AztecStatus::ModeMessageUncorrectable);
         words[6] ^= 0x9;
         rune = ringBits(words, true);
         for (std::size_t k = 0; k < rune.size(); k += 2) {

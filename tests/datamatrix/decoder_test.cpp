@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -250,6 +251,79 @@ TEST(DecodeDataMatrix, ReadsQuarterTurnsAndRefusesMirrors) {
             EXPECT_NE(decode(picture).status, 0) << sizeName(size) << " mirrored, turned " << turns;
         }
     }
+}
+
+// The classic decoding refuses mirrors (above); the extended reach reads them at every turn as it reads
+// the upright symbol, rectangles (located with rows and columns swapped) and the extension included.
+TEST(DecodeDataMatrix, ExtendedReachReadsMirrorsAtEveryTurn) {
+    const DmSymbolSize sizes[] = {kDmSymbolSizes[0],   kDmSymbolSizes[9],  kDmSymbolSizes[21],
+                                  kDmSymbolSizes[24],  kDmSymbolSizes[29], kDmreSymbolSizes[5],
+                                  kDmreSymbolSizes[12]};
+    for (const DmSymbolSize& size : sizes) {
+        const std::string text = messageFor(size);
+        const ModuleMatrix symbol = symbolWith(size, text);
+        for (int turns = 0; turns < 4; ++turns) {
+            const ModuleMatrix turned = test::transformModules(symbol, turns, false);
+            AsciiPicture upright = test::renderModules(turned, 4, 3);
+            const DecodedSymbol expected = decodeValue(upright, true);
+            AsciiPicture picture = test::renderModules(test::transformModules(turned, 0, true), 4, 3);
+            const int width = picture.image().width;
+            const DecodedSymbol read = decodeValue(picture, true);
+            const std::string name = sizeName(size) + " mirrored, turned " + std::to_string(turns);
+            ASSERT_EQ(read.status, 0) << name;
+            EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text) << name;
+            EXPECT_EQ(read.symbol.rows, size.rows) << name;
+            EXPECT_EQ(read.symbol.columns, size.columns) << name;
+            // The corners of the upright reading, mirrored, within half a module (the inner corners are
+            // found on the edges of modules, whose pixels do not mirror onto each other).
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(read.corners[k].x, width - 1 - expected.corners[k].x, 2)
+                    << name << " corner " << k;
+                EXPECT_NEAR(read.corners[k].y, expected.corners[k].y, 2) << name << " corner " << k;
+            }
+        }
+    }
+}
+
+// A symbol whose data regions drift apart (a label on a curve, a print seen at an angle): each inner
+// region of a 64x64 symbol moved by half a module, each its own way. One grid over the whole symbol
+// samples them on module edges, which no correction recovers; the extended reach samples each region
+// with the grid aligned to its own borders.
+TEST(DecodeDataMatrix, ExtendedReachReadsDataRegionsThatDriftApart) {
+    const DmSymbolSize& size = kDmSymbolSizes[15];  // 64x64: 4 x 4 regions of 16 modules
+    const std::string text = messageFor(size, 200);
+    constexpr int kScale = 4;
+    constexpr int kQuiet = 2;
+    const struct {
+        int row;
+        int column;
+        int dx;
+        int dy;
+    } moves[] = {{1, 1, 2, 2}, {1, 2, -2, 2}, {2, 1, 2, -2}, {2, 2, -2, -2}};
+    const auto drawn = [&] {
+        AsciiPicture picture = test::renderModules(symbolWith(size, text), kScale, kQuiet);
+        const AsciiPicture original = test::renderModules(symbolWith(size, text), kScale, kQuiet);
+        const int height = picture.image().height;
+        for (const auto& move : moves) {
+            const int block = 16 * kScale;
+            const int x0 = (kQuiet + 16 * move.column) * kScale;
+            const int top = (kQuiet + 16 * move.row) * kScale;  // seen from the top
+            for (int s = 0; s < block; ++s) {
+                for (int x = x0; x < x0 + block; ++x) {
+                    const int fromX = std::clamp(x - move.dx, x0, x0 + block - 1);
+                    const int fromS = std::clamp(s - move.dy, 0, block - 1);
+                    picture.set(x, height - 1 - (top + s), original.at(fromX, height - 1 - (top + fromS)));
+                }
+            }
+        }
+        return picture;
+    };
+    AsciiPicture extended = drawn();
+    const DecodedSymbol read = decodeValue(extended, true);
+    ASSERT_EQ(read.status, 0);
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), text);
+    AsciiPicture classic = drawn();
+    EXPECT_EQ(decodeValue(classic, false).status, static_cast<int>(DmStatus::Uncorrectable));
 }
 
 TEST(DecodeDataMatrix, ReportsEachLocatorFailure) {

@@ -77,6 +77,20 @@ TEST(ModuleGridTest, EvenlySplitDiscIsCloseToHalf) {
     EXPECT_NEAR(bottomDark + bottomAndCentreDark, 1.0, 1e-12);
 }
 
+TEST(ModuleGridTest, SamplesOnlyTheCellsAskedFor) {
+    // A dark picture under a 3 x 2 grid: the cells asked for turn dark, the others keep their values.
+    AsciiPicture picture(31, 21, 0);
+    ModuleGrid grid = axisGrid({0, 10, 20, 30}, {0, 10, 20});
+    const std::uint8_t only[] = {1, 0, 1, 0, 0, 1};
+    for (double& value : grid.values) {
+        value = -1.0;
+    }
+    ASSERT_EQ(grid.sampleGrid(picture.image(), only), SampleStatus::Sampled);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(grid.values[k], only[k] != 0 ? 1.0 : -1.0) << k;
+    }
+}
+
 // Value of `cell` in a grid over a light 20 x 20 picture with one dark pixel at (x, y).
 double valueWithDarkPixel(const std::vector<double>& xs, int cell, int x, int y) {
     AsciiPicture picture(20, 20);
@@ -337,6 +351,52 @@ TEST(ModuleGridTest, RandomGridsFailCleanly) {
     EXPECT_GT(outcomes[0], 0);
     EXPECT_GT(outcomes[2], 0);
     EXPECT_GT(outcomes[3], 0);
+}
+
+// A grid keeps its working tables between samplings; what an earlier sampling left in them (large
+// cells on a wide picture, whose far weights a later cell would read if they carried over) changes no
+// value: every sampling gives, to the bit, what a fresh grid gives.
+TEST(ModuleGridTest, SamplingAgainGivesWhatAFreshGridGives) {
+    std::mt19937 random(5);
+    auto randomPicture = [&](int width, int height) {
+        AsciiPicture picture(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.set(x, y, random() % 2 == 0 ? 0 : 255);
+            }
+        }
+        return picture;
+    };
+    const AsciiPicture wide = randomPicture(90, 40);
+    const AsciiPicture narrow = randomPicture(23, 40);
+    struct Case {
+        const char* name;
+        std::vector<double> earlierXs;  // the grid sampled first, on the wide picture
+        std::vector<double> laterXs;    // then these cells, on the narrow picture
+    };
+    const Case cases[] = {
+        {"large cells first", {1.0, 30.5, 60.0, 88.5}, {2.0, 5.5, 9.0, 12.5, 16.0, 19.5}},
+        {"small cells first", {1.0, 3.5, 6.0}, {1.5, 11.0, 21.5}},
+        {"same cells", {2.0, 5.5, 9.0, 12.5, 16.0, 19.5}, {2.0, 5.5, 9.0, 12.5, 16.0, 19.5}},
+    };
+    const std::vector<double> ys = {1.5, 12.0, 22.5, 38.0};
+    for (const Case& c : cases) {
+        ModuleGrid fresh = axisGrid(c.laterXs, ys);
+        ASSERT_EQ(fresh.sampleGrid(narrow.image()), SampleStatus::Sampled) << c.name;
+
+        ModuleGrid reused = axisGrid(c.earlierXs, ys);
+        ASSERT_EQ(reused.sampleGrid(wide.image()), SampleStatus::Sampled) << c.name;
+        ModuleGrid later = axisGrid(c.laterXs, ys);
+        // The same grid made over for the later cells keeps its tables, as the decoders' grids do.
+        reused.createGrid(later.cols, later.rows);
+        std::copy(later.sides, later.sides + 4, reused.sides);
+        reused.lines = later.lines;
+        ASSERT_EQ(reused.sampleGrid(narrow.image()), SampleStatus::Sampled) << c.name;
+        const int cells = fresh.cols * fresh.rows;
+        for (int i = 0; i < cells; ++i) {
+            EXPECT_EQ(reused.values[i], fresh.values[i]) << c.name << " cell " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -276,5 +276,81 @@ TEST(RunTracerTest, WalksFromNearRoundingBoundariesRoundEveryPosition) {
     EXPECT_EQ(checked, 2 * 3 * 7 * 5);
 }
 
+// Seeded sloped walks wholly inside the picture, along its edges, and running in or out of it record
+// what visiting each position on its own gives: from one step before the start to the rounded stop or
+// the far edge, the other coordinate rounded half up, positions off the picture recording nothing and,
+// when the walk begins off the picture, the first run opening at the first dark pixel.
+TEST(RunTracerTest, SlopedWalksInsideAndAcrossTheEdgesRecordEveryPositionOnItsOwn) {
+    constexpr int kWidth = 41;
+    constexpr int kHeight = 29;
+    AsciiPicture picture(kWidth, kHeight);
+    std::mt19937 random(11);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            picture.set(x, y, random() % 2 == 0 ? 0 : 255);
+        }
+    }
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    RunTable table;
+    int inside = 0;
+    int across = 0;
+    for (int k = 0; k < 4000; ++k) {
+        const int orientation = 1 + static_cast<int>(random() % 2);
+        const bool stepsInX = orientation == 1;
+        const int extent = stepsInX ? kWidth : kHeight;
+        const int crossExtent = stepsInX ? kHeight : kWidth;
+        // Lines near an edge of the other coordinate or across the picture, gently sloped.
+        const double slope = (unit(random) - 0.5) * (k % 3 == 0 ? 0.02 : 0.8);
+        const double edge = k % 4 == 0 ? 0.0 : k % 4 == 1 ? crossExtent - 1.0 : crossExtent * unit(random);
+        const double intercept = edge + (unit(random) - 0.5) * 2.0;
+        const double start = -4.0 + (extent + 8.0) * unit(random);
+        const double end = -4.0 + (extent + 8.0) * unit(random);
+        const Line2D line{0, orientation, slope, intercept};
+
+        const int step = end < start ? -1 : 1;
+        auto along = [&](double v) { return stepsInX ? roundHalfUp(v) : static_cast<int>(v); };
+        auto crossAt = [&](int a) {
+            const double v = slope * a + intercept;
+            const int c = roundHalfUp(v);
+            return v > -2.0 && c >= 0 && c < crossExtent ? c : -1;
+        };
+        const int stop = roundHalfUp(end + step);
+        const int firstAlong = along(start - step);
+        bool open = firstAlong >= 0 && firstAlong < extent && crossAt(firstAlong) >= 0;
+        bool wholly = open;
+        Runs expected;
+        for (int m = -1;; ++m) {
+            const int a = along(start + step * m);
+            if (a == stop || (step > 0 ? a >= extent : a < 0)) {
+                break;
+            }
+            const int c = a < 0 || a >= extent ? -1 : crossAt(a);
+            if (c < 0) {
+                wholly = false;
+                continue;
+            }
+            const int colour = picture.at(stepsInX ? a : c, stepsInX ? c : a) == 0 ? 1 : 0;
+            if (!open && colour == 0) {
+                continue;
+            }
+            open = true;
+            if (!expected.colours.empty() && expected.colours.back() == colour) {
+                ++expected.lengths.back();
+            } else {
+                expected.colours.push_back(colour);
+                expected.lengths.push_back(1);
+            }
+        }
+        traceRuns(table, picture.image(), start, start, end, end, line);
+        const Runs runs = runsOf(table);
+        ASSERT_EQ(runs.colours, expected.colours) << "walk " << k;
+        ASSERT_EQ(runs.lengths, expected.lengths) << "walk " << k;
+        (wholly ? inside : across) += 1;
+    }
+    // Both kinds of walk were met often.
+    EXPECT_GT(inside, 500);
+    EXPECT_GT(across, 500);
+}
+
 }  // namespace
 }  // namespace plexore

@@ -90,6 +90,11 @@ def module_size(image, result, given):
     if corners and result.columns:
         p = np.array(corners, np.float64)
         top, left = np.linalg.norm(p[1] - p[0]), np.linalg.norm(p[3] - p[0])
+        if result.symbology == _plexore.Symbology.Pdf417:
+            # Columns of 17 modules: the data columns, the row indicators and start pattern, and the
+            # stop pattern (18) or a compact symbol's end bar (1); a row is several modules high.
+            across = 17 * (result.columns + (2 if result.compact else 4)) + 1
+            return top / across
         return min(top / result.columns, left / max(1, result.rows))
     grey = cv2.cvtColor(image, cv2.COLOR_BGR2GRAY)
     _, binary = cv2.threshold(grey, 0, 1, cv2.THRESH_BINARY + cv2.THRESH_OTSU)

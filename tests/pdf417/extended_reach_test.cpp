@@ -2,8 +2,10 @@
 // symbols, rows cut off, a half turn, and correction by the symbol's level; never a wrong text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -258,6 +260,85 @@ TEST(ExtendedReach, ReadsZintCompactSymbols) {
         }
         releaseScanImage(picture);
         releaseScanImage(turned);
+    }
+}
+
+// A tall symbol: more scan lines cross its patterns than the hit list holds, so the hits stop part
+// way up, and the edges are followed from there to the symbol's far end.
+TEST(ExtendedReach, ReadsTallSymbolsToTheirFarEnd) {
+    if (!testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    // Rows of data and few check codewords (level 2): rows lost at the far end are not corrected.
+    std::string text;
+    while (text.size() < 200) {
+        text += "A TALL SYMBOL READ TO ITS FAR END ";
+    }
+    const struct {
+        int rows;
+        int rowHeight;  // modules
+    } cases[] = {{60, 12}, {80, 9}, {90, 8}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> rows = testing::zintModuleRows(
+            "-b PDF417 --secure=2 --cols=3 --rows=" + std::to_string(c.rows) + " -d '" + text + "'");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
+        ScanImage picture = testing::drawModuleRows(rows, 3, c.rowHeight);
+        ASSERT_GT(picture.height, 2000) << "taller than the hit list and 20 scan steps reach";
+        const DecodedSymbol d = decodeWith(picture, true);
+        EXPECT_EQ(textOf(d), text) << c.rows << " rows";
+        EXPECT_EQ(d.symbol.rows, c.rows);
+        releaseScanImage(picture);
+    }
+}
+
+// A compact symbol (zint) whose quiet zone after the end bar is two modules, then clutter: seeded
+// stripes of 1 to 4 modules to the picture's edge, as a label's print or a textured ground. The end
+// bar is found after whole codewords and the symbol read.
+TEST(ExtendedReach, ReadsCompactSymbolsWithClutterCloseToTheEndBar) {
+    if (!testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    const std::string text = "COMPACT SYMBOL, NARROW QUIET ZONE";
+    constexpr int kModule = 4;
+    constexpr int kQuiet = 4 * kModule;  // drawModuleRows' quiet zone
+    constexpr int kClutterModules = 40;
+    std::mt19937 random(1417);
+    for (const int columns : {2, 3, 5}) {
+        const std::vector<std::string> rows =
+            testing::zintModuleRows("-b PDF417COMP --cols=" + std::to_string(columns) + " -d '" + text + "'");
+        ASSERT_GE(rows.size(), 3u) << columns;
+        ScanImage drawn = testing::drawModuleRows(rows, kModule, 3);
+        const int symbolEnd = kQuiet + static_cast<int>(rows[0].size()) * kModule;  // after the end bar
+        for (int trial = 0; trial < 4; ++trial) {
+            ScanImage picture{nullptr, drawn.width + kClutterModules * kModule, 0, drawn.height, 1, 1};
+            picture.stride = (picture.width + 3) / 4 * 4;
+            picture.data = allocatePixels(static_cast<std::size_t>(picture.stride) * picture.height);
+            std::memset(picture.data, 255, static_cast<std::size_t>(picture.stride) * picture.height);
+            for (int y = 0; y < drawn.height; ++y) {
+                std::memcpy(picture.data + static_cast<std::size_t>(y) * picture.stride,
+                            drawn.data + static_cast<std::size_t>(y) * drawn.stride, symbolEnd);
+            }
+            // Stripes of their own in each band a symbol row high (a ground's texture changes along
+            // the symbol; stripes the same in every row to the picture's edge can pass for an end
+            // bar before a wide space in every row at once).
+            std::uniform_int_distribution<int> width(1, 4);
+            const int band = 3 * kModule;
+            for (int top = 0; top < picture.height; top += band) {
+                bool dark = true;
+                for (int x = symbolEnd + 2 * kModule; x < picture.width; dark = !dark) {
+                    const int run = std::min(width(random) * kModule, picture.width - x);
+                    for (int y = top; y < std::min(top + band, picture.height) && dark; ++y) {
+                        std::memset(picture.data + static_cast<std::size_t>(y) * picture.stride + x, 0, run);
+                    }
+                    x += run;
+                }
+            }
+            const DecodedSymbol d = decodeWith(picture, true);
+            EXPECT_EQ(textOf(d), text) << columns << " columns, trial " << trial;
+            EXPECT_TRUE(d.symbol.compact) << columns << " columns, trial " << trial;
+            releaseScanImage(picture);
+        }
+        releaseScanImage(drawn);
     }
 }
 
