@@ -308,7 +308,7 @@ def wrong(drawing, symbology, data, variant):
         return True
     if symbology != drawing.symbology or not same_data(symbology, data, drawing.truth):
         return True
-    return variant is not None and variant != drawing.variant
+    return None not in (variant, drawing.variant) and variant != drawing.variant
 
 
 def score(task):

@@ -177,7 +177,9 @@ def our_symbol(kinds, cut=False):
         if kind.symbology == PDF417:
             grid = np.repeat(grid, 3, axis=0)
         picture = np.where(np.pad(grid, 2), 0.0, 255.0).astype(np.float32)
-        return Drawing(picture, 1.0, words, kind.symbology, data, variant)
+        # A cut symbol may show another form of its symbology (a PDF417 cut past its right row
+        # indicator is a compact one): only its data are held to it.
+        return Drawing(picture, 1.0, words, kind.symbology, data, None if cut else variant)
 
     return source
 

@@ -35,6 +35,7 @@ NONE = Drawing(np.zeros((1, 1), np.float32), 1.0, "texture")
 AZTEC = Drawing(np.zeros((1, 1), np.float32), 1.0, "aztec", "aztec", b"abc", "aztec-compact")
 RUNE = Drawing(np.zeros((1, 1), np.float32), 1.0, "rune", "aztec", b"042", "aztec-rune")
 PDF = Drawing(np.zeros((1, 1), np.float32), 1.0, "pdf417", "pdf417", b"\xc3\xa9", "pdf417")
+CUT = Drawing(np.zeros((1, 1), np.float32), 1.0, "pdf417 cut", "pdf417", b"\xc3\xa9")
 DMRE = Drawing(np.zeros((1, 1), np.float32), 1.0, "datamatrix", "datamatrix", b"x", "datamatrix-dmre")
 
 
@@ -55,6 +56,8 @@ DMRE = Drawing(np.zeros((1, 1), np.float32), 1.0, "datamatrix", "datamatrix", b"
     (PDF, "pdf417", b"\xc3\xa9", "pdf417", False),
     (PDF, "pdf417", b"\xc3\xa9", "pdf417-compact", True),
     (PDF, "pdf417", b"C3A8", None, True),
+    (CUT, "pdf417", b"\xc3\xa9", "pdf417-compact", False),  # cut past its right side: compact in form
+    (CUT, "pdf417", b"C3A8", "pdf417", True),
 ])
 def test_judge(drawing, symbology, data, variant, is_wrong):
     assert negative_set.wrong(drawing, symbology, data, variant) is is_wrong
