@@ -2,6 +2,8 @@
 
 Symbols are drawn smooth (area interpolation from a fine raster) so that edges fall between
 pixels as in a photo; every effect is drawn with random strength from a range a phone camera meets.
+The effects that change a drawn picture are also functions of the picture alone (float, any
+content, `module` its module size in pixels), for pictures that hold no module grid.
 """
 
 import math
@@ -68,7 +70,11 @@ def none(grid, symbology, rng, frames):
 
 
 def perspective(grid, symbology, rng, frames):
-    picture = on_canvas(raster(grid, symbology, _module(rng, 4, 8)), rng, margin=0.4)
+    return finish(seen_in_perspective(on_canvas(raster(grid, symbology, _module(rng, 4, 8)), rng, margin=0.4), rng))
+
+
+def seen_in_perspective(picture, rng):
+    """The picture seen at an angle: its corners pulled by up to a fifth of its size."""
     h, w = picture.shape
     source = np.float32([[0, 0], [w, 0], [w, h], [0, h]])
     pull = float(rng.uniform(0.08, 0.22))
@@ -76,18 +82,24 @@ def perspective(grid, symbology, rng, frames):
     target -= target.min(axis=0)
     size = (int(target[:, 0].max()) + 1, int(target[:, 1].max()) + 1)
     matrix = cv2.getPerspectiveTransform(source, target)
-    return finish(cv2.warpPerspective(picture, matrix, size, flags=cv2.INTER_LINEAR, borderValue=float(picture[0, 0])))
+    return cv2.warpPerspective(picture, matrix, size, flags=cv2.INTER_LINEAR, borderValue=float(picture[0, 0]))
 
 
 def blur(grid, symbology, rng, frames):
     module = _module(rng, 4, 8)
-    picture = on_canvas(raster(grid, symbology, module), rng)
-    return finish(cv2.GaussianBlur(picture, (0, 0), module * float(rng.uniform(0.25, 0.5))))
+    return finish(blurred(on_canvas(raster(grid, symbology, module), rng), module, rng))
+
+
+def blurred(picture, module, rng):
+    return cv2.GaussianBlur(picture, (0, 0), module * float(rng.uniform(0.25, 0.5)))
 
 
 def motion_blur(grid, symbology, rng, frames):
     module = _module(rng, 4, 8)
-    picture = on_canvas(raster(grid, symbology, module), rng)
+    return finish(motion_blurred(on_canvas(raster(grid, symbology, module), rng), module, rng))
+
+
+def motion_blurred(picture, module, rng):
     length = max(2, int(round(module * float(rng.uniform(0.4, 0.9)))))
     kernel = np.zeros((length * 2 + 1, length * 2 + 1), np.float32)
     angle = float(rng.uniform(0, math.pi))
@@ -95,16 +107,23 @@ def motion_blur(grid, symbology, rng, frames):
     cv2.line(kernel, (int(length - dx), int(length - dy)), (int(length + dx), int(length + dy)), 1.0, 1,
              lineType=cv2.LINE_AA)
     kernel /= kernel.sum()
-    return finish(cv2.filter2D(picture, -1, kernel))
+    return cv2.filter2D(picture, -1, kernel)
 
 
 def noise(grid, symbology, rng, frames):
-    picture = on_canvas(raster(grid, symbology, _module(rng)), rng)
-    return finish(picture + rng.normal(0, float(rng.uniform(8, 24)), picture.shape))
+    return finish(noisy(on_canvas(raster(grid, symbology, _module(rng)), rng), rng))
+
+
+def noisy(picture, rng):
+    return picture + rng.normal(0, float(rng.uniform(8, 24)), picture.shape)
 
 
 def jpeg(grid, symbology, rng, frames):
-    picture = finish(on_canvas(raster(grid, symbology, _module(rng, 3, 6)), rng))
+    return jpeg_compressed(finish(on_canvas(raster(grid, symbology, _module(rng, 3, 6)), rng)), rng)
+
+
+def jpeg_compressed(picture, rng):
+    """A uint8 picture through JPEG at a low quality (8 to 29)."""
     quality = int(rng.integers(8, 30))
     ok, encoded = cv2.imencode(".jpg", picture, [cv2.IMWRITE_JPEG_QUALITY, quality])
     assert ok
@@ -112,7 +131,11 @@ def jpeg(grid, symbology, rng, frames):
 
 
 def uneven_light(grid, symbology, rng, frames):
-    picture = on_canvas(raster(grid, symbology, _module(rng)), rng, margin=0.4)
+    return finish(lit_unevenly(on_canvas(raster(grid, symbology, _module(rng)), rng, margin=0.4), rng))
+
+
+def lit_unevenly(picture, rng):
+    """Light falling off from a point in or near the picture, with a glare spot there."""
     h, w = picture.shape
     y, x = np.mgrid[0:h, 0:w].astype(np.float32)
     cx, cy = float(rng.uniform(-0.2, 1.2)) * w, float(rng.uniform(-0.2, 1.2)) * h
@@ -120,7 +143,7 @@ def uneven_light(grid, symbology, rng, frames):
     darkest = float(rng.uniform(0.25, 0.5))
     light = 1.0 - (1.0 - darkest) * np.clip(distance * 1.4, 0, 1)
     glare = float(rng.uniform(0, 40)) * np.exp(-(distance / 0.15) ** 2)
-    return finish(picture * light + glare)
+    return picture * light + glare
 
 
 def low_contrast(grid, symbology, rng, frames):
@@ -128,6 +151,16 @@ def low_contrast(grid, symbology, rng, frames):
     spread = float(rng.uniform(14, 30))
     picture = on_canvas(raster(grid, symbology, _module(rng), dark=middle - spread, light=middle + spread), rng)
     return finish(picture + rng.normal(0, 2, picture.shape))
+
+
+def flattened(picture, rng):
+    """The picture's grey levels squeezed into a narrow band (28 to 60 levels wide) with a little
+    noise, as low_contrast draws a symbol."""
+    middle = float(rng.uniform(90, 170))
+    spread = float(rng.uniform(14, 30))
+    low, high = float(picture.min()), float(picture.max())
+    squeezed = middle - spread + (picture - low) * (2 * spread / max(1.0, high - low))
+    return squeezed + rng.normal(0, 2, picture.shape)
 
 
 def light_on_dark(grid, symbology, rng, frames):
@@ -140,7 +173,11 @@ def mirror(grid, symbology, rng, frames):
 
 def curved(grid, symbology, rng, frames):
     """The symbol wrapped round a cylinder (a bottle or a can) seen from the front, with its shading."""
-    picture = raster(grid, symbology, _module(rng, 5, 9))
+    return finish(on_canvas(wrapped(raster(grid, symbology, _module(rng, 5, 9)), rng), rng))
+
+
+def wrapped(picture, rng):
+    """The picture round a cylinder seen from the front (upright or lying), with its shading."""
     # A horizontal cylinder: bend the other way (turned there and back, so the symbol stays as it is).
     across = rng.random() < 0.5
     if across:
@@ -160,7 +197,7 @@ def curved(grid, symbology, rng, frames):
     wrapped = wrapped * shade[np.newaxis, :]
     if across:
         wrapped = wrapped.T.copy()
-    return finish(on_canvas(wrapped, rng))
+    return wrapped
 
 
 def clutter(grid, symbology, rng, frames):
@@ -169,7 +206,12 @@ def clutter(grid, symbology, rng, frames):
         raise LookupError("no frames")
     frame = frames[int(rng.integers(len(frames)))].astype(np.float32)
     module = _module(rng, 3, 6)
-    symbol = raster(grid, symbology, module, quiet=2)
+    return finish(pasted_on(frame, raster(grid, symbology, module, quiet=2), rng))
+
+
+def pasted_on(frame, symbol, rng):
+    """The picture `symbol` at a random place in the float picture `frame`, shrunk to 80 % of the
+    frame where larger, in the frame's light there."""
     scale = min(1.0, 0.8 * frame.shape[0] / symbol.shape[0], 0.8 * frame.shape[1] / symbol.shape[1])
     if scale < 1.0:
         symbol = cv2.resize(symbol, None, fx=scale, fy=scale, interpolation=cv2.INTER_AREA)
@@ -179,7 +221,7 @@ def clutter(grid, symbology, rng, frames):
     level = float(np.clip(frame[y: y + h, x: x + w].mean() / 200.0, 0.6, 1.1))
     out = frame.copy()
     out[y: y + h, x: x + w] = symbol * level
-    return finish(out)
+    return out
 
 
 def dot_peen(grid, symbology, rng, frames):
