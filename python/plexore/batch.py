@@ -101,14 +101,9 @@ def read_file_any(path, extended=True, max_pixels=None):
 
     max_pixels = max_pixels or plexore.DEFAULT_MAX_PIXELS
     try:
-        try:
-            image = plexore.load_picture(path, max_pixels=max_pixels)
-        except plexore.PictureError as error:
-            if error.status != "not supported":
-                return [image_error(path, str(error))]
-            image, reason = load_other_format(path, max_pixels)
-            if image is None:
-                return [image_error(path, reason)]
+        image, reason = load_file_picture(path, max_pixels)
+        if image is None:
+            return [image_error(path, reason)]
         results = plexore.read_barcodes(image, extended=extended, max_pixels=max_pixels)
     except (OSError, ValueError, MemoryError) as error:
         return [image_error(path, str(error) or type(error).__name__)]
@@ -176,20 +171,27 @@ def load_other_format(path, max_pixels):
     return image, None
 
 
+def load_file_picture(path, max_pixels):
+    """A picture file as the program loads it: (picture, None), or (None, why not)."""
+    import plexore
+
+    try:
+        return plexore.load_picture(path, max_pixels=max_pixels), None
+    except plexore.PictureError as error:
+        if error.status != "not supported":
+            return None, str(error)
+    return load_other_format(path, max_pixels)
+
+
 def read_file(path, symbology, extended=True, max_pixels=None):
     """Reads one picture file (str or bytes) as the console does and returns its line."""
     import plexore
 
     max_pixels = max_pixels or plexore.DEFAULT_MAX_PIXELS
     try:
-        try:
-            image = plexore.load_picture(path, max_pixels=max_pixels)
-        except plexore.PictureError as error:
-            if error.status != "not supported":
-                return record(path, symbology, readable=False, reason=str(error))
-            image, reason = load_other_format(path, max_pixels)
-            if image is None:
-                return record(path, symbology, readable=False, reason=reason)
+        image, reason = load_file_picture(path, max_pixels)
+        if image is None:
+            return record(path, symbology, readable=False, reason=reason)
         return record(path, symbology,
                       plexore.read_barcode(image, symbology, extended=extended, max_pixels=max_pixels))
     except (OSError, ValueError, MemoryError) as error:

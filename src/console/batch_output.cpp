@@ -26,17 +26,6 @@ const char* statusOf(const Result* result) {
     return result->bytes().empty() ? "no-data" : "ok";
 }
 
-std::string hexOf(const std::vector<std::uint8_t>& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
-}
-
 // False when the line did not reach standard output whole (a full disk, a closed pipe).
 bool writeLine(const std::string& line) {
     const bool written =
@@ -70,7 +59,7 @@ std::string jsonResultLine(const std::string& file, const Result& result) {
         line["variant"] = toString(result.variant());
         line["symbology_identifier"] = result.symbologyIdentifier();
         line["content_type"] = toString(result.contentType());
-        line["bytes_hex"] = hexOf(result.bytes());
+        line["bytes_hex"] = result.text(TextMode::Hex);
         line["text"] = result.text();
     } else {
         line["error_kind"] = toString(result.errorKind());
@@ -197,7 +186,7 @@ std::string jsonLine(const std::string& file, Symbology symbology, const Result*
     line["file"] = file;
     line["symbology"] = toString(symbology);
     line["status"] = statusOf(result);
-    line["bytes_hex"] = hexOf(bytes);
+    line["bytes_hex"] = result != nullptr ? result->text(TextMode::Hex) : std::string();
     if (result == nullptr || result->isUtf8()) {
         line["text"] = std::string(bytes.begin(), bytes.end());
     }

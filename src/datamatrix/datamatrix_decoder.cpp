@@ -142,34 +142,36 @@ bool decodeInstead(SymbolCodewordsResult& decoded, DmReading& reading, DmDetecti
     return true;
 }
 
-// The decoding stages on a detection, and with the extended reach on the other samplings when the
-// first one's codewords fail (taken only then): timing edges parallel to the solid ones, then region
-// by region; all of them mirrored last: the locating stages cannot tell a mirrored symbol from an
-// upright one, only its codewords can.
+// Where the first sampling's codewords fail, with the extended reach: the other samplings, taken
+// only then (timing edges parallel to the solid ones, then region by region), and all of them
+// mirrored last: the locating stages cannot tell a mirrored symbol from an upright one, only its
+// codewords can.
+void decodeOtherSamplings(SymbolCodewordsResult& decoded, DmReading& reading, DataMatrixDecoder& decoder,
+                          const DecoderOptions& options) {
+    DmDetection second;
+    decoder.sampleWithParallelTiming(second);
+    if (second.rows > 0 && decodeInstead(decoded, reading, second, options)) {
+        return;
+    }
+    DmDetection aligned;
+    decoder.sampleAlignedToRegions(aligned);
+    if (aligned.rows > 0 && decodeInstead(decoded, reading, aligned, options)) {
+        return;
+    }
+    const DmDetection first = reading.detection;
+    for (const DmDetection* other :
+         {&first, static_cast<const DmDetection*>(&second), static_cast<const DmDetection*>(&aligned)}) {
+        if (other->rows > 0 && decodeInstead(decoded, reading, mirroredDetection(*other), options)) {
+            return;
+        }
+    }
+}
+
+// The decoding stages on a detection.
 void decodeDetection(DmReading& reading, DataMatrixDecoder& decoder, const DecoderOptions& options) {
     SymbolCodewordsResult decoded = decodeSymbolCodewords(reading.detection, options);
-    DmDetection second;
-    DmDetection aligned;
     if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
-        decoder.sampleWithParallelTiming(second);
-        if (second.rows > 0) {
-            decodeInstead(decoded, reading, second, options);
-        }
-    }
-    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
-        decoder.sampleAlignedToRegions(aligned);
-        if (aligned.rows > 0) {
-            decodeInstead(decoded, reading, aligned, options);
-        }
-    }
-    if (decoded.status != DmCodewordStatus::Ok && options.extendedReach) {
-        const DmDetection first = reading.detection;
-        for (const DmDetection* other :
-             {&first, static_cast<const DmDetection*>(&second), static_cast<const DmDetection*>(&aligned)}) {
-            if (other->rows > 0 && decodeInstead(decoded, reading, mirroredDetection(*other), options)) {
-                break;
-            }
-        }
+        decodeOtherSamplings(decoded, reading, decoder, options);
     }
     reading.status = toDmStatus(decoded.status);
     if (reading.status == DmStatus::Ok) {
