@@ -150,18 +150,16 @@ double darkShare(PictureView picture, int x0, int y0, int x1, int y1) {
 }
 
 struct FinderLook {
-    double look = 0.0;  // how much the box looks like an upright finder
-    int solidSide = 0;  // the first of the two solid sides: 0 left, 1 bottom, 2 right, 3 top
+    double look = 0.0;   // how much the box looks like an upright finder
+    int solidSide = 0;   // the first of the two solid sides: 0 left, 1 bottom, 2 right, 3 top
+    bool coarse = true;  // found at the coarse insets alone
 };
 
-// Two adjacent sides solid, the two others broken (the timing pattern: half dark).
-FinderLook finderLook(PictureView picture, const Component& box, double module) {
-    // Each side at the inset (up to two modules in) that shows it darkest: a slight tilt moves the
-    // bar off the box's edge along its length.
-    std::array<double, 4> sides{};
-    const int deepest = std::max(1, static_cast<int>(2.0 * module));
-    const int stepIn = std::max(1, deepest / 4);
-    for (int inset = 0; inset <= deepest; inset += stepIn) {
+// The darkest share of each side of the box (0 left, 1 bottom, 2 right, 3 top) over the insets
+// `first`, `first + step`, ... up to `deepest` pixels in, raised into `sides`.
+void raiseSideShares(PictureView picture, const Component& box, int first, int step, int deepest,
+                     std::array<double, 4>& sides) {
+    for (int inset = first; inset <= deepest; inset += step) {
         const int left = box.xMin + inset;
         const int right = box.xMax - inset;
         const int top = box.yMin + inset;
@@ -174,6 +172,10 @@ FinderLook finderLook(PictureView picture, const Component& box, double module) 
         sides[2] = std::max(sides[2], darkShare(picture, right, box.yMin, right, box.yMax));
         sides[3] = std::max(sides[3], darkShare(picture, box.xMin, top, box.xMax, top));
     }
+}
+
+// Two adjacent sides solid, the two others broken (the timing pattern: half dark).
+FinderLook lookOfSides(const std::array<double, 4>& sides) {
     FinderLook best;
     for (int k = 0; k < 4; ++k) {
         const double solid = std::min(sides[k], sides[(k + 1) % 4]);
@@ -184,6 +186,26 @@ FinderLook finderLook(PictureView picture, const Component& box, double module) 
         }
     }
     return best;
+}
+
+// A soft edge (blur, compression) leaves the box's outermost line partly light, and on a symbol of
+// many modules the coarse insets step past the bar behind it: the first few insets one by one.
+constexpr int kNearEdgeInsets = 3;
+
+FinderLook finderLook(PictureView picture, const Component& box, double module) {
+    // Each side at the inset (up to two modules in) that shows it darkest: a slight tilt moves the
+    // bar off the box's edge along its length.
+    std::array<double, 4> sides{};
+    const int deepest = std::max(1, static_cast<int>(2.0 * module));
+    const int stepIn = std::max(1, deepest / 4);
+    raiseSideShares(picture, box, 0, stepIn, deepest, sides);
+    FinderLook look = lookOfSides(sides);
+    if (look.look < kLeastLook && stepIn > 1) {
+        raiseSideShares(picture, box, 1, 1, std::min({deepest, stepIn - 1, kNearEdgeInsets}), sides);
+        look = lookOfSides(sides);
+        look.coarse = false;
+    }
+    return look;
 }
 
 // The finder bar's width: dark runs walked inward from the solid sides, the narrower ones (data
@@ -431,6 +453,40 @@ bool barAlong(PictureView picture, PointD a, PointD b, PointD centre) {
     return false;
 }
 
+// The outline's extreme points along the box's diagonals: from each corner of the box (top left,
+// top right, bottom right, bottom left) the first line at right angles to the diagonal that holds a
+// dark pixel, the middle of its dark pixels. False when a corner holds no dark pixel near the box's.
+bool diagonalPoints(PictureView picture, const Component& box, std::array<PointD, 4>& corners) {
+    const int width = box.xMax - box.xMin + 1;
+    const int height = box.yMax - box.yMin + 1;
+    // From the corner (x0, y0) the lines x' + y' = d, x' = dx * (x - x0), y' = dy * (y - y0).
+    const auto extreme = [&](int x0, int y0, int dx, int dy, PointD& out) {
+        // A corner lies within a third of the shorter side of the box's corner unless the symbol
+        // is turned far (the touch points find those): clutter's empty corners end the search there.
+        const int farthest = std::min(width, height) / 3;
+        for (int d = 0; d <= farthest; ++d) {
+            int first = -1;
+            int last = -1;
+            for (int i = std::max(0, d - height + 1); i <= std::min(d, width - 1); ++i) {
+                if (isDarkPixel(picture, x0 + dx * i, y0 + dy * (d - i))) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                }
+            }
+            if (first >= 0) {
+                const double middle = 0.5 * (first + last);
+                out = {x0 + dx * middle + 0.5, y0 + dy * (d - middle) + 0.5};
+                return true;
+            }
+        }
+        return false;
+    };
+    return extreme(box.xMin, box.yMin, 1, 1, corners[0]) && extreme(box.xMax, box.yMin, -1, 1, corners[1]) &&
+           extreme(box.xMax, box.yMax, -1, -1, corners[2]) && extreme(box.xMin, box.yMax, 1, -1, corners[3]);
+}
+
+Candidate finderOnCorners(PictureView picture, const Component& box, const std::array<PointD, 4>& corners);
+
 // A finder turned by more than a few degrees: two adjacent sides of the outline between its corners
 // solid, and the two sides that complete them to a parallelogram alternating evenly (the far corner of
 // the L is a light module, so the outline's fourth corner is not where the symbol's is). The
@@ -450,9 +506,22 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
         return made;
     }
     std::array<PointD, 4> corners{};
-    if (!touchPoints(picture, box, corners)) {
-        return made;
+    if (touchPoints(picture, box, corners)) {
+        made = finderOnCorners(picture, box, corners);
     }
+    // Tilted by a few degrees only, or drawn in perspective, a symbol's box touches it along whole
+    // sides, where the touch points tell nothing: its corners are the outline's extremes along the
+    // box's diagonals then.
+    if (made.score == 0.0 && diagonalPoints(picture, box, corners)) {
+        made = finderOnCorners(picture, box, corners);
+    }
+    return made;
+}
+
+// The L on the outline with the given corners (clockwise from any of them), or a candidate of
+// score 0.
+Candidate finderOnCorners(PictureView picture, const Component& box, const std::array<PointD, 4>& corners) {
+    Candidate made;
     const PointD centre{0.25 * (corners[0].x + corners[1].x + corners[2].x + corners[3].x),
                         0.25 * (corners[0].y + corners[1].y + corners[2].y + corners[3].y)};
     const auto length = [&](int k) {
@@ -524,6 +593,36 @@ Candidate turnedFinder(PictureView picture, const Component& box) {
     return made;
 }
 
+// A finder standing nearly upright: the solid sides the look found along the box, the timing pattern
+// along the two others. The candidate, or one of score 0.
+Candidate uprightFinder(PictureView picture, const Component& box, const FinderLook& look) {
+    const int width = box.xMax - box.xMin + 1;
+    const int height = box.yMax - box.yMin + 1;
+    const double module = barWidth(picture, box, look.solidSide);
+    // The two sides opposite the solid ones hold the timing pattern: print and texture rarely
+    // alternate evenly along both.
+    const double along = timingModule(picture, box, (look.solidSide + 2) % 4, module);
+    const double across = timingModule(picture, box, (look.solidSide + 3) % 4, module);
+    if (along == 0.0 || across == 0.0) {
+        return Candidate{};
+    }
+    Candidate made;
+    made.moduleSize = std::min(module, 0.5 * (along + across));
+    // Eight modules at least; blur widens the bar by up to a quarter, and a heavy blur joins it to
+    // the dark modules beside it, so the timing pattern's module counts where it is smaller.
+    if (std::min(width, height) < 6.5 * made.moduleSize) {
+        return Candidate{};
+    }
+    made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
+    made.halfWidth = 0.5 * width;
+    made.halfHeight = 0.5 * height;
+    made.outlined = true;
+    made.sharpenedToo = true;
+    // Larger regions first among equally good looks: the picture's main symbol is likelier large.
+    made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
+    return made;
+}
+
 }  // namespace
 
 std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit) {
@@ -547,36 +646,14 @@ std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t lim
         // of a middle-sized symbol.
         const FinderLook look =
             finderLook(picture, box, std::max(1.0, std::min(width, height) / kMiddleSymbol));
-        if (look.look < kLeastLook) {
+        Candidate made = look.look >= kLeastLook ? uprightFinder(picture, box, look) : Candidate{};
+        if (made.score == 0.0 && !look.coarse) {
             // A turned symbol shows its L along the sides between its corners instead.
-            const Candidate turned = turnedFinder(picture, box);
-            if (turned.score > 0.0) {
-                candidates.push_back(turned);
-            }
-            continue;
+            made = turnedFinder(picture, box);
         }
-        const double module = barWidth(picture, box, look.solidSide);
-        // Eight modules at least; blur widens the bar by up to a quarter.
-        if (std::min(width, height) < 6.5 * module) {
-            continue;
+        if (made.score > 0.0) {
+            candidates.push_back(made);
         }
-        Candidate made;
-        made.centre = {0.5 * (box.xMin + box.xMax + 1), 0.5 * (box.yMin + box.yMax + 1)};
-        // The two sides opposite the solid ones hold the timing pattern: print and texture rarely
-        // alternate evenly along both.
-        const double along = timingModule(picture, box, (look.solidSide + 2) % 4, module);
-        const double across = timingModule(picture, box, (look.solidSide + 3) % 4, module);
-        if (along == 0.0 || across == 0.0) {
-            continue;
-        }
-        made.moduleSize = std::min(module, 0.5 * (along + across));
-        made.halfWidth = 0.5 * width;
-        made.halfHeight = 0.5 * height;
-        made.outlined = true;
-        made.sharpenedToo = true;
-        // Larger regions first among equally good looks: the picture's main symbol is likelier large.
-        made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
-        candidates.push_back(made);
     }
     candidates = bestDistinct(std::move(candidates), 2.0);
     if (candidates.size() > limit) {
