@@ -453,6 +453,18 @@ bool barAlong(PictureView picture, PointD a, PointD b, PointD centre) {
     return false;
 }
 
+// Degrees clockwise that turn the L's arms from its corner `c` towards `x` and `y` onto the picture's
+// axes: the mean of the two arms' own angles, each taken to the nearest axis (perspective leaves
+// them a few degrees apart).
+double uprightingAngle(PointD c, PointD x, PointD y) {
+    constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+    const auto offAxis = [](double degrees) { return degrees - 90.0 * std::round(degrees / 90.0); };
+    const double first = offAxis(kDegreesPerRadian * std::atan2(x.y - c.y, x.x - c.x));
+    const double second = offAxis(kDegreesPerRadian * std::atan2(y.y - c.y, y.x - c.x));
+    // Near 45 degrees the two may fall on either side of it: the second taken nearest the first.
+    return -(first + 0.5 * offAxis(second - first));
+}
+
 // The outline's extreme points along the box's diagonals: from each corner of the box (top left,
 // top right, bottom right, bottom left) the first line at right angles to the diagonal that holds a
 // dark pixel, the middle of its dark pixels. False when a corner holds no dark pixel near the box's.
@@ -573,6 +585,7 @@ Candidate finderOnCorners(PictureView picture, const Component& box, const std::
         }
         bestLook = look;
         made.moduleSize = module;
+        made.angle = uprightingAngle(c, x, y);
         // The region may end before the far corner (modules there need not touch the rest): the
         // symbol spans the parallelogram on the L.
         reach = box;

@@ -311,7 +311,10 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     }
     // First in the symbol's own frame, where its rows lie along the picture's: then as it stands
     // (a curved or warped symbol has no one angle).
-    std::vector<Attempt> turned = attemptsOf(inOwnFrame(candidate, greySize), greySize);
+    // An outlined box holds the whole symbol at its angle, and its module was measured along its
+    // sides: it needs no widening.
+    std::vector<Attempt> turned =
+        attemptsOf(candidate.outlined ? candidate : inOwnFrame(candidate, greySize), greySize);
     turned.insert(turned.end(), attempts.begin(), attempts.end());
     return turned;
 }
