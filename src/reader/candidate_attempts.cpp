@@ -220,6 +220,7 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
     // Small, blurred modules read better upscaled once more: interpolating before thresholding
     // smooths the edges a photo's compression left (the largest lever on photos).
     const double finer = std::min(kLargestUpscale, kSharpModule / candidate.moduleSize);
+    double upscaledBy = 0.0;  // the resize of the upscaled copy, if any
     if (candidate.moduleSize * base.resize < kSharpModule && finer > base.resize * 1.25 &&
         longSide * finer <= kLongestWindow) {
         Attempt upscaled = base;
@@ -227,6 +228,7 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
         upscaled.pad = base.pad > 0 ? static_cast<int>(std::lround(base.pad * finer / base.resize)) : 0;
         attempts.push_back(binarised(upscaled, Binarisation::AdaptiveMean, candidate.moduleSize));
         attempts.push_back(binarised(upscaled, Binarisation::Otsu, candidate.moduleSize));
+        upscaledBy = finer;
     }
     if (base.resize < 1.0) {
         // A downscaled symbol once more at smaller modules: a blurred photo's module size is
@@ -270,6 +272,16 @@ std::vector<Attempt> attemptsOf(const Candidate& candidate, cv::Size greySize) {
         sharpened.block = std::max(
             3, static_cast<int>(std::lround(kSharpenModules * candidate.moduleSize * base.resize)) | 1);
         attempts.push_back(sharpened);
+        if (upscaledBy > 0.0) {
+            // Modules of a few pixels sharpen into their own neighbours' colours: sharpened once
+            // more after upscaling, where two modules span a block of several pixels.
+            Attempt finer = sharpened;
+            finer.resize = upscaledBy;
+            finer.pad = base.pad > 0 ? static_cast<int>(std::lround(base.pad * upscaledBy / base.resize)) : 0;
+            finer.block = std::max(
+                3, static_cast<int>(std::lround(kSharpenModules * candidate.moduleSize * upscaledBy)) | 1);
+            attempts.push_back(finer);
+        }
     }
     if (candidate.outlined && base.windowWidth > 0) {
         // The symbol's own grey levels choose the threshold, not those of the ground around it.
