@@ -631,6 +631,9 @@ Candidate uprightFinder(PictureView picture, const Component& box, const FinderL
     made.halfHeight = 0.5 * height;
     made.outlined = true;
     made.sharpenedToo = true;
+    // The decoder finds the turn itself, but it meets the symbol with its L at the bottom left
+    // whichever way the picture stands: a symbol read upright is read turned by quarter turns.
+    made.quarterTurns = look.solidSide;
     // Larger regions first among equally good looks: the picture's main symbol is likelier large.
     made.score = look.look + 1e-3 * std::log(static_cast<double>(box.pixels));
     return made;

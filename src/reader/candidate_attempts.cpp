@@ -331,4 +331,12 @@ std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size grey
     return turned;
 }
 
+bool unturnedAttempt(const Candidate& candidate, Attempt& attempt) {
+    if (attempt.mirrored || (attempt.quarterTurns != 0 && candidate.orientationKnown)) {
+        return false;
+    }
+    attempt.quarterTurns = 0;
+    return true;
+}
+
 }  // namespace plexore

@@ -38,4 +38,9 @@ std::vector<Candidate> findCandidates(SymbologyMode mode, std::span<const Detect
 // The attempts that read one candidate, in the order they run.
 std::vector<Attempt> candidateAttempts(const Candidate& candidate, cv::Size greySize);
 
+// Whether one of the candidate's attempts runs when the picture may not be turned or mirrored, made
+// so: a decoder that finds a symbol's quarter turn itself (the detector did not know it) reads the
+// window as it stands, the turn being only the way the decoder meets the symbol best.
+bool unturnedAttempt(const Candidate& candidate, Attempt& attempt);
+
 }  // namespace plexore

@@ -724,9 +724,10 @@ class MultiReader {
     Result readInWindow(const cv::Mat& picture, Symbology symbology, const SymbologyRow& row,
                         const Candidate& candidate) const {
         std::vector<Attempt> attempts = candidateAttempts(candidate, picture.size());
-        std::erase_if(attempts, [this](const Attempt& attempt) {
-            return !options_.tryRotate && (attempt.quarterTurns != 0 || attempt.mirrored);
-        });
+        if (!options_.tryRotate) {
+            std::erase_if(attempts,
+                          [&candidate](Attempt& attempt) { return !unturnedAttempt(candidate, attempt); });
+        }
         AttemptPlan plan;
         plan.classic = {};
         plan.extendedOn = true;

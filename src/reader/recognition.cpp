@@ -301,8 +301,8 @@ bool runCandidates(const cv::Mat& grey, SymbologyMode mode, bool turning, Pictur
     const std::vector<Candidate> candidates =
         work != nullptr ? work->candidates(mode) : findCandidates(mode, grey);
     for (const Candidate& candidate : candidates) {
-        for (const Attempt& attempt : candidateAttempts(candidate, grey.size())) {
-            if (!turning && (attempt.quarterTurns != 0 || attempt.mirrored)) {
+        for (Attempt attempt : candidateAttempts(candidate, grey.size())) {
+            if (!turning && !unturnedAttempt(candidate, attempt)) {
                 continue;
             }
             if (runOne(attempt, true)) {
