@@ -204,53 +204,111 @@ const Damage kDamages[] = {
     {"small modules, blurred", blurred, 2.4, 3.0, false, 4, 106, 21},
 };
 
+// Only the candidate stage: no classic attempt, no attempt of the extended list.
+AttemptPlan candidatesOnly(bool turning) {
+    AttemptPlan plan;
+    plan.classic = {};
+    plan.extendedOn = true;
+    plan.extended = std::span<const Attempt>();
+    plan.turnCandidates = turning;
+    return plan;
+}
+
+struct Pasted {
+    std::string text;
+    cv::Mat picture;
+};
+
+// A zint symbol of a seeded size and content, drawn and damaged as `damage` says, at a random
+// place of a frame scaled to 1920x1080; an empty picture when zint refused every content.
+Pasted pastedSymbol(const Damage& damage, Random& random, const std::vector<std::filesystem::path>& frames) {
+    const std::size_t first = damage.largeOnly ? kFirstLarge : 0;
+    const Size& size = kSizes[first + random() % (std::size(kSizes) - first)];
+    // Shortened until zint takes it.
+    std::string text = randomText(random, size.rows * size.columns / 12);
+    std::vector<std::string> grid = zintGrid(size, text);
+    while (grid.empty() && text.size() > 1) {
+        text.resize(text.size() * 2 / 3);
+        grid = zintGrid(size, text);
+    }
+    if (grid.empty()) {
+        return {};
+    }
+    const double module = uniform(random, damage.smallestModule, damage.largestModule);
+    const cv::Mat symbol = damage.apply(drawn(grid, module, damage.quiet), module, random);
+    const cv::Mat frame = loadColourImage(frames[random() % frames.size()].string().c_str());
+    if (frame.empty()) {
+        return {};
+    }
+    Pasted pasted{text, {}};
+    cv::resize(frame, pasted.picture, {1920, 1080}, 0, 0, cv::INTER_LINEAR);
+    const cv::Rect at(static_cast<int>(random() % (pasted.picture.cols - symbol.cols)),
+                      static_cast<int>(random() % (pasted.picture.rows - symbol.rows)), symbol.cols,
+                      symbol.rows);
+    cv::Mat colour;
+    cv::cvtColor(symbol, colour, cv::COLOR_GRAY2BGR);
+    colour.copyTo(pasted.picture(at));
+    return pasted;
+}
+
+std::string textOf(const Recognition& recognition) {
+    const DecodedSymbol* found = recognition.result();
+    return found == nullptr ? std::string() : std::string(found->bytes.begin(), found->bytes.end());
+}
+
+const SymbologyRow* dataMatrixRow() {
+    return symbologyForMode(standardSymbologies(), SymbologyMode::DataMatrix);
+}
+
 TEST(DataMatrixInFrames, TheCandidateStageReadsEachKindOfDamageAndEveryTextIsTheSymbols) {
     const std::vector<std::filesystem::path> frames = framePhotos();
     if (frames.empty() || !zintInstalled()) {
         GTEST_SKIP() << "needs ../shared/frames and zint";
     }
-    AttemptPlan candidatesOnly;
-    candidatesOnly.classic = {};
-    candidatesOnly.extendedOn = true;
-    candidatesOnly.extended = std::span<const Attempt>();
-    const SymbologyRow* row = symbologyForMode(standardSymbologies(), SymbologyMode::DataMatrix);
     for (const Damage& damage : kDamages) {
         Random random(damage.seed);
         int read = 0;
         for (int k = 0; k < kCases; ++k) {
-            const std::size_t first = damage.largeOnly ? kFirstLarge : 0;
-            const Size& size = kSizes[first + random() % (std::size(kSizes) - first)];
-            // Shortened until zint takes it.
-            std::string text = randomText(random, size.rows * size.columns / 12);
-            std::vector<std::string> grid = zintGrid(size, text);
-            while (grid.empty() && text.size() > 1) {
-                text.resize(text.size() * 2 / 3);
-                grid = zintGrid(size, text);
-            }
-            ASSERT_FALSE(grid.empty())
-                << "zint refused every content of " << size.rows << "x" << size.columns;
-            const double module = uniform(random, damage.smallestModule, damage.largestModule);
-            const cv::Mat symbol = damage.apply(drawn(grid, module, damage.quiet), module, random);
-            const cv::Mat frame = loadColourImage(frames[random() % frames.size()].string().c_str());
-            ASSERT_FALSE(frame.empty());
-            cv::Mat picture;
-            cv::resize(frame, picture, {1920, 1080}, 0, 0, cv::INTER_LINEAR);
-            const cv::Rect at(static_cast<int>(random() % (picture.cols - symbol.cols)),
-                              static_cast<int>(random() % (picture.rows - symbol.rows)), symbol.cols,
-                              symbol.rows);
-            cv::Mat colour;
-            cv::cvtColor(symbol, colour, cv::COLOR_GRAY2BGR);
-            colour.copyTo(picture(at));
-            const Recognition recognition = recognize(picture, row, candidatesOnly);
-            const DecodedSymbol* found = recognition.result();
-            if (found != nullptr) {
-                EXPECT_EQ(std::string(found->bytes.begin(), found->bytes.end()), text)
-                    << damage.name << " case " << k << ": a wrong text";
+            const Pasted pasted = pastedSymbol(damage, random, frames);
+            ASSERT_FALSE(pasted.picture.empty()) << damage.name << " case " << k;
+            const std::string text = textOf(recognize(pasted.picture, dataMatrixRow(), candidatesOnly(true)));
+            if (!text.empty()) {
+                EXPECT_EQ(text, pasted.text) << damage.name << " case " << k << ": a wrong text";
                 ++read;
             }
         }
         EXPECT_GE(read, damage.least) << damage.name << ": " << read << " of " << kCases << " read";
     }
+}
+
+// A symbol read upright reads at every quarter turn of the picture, and with turning off too: the
+// turn that stands a candidate's L at the bottom left is left out then, as the decoder finds the
+// turn itself.
+TEST(DataMatrixInFrames, ASymbolReadUprightReadsAtEveryQuarterTurnWithOrWithoutTurning) {
+    const std::vector<std::filesystem::path> frames = framePhotos();
+    if (frames.empty() || !zintInstalled()) {
+        GTEST_SKIP() << "needs ../shared/frames and zint";
+    }
+    const Damage blur = kDamages[2];
+    Random random(7);
+    int upright = 0;
+    for (int k = 0; k < 8; ++k) {
+        const Pasted pasted = pastedSymbol(blur, random, frames);
+        ASSERT_FALSE(pasted.picture.empty()) << "case " << k;
+        if (textOf(recognize(pasted.picture, dataMatrixRow(), candidatesOnly(true))) != pasted.text) {
+            continue;
+        }
+        ++upright;
+        for (int turn : {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_COUNTERCLOCKWISE}) {
+            cv::Mat turned;
+            cv::rotate(pasted.picture, turned, turn);
+            for (bool turning : {true, false}) {
+                EXPECT_EQ(textOf(recognize(turned, dataMatrixRow(), candidatesOnly(turning))), pasted.text)
+                    << "case " << k << " turn " << turn << (turning ? "" : " without turning");
+            }
+        }
+    }
+    EXPECT_GE(upright, 6);
 }
 
 }  // namespace
