@@ -270,7 +270,9 @@ bool alternatesEvenly(const std::vector<int>& lengths) {
 // The timing pattern along one broken side (1 left, 2 bottom... as FinderLook's sides): the
 // module size it shows, 0 where no inset line up to two modules in alternates evenly often enough.
 double timingModule(PictureView picture, const Component& box, int side, double module) {
-    const int deepest = std::max(1, static_cast<int>(2.0 * module));
+    // Never past the box's far side: a bar widened by blur can measure more than half the box.
+    const int across = side == 0 || side == 2 ? box.xMax - box.xMin : box.yMax - box.yMin;
+    const int deepest = std::min(across, std::max(1, static_cast<int>(2.0 * module)));
     double best = 0.0;
     int bestRuns = 0;
     std::vector<int> lengths;
