@@ -13,7 +13,9 @@ namespace {
 constexpr int kBullseyeRuns = 9;
 // A run may differ from the mean by this share of a module: blur and thresholds widen dark rings.
 constexpr double kRunTolerance = 0.6;
-constexpr double kSmallestModule = 1.2;
+// A symbol drawn at a pixel per module (a picture of it alone, pasted into a larger one) keeps its
+// bullseye's runs a pixel each.
+constexpr double kSmallestModule = 0.8;
 // Half the side of the largest symbol (151 modules) and its quiet zone, in modules.
 constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
@@ -204,18 +206,10 @@ void addHit(std::vector<Cluster>& clusters, double x, double y, double module, b
     clusters.push_back(Cluster{x, y, module, 1, full ? 1 : 0});
 }
 
-// The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
-// the row, confirmed along the column and both diagonals and by the square rings; a hit for the
-// clusters when it holds.
-void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y,
-                  std::vector<Cluster>& clusters) {
+// The centre (x, y) of a bullseye whose row crosses even runs of `module`: confirmed along the column
+// and both diagonals and by the square rings, a hit for the clusters when it holds.
+void tryCentre(PictureView picture, int x, int y, double module, bool full, std::vector<Cluster>& clusters) {
     const int runs = kBullseyeRuns;
-    const std::size_t centreRun = first + runs / 2;
-    const double module = evenRuns(row.lengths, first, runs);
-    if (module == 0.0) {
-        return;
-    }
-    const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
     // The column and both diagonals through the centre cross the same rings (the diagonal's runs
     // are longer by the square root of two): texture that is even along a row rarely is so.
     const double across = lineConfirms(picture, x, y, 0, 1, runs, module);
@@ -233,9 +227,51 @@ void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, i
     if (!concentric(picture, x + 0.5, y + 0.5, CrossRuns{module, across, diagonal, other})) {
         return;
     }
+    addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
+}
+
+// The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
+// the row, then tried as a centre.
+void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y,
+                  std::vector<Cluster>& clusters) {
+    const int runs = kBullseyeRuns;
+    const std::size_t centreRun = first + runs / 2;
+    const double module = evenRuns(row.lengths, first, runs);
+    if (module == 0.0) {
+        return;
+    }
+    const int x = row.starts[centreRun] + row.lengths[centreRun] / 2;
     const bool full = first >= 2 && first + runs + 2 <= row.lengths.size() &&
                       evenRuns(row.lengths, first - 2, kFullRuns) > 0.0;
-    addHit(clusters, x + 0.5, y + 0.5, (module + across) / 2.0, full);
+    tryCentre(picture, x, y, module, full, clusters);
+}
+
+// Modules under two pixels: the centre module may lie between two scanned rows, which then cross the
+// first light ring instead, a light run of three modules between the next two rings' sides (seven
+// runs from `first`, a dark one). Most windows end at the first test.
+bool crossesFirstRing(const int* runs) {
+    const int widest = std::max({runs[1], runs[2], runs[4], runs[5]});
+    return widest <= 3 && runs[3] >= 2 && 2 * runs[3] >= 3 * std::max(runs[2], runs[4]) &&
+           runs[3] <= 3 * std::min(runs[2], runs[4]) + 3;
+}
+
+// The rows beside row `y` tried as a small bullseye's centre row, from the first ring's light run
+// of the window at `first` (see crossesFirstRing).
+void tryRowsBeside(PictureView picture, const LineRuns& row, std::size_t first, int y,
+                   std::vector<Cluster>& clusters) {
+    const std::size_t ring = first + 3;
+    const int x = row.starts[ring] + row.lengths[ring] / 2;
+    const double estimate = row.lengths[ring] / 3.0;
+    for (const int beside : {y - 1, y + 1}) {
+        if (beside < 0 || beside >= picture.height || !isDarkPixel(picture, x, beside)) {
+            continue;
+        }
+        const double module = lineConfirms(picture, x, beside, 1, 0, kBullseyeRuns, estimate);
+        if (module > 0.0) {
+            const bool full = lineConfirms(picture, x, beside, 1, 0, kFullRuns, module) > 0.0;
+            tryCentre(picture, x, beside, module, full, clusters);
+        }
+    }
 }
 
 }  // namespace
@@ -246,8 +282,9 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
         return {};
     }
     LineRuns row;
-    // Every second row: a centre module of two pixels or more is crossed by one, and the halved
-    // copies of the pyramid see larger bullseyes at this spacing too.
+    // Every second row: a centre module of two pixels or more is crossed by one, a smaller one by
+    // the rows beside it (crossesFirstRing), and the halved copies of the pyramid see larger
+    // bullseyes at this spacing too.
     for (int y = 0; y < picture.height; y += kRowStep) {
         rowRuns(picture, y, row);
         const std::size_t count = row.lengths.size();
@@ -255,6 +292,9 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
             // plausibleCentre, here where it runs for every window without a call.
             if (plausibleCentre(row.lengths.data() + first + kBullseyeRuns / 2)) {
                 tryRowWindow(picture, row, first, y, clusters);
+            }
+            if (crossesFirstRing(row.lengths.data() + first)) {
+                tryRowsBeside(picture, row, first, y, clusters);
             }
         }
     }
