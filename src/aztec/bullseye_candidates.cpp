@@ -21,6 +21,10 @@ constexpr double kReach = 80.0;
 constexpr double kCompactReach = 16.0;
 constexpr int kRowStep = 2;
 constexpr double kLeastRingShare = 0.8;
+// Under two pixels a module's edges fall within a pixel of a sample on either side of them (uneven
+// module widths, grey edge pixels): a quarter of the samples may miss.
+constexpr double kSmallRingStep = 2.0;
+constexpr double kLeastSmallRingShare = 0.75;
 // Rings whose sides are compared, and the turned frames they are compared in.
 constexpr int kTestedRings = 4;
 constexpr int kRingFrames = 16;
@@ -143,7 +147,8 @@ bool ringsHold(PictureView picture, double x, double y, PointD u, PointD v) {
             }
         }
     }
-    return matching >= kLeastRingShare * total;
+    const double step = std::hypot(u.x, u.y);
+    return matching >= (step < kSmallRingStep ? kLeastSmallRingShare : kLeastRingShare) * total;
 }
 
 // The run lengths across the centre along the row, the column and the two diagonals (in pixels).
