@@ -31,6 +31,8 @@ constexpr int kTestedRings = 4;
 constexpr int kRingFrames = 16;
 // Runs across a full-range symbol's bullseye: two more rings on each side.
 constexpr int kFullRuns = 13;
+// Runs of a row beside a small bullseye's centre row: its first light ring and two rings each side.
+constexpr int kFirstRingRuns = 7;
 
 // Whether the centre run and the runs beside it can be a bullseye's centre: the two rings on either
 // side (four runs) within three times each other (blur widens the dark ones), the centre no longer
@@ -258,8 +260,8 @@ void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, i
 }
 
 // Modules under two pixels: the centre module may lie between two scanned rows, which then cross the
-// first light ring instead, a light run of three modules between the next two rings' sides (seven
-// runs from `first`, a dark one). Most windows end at the first test.
+// first light ring instead, a light run of three modules between the next two rings' sides (the
+// kFirstRingRuns runs from `first`, a dark one). Most windows end at the first test.
 bool crossesFirstRing(const int* runs) {
     // The other four runs at most 3 pixels (one test: all lengths are positive), the commonest end.
     if (((runs[1] | runs[2] | runs[4] | runs[5]) & ~3) != 0) {
@@ -308,12 +310,20 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture, bool finest) 
         const std::size_t count = row.lengths.size();
         // A centre row between two scanned rows lies next to one of every second scanned row.
         const bool besideToo = finest && y % (2 * kRowStep) == 0;
-        for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
+        std::size_t first = row.firstDark ? 0 : 1;
+        for (; first + kBullseyeRuns <= count; first += 2) {
             // plausibleCentre, here where it runs for every window without a call.
             if (plausibleCentre(row.lengths.data() + first + kBullseyeRuns / 2)) {
                 tryRowWindow(picture, row, first, y, smallest, clusters);
             }
             if (besideToo && crossesFirstRing(row.lengths.data() + first)) {
+                tryRowsBeside(picture, row, first, y, clusters);
+            }
+        }
+        // The first ring's window holds fewer runs: a symbol's last ones before the picture's
+        // edge or a plain ground to it.
+        for (; besideToo && first + kFirstRingRuns <= count; first += 2) {
+            if (crossesFirstRing(row.lengths.data() + first)) {
                 tryRowsBeside(picture, row, first, y, clusters);
             }
         }
