@@ -10,6 +10,8 @@ namespace plexore::aztec {
 
 // The bullseyes of the picture (row 0 the top row), best first: centre, module size and how far a
 // symbol around it may reach (the largest symbol, 151 modules). The turn is left to the decoder.
-std::vector<Candidate> findBullseyeCandidates(PictureView picture);
+// `finest`: the picture at its own size, where modules of a pixel or two are looked for too (a
+// halved copy's are larger ones, found at the finer level already).
+std::vector<Candidate> findBullseyeCandidates(PictureView picture, bool finest = true);
 
 }  // namespace plexore::aztec

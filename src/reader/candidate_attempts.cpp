@@ -50,12 +50,12 @@ MutablePictureView mutableViewOf(cv::Mat& picture) {
     return {picture.data, picture.cols, static_cast<std::int32_t>(picture.step[0]), picture.rows};
 }
 
-// `coarse`: the first halved level of the pyramid (see collectCandidates).
-std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary, bool coarse) {
+// `coarse`: the first halved level of the pyramid, `finest` the full-size one (see collectCandidates).
+std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary, bool coarse, bool finest) {
     const PictureView view = viewOf(binary);
     switch (mode) {
         case SymbologyMode::Aztec:
-            return aztec::findBullseyeCandidates(view);
+            return aztec::findBullseyeCandidates(view, finest);
         case SymbologyMode::DataMatrix:
             return datamatrix::findFinderCandidates(view, kMostCandidates);
         case SymbologyMode::Pdf417:
@@ -133,7 +133,7 @@ void visitDetectionLevels(const cv::Mat& grey, Visit&& visit) {
 
 void collectCandidates(SymbologyMode mode, const DetectionLevel& level, std::vector<Candidate>& all) {
     const bool coarse = level.factor > 1.5 && level.factor < 2.5;  // the first halved copy
-    for (const Candidate& found : detect(mode, level.binary, coarse)) {
+    for (const Candidate& found : detect(mode, level.binary, coarse, level.factor < 1.5)) {
         all.push_back(scaledBy(found, level.factor));
     }
 }
