@@ -1,6 +1,7 @@
 #include "pdf417/pdf417_decoder.h"
 
 #include "pdf417/assembly.h"
+#include "pdf417/cell_votes.h"
 #include "pdf417/padding.h"
 #include "pdf417/patterns.h"
 #include "pdf417/row_indicators.h"
@@ -118,6 +119,7 @@ Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& det
     if (walk.lastRow < 1 || walk.lastRow >= kMaxRows) {
         return Pdf417Status::RowCountOutOfRange;
     }
+    takeMostReadCodewords(walk.matrix, walk.lastRow + 1, store_);
     const int boundaries = detection.columns.boundaryCount;
     const bool cut = detection.end == SymbolEnd::Cut;
     detection.compact = detection.end == SymbolEnd::EndBar;
