@@ -86,7 +86,11 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
         return status;
     }
     if (extended) {
-        return readExtendedSize(walk, detection);
+        status = readExtendedSize(walk, detection);
+        if (status == Pdf417Status::DataColumnsOutOfRange) {
+            status = readWithLooserColumns(lines, linesPerColumn, detection);
+        }
+        return status;
     }
     status = checkLimits(walk, detection.columns.boundaryCount, detection);
     if (status != Pdf417Status::Ok) {
@@ -94,6 +98,29 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
     }
     giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
     return Pdf417Status::Ok;
+}
+
+// The row indicators declare another number of columns than the boundaries voted: a turned,
+// resampled or blurred picture moves codeword ends by more than the vote allows on too many
+// search lines. The vote once more over three times the lines, each end within twice the distance;
+// the indicators still have to agree.
+Pdf417Status Pdf417Decoder::readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
+                                                  Pdf417Detection& detection) {
+    constexpr int kMoreLines = 3;
+    constexpr double kLooserVote = 2.0;
+    const SymbolEnd end = detection.end;
+    Pdf417Status status = findColumnBoundaries(padded_, detection.edges, lines, kMoreLines * linesPerColumn,
+                                               detection.columns, kLooserVote * kBoundaryVoteDistance);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    RowWalk walk;
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    detection.end = end;
+    return readExtendedSize(walk, detection);
 }
 
 // Scan rows (every kScanStep) that cross a start pattern read backwards.

@@ -40,6 +40,8 @@ class Pdf417Decoder {
 
   private:
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
+    Pdf417Status readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
+                                       Pdf417Detection& detection);
     int turnedStartRows();
 
     ScanImage padded_;
