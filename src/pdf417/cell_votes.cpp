@@ -4,98 +4,93 @@
 #include <array>
 #include <vector>
 
-#include "pdf417/codeword_lookup.h"
-
 namespace plexore::pdf417 {
 
 namespace {
 
-struct LineCodewords {
-    std::array<CodewordMatch, kMatrixColumns> matches{};
-    int majority = 0;  // the cluster most of the line's codewords belong to, 0 on a tie or none
-};
-
-LineCodewords readStoredLine(const PatternStore& store, int line) {
-    LineCodewords read;
+// The cluster most of a line's codewords belong to, 0 on a tie or when it read none.
+int lineMajority(const PatternStore& store, int line) {
     std::array<int, 4> counts{};
     for (int c = 0; c < kMatrixColumns; ++c) {
-        if ((store.stored[line] >> c & 1u) == 0) {
-            continue;
+        if ((store.stored[line] >> c & 1u) != 0 && store.readingAt(line, c) >= 0) {
+            ++counts[store.readingAt(line, c) / PatternStore::kReadingTable];
         }
-        std::array<std::int32_t, kPatternElements> widths{};
-        const std::uint8_t* kept = store.at(line, c);
-        for (int e = 0; e < kPatternElements; ++e) {
-            widths[e] = kept[e];
-        }
-        read.matches[c] = findCodeword(widths.data());
-        ++counts[read.matches[c].table];
     }
+    int majority = 0;
     for (int t = 1; t <= 3; ++t) {
-        if (counts[t] > counts[read.majority] || read.majority == 0) {
-            read.majority = counts[t] > 0 ? t : read.majority;
+        if (counts[t] > counts[majority]) {
+            majority = t;
         }
     }
     for (int t = 1; t <= 3; ++t) {
-        if (t != read.majority && read.majority != 0 && counts[t] == counts[read.majority]) {
-            read.majority = 0;
+        if (t != majority && counts[t] == counts[majority]) {
+            return 0;
         }
     }
-    return read;
+    return majority;
 }
 
-struct CellTally {
-    std::vector<std::int16_t> values;
-
-    int count(int value) const { return static_cast<int>(std::count(values.begin(), values.end(), value)); }
+struct Vote {
+    int cell = 0;  // row * kMatrixColumns + column
+    int value = 0;
 };
 
 }  // namespace
 
 void takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternStore& store) {
-    if (!store.widths || rowCount < 1) {
+    if (!store.widths || !store.readings || rowCount < 1) {
         return;
     }
     const int rows = std::min(rowCount, kMaxRows);
-    std::vector<CellTally> tallies(static_cast<std::size_t>(rows) * kMatrixColumns);
-    for (int n = 0; n < store.lineCount; ++n) {
-        // A line is filed when the next one is added: the row recorded with the next line is its
-        // own. The last line's row is not recorded; it is left out.
-        if (n + 1 >= store.lineCount) {
-            break;
-        }
+    std::vector<Vote> votes;
+    // A line is filed when the next one is added: the row recorded with the next line is its own.
+    // The last line's row is not recorded; it is left out.
+    for (int n = 0; n + 1 < store.lineCount; ++n) {
         const int row = store.lineRow[n + 1];
         if (row < 0 || row >= rows) {
             continue;
         }
-        const LineCodewords read = readStoredLine(store, n);
-        if (read.majority != row % 3 + 1) {
+        const int majority = lineMajority(store, n);
+        if (majority != row % 3 + 1) {
             continue;
         }
         for (int c = 0; c < kMatrixColumns; ++c) {
-            if (read.matches[c].table == read.majority) {
-                tallies[static_cast<std::size_t>(row) * kMatrixColumns + c].values.push_back(
-                    static_cast<std::int16_t>(read.matches[c].value));
+            const int reading = (store.stored[n] >> c & 1u) != 0 ? store.readingAt(n, c) : -1;
+            if (reading >= 0 && reading / PatternStore::kReadingTable == majority) {
+                votes.push_back({row * kMatrixColumns + c, reading % PatternStore::kReadingTable});
             }
         }
     }
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < kMatrixColumns; ++c) {
-            std::int32_t& cell = matrix.cells[r][c];
-            const CellTally& tally = tallies[static_cast<std::size_t>(r) * kMatrixColumns + c];
-            if (cell < 0 || tally.values.empty()) {
-                continue;
+    std::sort(votes.begin(), votes.end(), [](const Vote& a, const Vote& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.value < b.value;
+    });
+    for (std::size_t i = 0; i < votes.size();) {
+        const int cell = votes[i].cell;
+        std::int32_t& kept = matrix.cells[cell / kMatrixColumns][cell % kMatrixColumns];
+        int keptCount = 0;
+        int best = kept;
+        int bestCount = 0;
+        std::size_t j = i;
+        while (j < votes.size() && votes[j].cell == cell) {
+            std::size_t k = j;
+            while (k < votes.size() && votes[k].cell == cell && votes[k].value == votes[j].value) {
+                ++k;
             }
-            int best = cell;
-            int bestCount = tally.count(cell);
-            for (const std::int16_t value : tally.values) {
-                const int count = tally.count(value);
-                if (count > bestCount) {
-                    best = value;
-                    bestCount = count;
-                }
+            const int count = static_cast<int>(k - j);
+            if (votes[j].value == kept) {
+                keptCount = count;
             }
-            cell = best;
+            if (count > bestCount) {
+                best = votes[j].value;
+                bestCount = count;
+            }
+            j = k;
         }
+        // Only a read cell changes, and only to a codeword more lines read than its own.
+        if (kept >= 0 && bestCount > keptCount) {
+            kept = best;
+        }
+        i = j;
     }
 }
 
