@@ -37,9 +37,9 @@ struct Vote {
 
 }  // namespace
 
-void takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternStore& store) {
+int takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternStore& store) {
     if (!store.widths || !store.readings || rowCount < 1) {
-        return;
+        return 0;
     }
     const int rows = std::min(rowCount, kMaxRows);
     std::vector<Vote> votes;
@@ -64,6 +64,7 @@ void takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternSt
     std::sort(votes.begin(), votes.end(), [](const Vote& a, const Vote& b) {
         return a.cell != b.cell ? a.cell < b.cell : a.value < b.value;
     });
+    int changed = 0;
     for (std::size_t i = 0; i < votes.size();) {
         const int cell = votes[i].cell;
         std::int32_t& kept = matrix.cells[cell / kMatrixColumns][cell % kMatrixColumns];
@@ -89,9 +90,11 @@ void takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternSt
         // Only a read cell changes, and only to a codeword more lines read than its own.
         if (kept >= 0 && bestCount > keptCount) {
             kept = best;
+            ++changed;
         }
         i = j;
     }
+    return changed;
 }
 
 }  // namespace plexore::pdf417

@@ -9,7 +9,8 @@ namespace plexore::pdf417 {
 // Replaces each read cell of the first `rowCount` rows by the codeword that more scan lines filed
 // under its row read there than read the cell's own value; ties keep the cell. The walk keeps a
 // cell's first reading, which comes from the line nearest the row's edge: with tall rows in pixels
-// (large modules, blur across the rows) that line often straddles two rows.
-void takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternStore& store);
+// (large modules, blur across the rows) that line often straddles two rows. Returns how many cells
+// changed.
+int takeMostReadCodewords(CodewordMatrix& matrix, int rowCount, const PatternStore& store);
 
 }  // namespace plexore::pdf417

@@ -38,9 +38,28 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
         status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
         detection.turned = true;
     }
-    if (status != Pdf417Status::Ok) {
-        return status;
+    if (status == Pdf417Status::Ok) {
+        status = correct(detection, text, extended);
     }
+    if (extended && status != Pdf417Status::Ok && votesChanged_) {
+        // The cells as first read: where damage covers most lines of a row, the line at its edge
+        // may be the one that read a cell right.
+        votes_ = false;
+        const bool turned = detection.turned;
+        Pdf417Status firstReadings = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
+        detection.turned = turned;
+        if (firstReadings == Pdf417Status::Ok) {
+            firstReadings = correct(detection, text, extended);
+        }
+        votes_ = true;
+        if (firstReadings == Pdf417Status::Ok) {
+            return firstReadings;
+        }
+    }
+    return status;
+}
+
+Pdf417Status Pdf417Decoder::correct(Pdf417Detection& detection, char* text, bool extended) {
     const int corrected = extended
                               ? correctByLevel(detection.matrix, detection.rows, detection.dataColumns,
                                                detection.ecLevel, highLevel_, sequence_, text, kTextCapacity)
@@ -61,6 +80,7 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
 Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
                                        bool extended) {
     detection = Pdf417Detection{};
+    votesChanged_ = false;
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
     }
@@ -146,7 +166,9 @@ Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& det
     if (walk.lastRow < 1 || walk.lastRow >= kMaxRows) {
         return Pdf417Status::RowCountOutOfRange;
     }
-    takeMostReadCodewords(walk.matrix, walk.lastRow + 1, store_);
+    if (votes_) {
+        votesChanged_ = takeMostReadCodewords(walk.matrix, walk.lastRow + 1, store_) > 0;
+    }
     const int boundaries = detection.columns.boundaryCount;
     const bool cut = detection.end == SymbolEnd::Cut;
     detection.compact = detection.end == SymbolEnd::EndBar;

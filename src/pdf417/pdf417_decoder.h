@@ -39,6 +39,7 @@ class Pdf417Decoder {
     ~Pdf417Decoder();
 
   private:
+    Pdf417Status correct(Pdf417Detection& detection, char* text, bool extended);
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
     Pdf417Status readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
                                        Pdf417Detection& detection);
@@ -49,6 +50,10 @@ class Pdf417Decoder {
     PatternStore store_;
     HighLevelDecoder highLevel_;
     std::vector<std::int32_t> sequence_;
+    // With the extended reach each cell takes the codeword most lines of its row read (votes_); when
+    // that changed a cell and the reading fails, the cells as first read are tried once more.
+    bool votes_ = true;
+    bool votesChanged_ = false;
 };
 
 }  // namespace plexore::pdf417
