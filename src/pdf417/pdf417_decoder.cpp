@@ -45,9 +45,8 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
         // The cells as first read: where damage covers most lines of a row, the line at its edge
         // may be the one that read a cell right.
         votes_ = false;
-        const bool turned = detection.turned;
-        Pdf417Status firstReadings = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
-        detection.turned = turned;
+        RowWalk first = firstWalk_;
+        Pdf417Status firstReadings = readExtendedSize(first, detection);
         if (firstReadings == Pdf417Status::Ok) {
             firstReadings = correct(detection, text, extended);
         }
@@ -129,6 +128,7 @@ Pdf417Status Pdf417Decoder::readWithLooserColumns(const BorderLines& lines, int 
     constexpr int kMoreLines = 3;
     constexpr double kLooserVote = 2.0;
     const SymbolEnd end = detection.end;
+    votesChanged_ = false;  // the first readings kept belong to the columns about to be replaced
     Pdf417Status status = findColumnBoundaries(padded_, detection.edges, lines, kMoreLines * linesPerColumn,
                                                detection.columns, kLooserVote * kBoundaryVoteDistance);
     if (status != Pdf417Status::Ok) {
@@ -167,6 +167,7 @@ Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& det
         return Pdf417Status::RowCountOutOfRange;
     }
     if (votes_) {
+        firstWalk_ = walk;
         votesChanged_ = takeMostReadCodewords(walk.matrix, walk.lastRow + 1, store_) > 0;
     }
     const int boundaries = detection.columns.boundaryCount;

@@ -51,9 +51,11 @@ class Pdf417Decoder {
     HighLevelDecoder highLevel_;
     std::vector<std::int32_t> sequence_;
     // With the extended reach each cell takes the codeword most lines of its row read (votes_); when
-    // that changed a cell and the reading fails, the cells as first read are tried once more.
+    // that changed a cell and the reading fails, the cells as first read (firstWalk_) are tried once
+    // more, placed by the same row indicators' rules.
     bool votes_ = true;
     bool votesChanged_ = false;
+    RowWalk firstWalk_;  // the last walk's cells as first read, before the vote
 };
 
 }  // namespace plexore::pdf417
