@@ -11,8 +11,6 @@ namespace plexore::pdf417 {
 
 namespace {
 
-constexpr double kBoundaryVoteDistance = 0.6;
-
 PointD trailPoint(const EndCorner& c) {
     return makePointD(c.trailX, c.trailY);
 }
@@ -30,8 +28,8 @@ PointD spreadPoint(Line2D line, PointD a, PointD b, int j, int m) {
 // The pair of valid points whose line the most other valid points (truncated to whole pixels) lie
 // close to; pairs with no more than a third of the lines' votes are discarded, and ties keep the
 // pair met first. bestA stays -1 when no pair remains.
-void votePointPair(const std::vector<PointD>& points, const std::vector<char>& valid, int m, int& bestA,
-                   int& bestB) {
+void votePointPair(const std::vector<PointD>& points, const std::vector<char>& valid, int m, double distance,
+                   int& bestA, int& bestB) {
     int bestVotes = 0;
     for (int i = 0; i < m; ++i) {
         for (int j = i + 1; j < m && valid[i]; ++j) {
@@ -54,7 +52,7 @@ void votePointPair(const std::vector<PointD>& points, const std::vector<char>& v
                 }
                 --open;
                 if (valid[o] && pointLineDistance(line, truncateToward0(points[o].x),
-                                                  truncateToward0(points[o].y)) < kBoundaryVoteDistance) {
+                                                  truncateToward0(points[o].y)) < distance) {
                     ++votes;
                 }
             }
@@ -70,7 +68,8 @@ void votePointPair(const std::vector<PointD>& points, const std::vector<char>& v
 // The column-search lines with their runs, and the boundaries voted so far.
 class ColumnSearch {
   public:
-    ColumnSearch(const ScanImage& padded, const PatternEdges& edges, const BorderLines& lines, int m);
+    ColumnSearch(const ScanImage& padded, const PatternEdges& edges, const BorderLines& lines, int m,
+                 double voteDistance);
     Pdf417Status vote(ColumnLayout& layout);
 
   private:
@@ -78,6 +77,7 @@ class ColumnSearch {
 
     const BorderLines& lines_;
     int m_;
+    double voteDistance_;
     std::vector<RunList> columnRuns_;
     std::vector<Line2D> columnScanLines_;
     std::vector<PointD> columnStarts_, columnEnds_;
@@ -87,15 +87,22 @@ class ColumnSearch {
 }  // namespace
 
 Pdf417Status findColumnBoundaries(const ScanImage& padded, const PatternEdges& edges,
-                                  const BorderLines& lines, int linesPerColumn, ColumnLayout& layout) {
+                                  const BorderLines& lines, int linesPerColumn, ColumnLayout& layout,
+                                  double voteDistance) {
     layout = ColumnLayout{};
-    ColumnSearch search(padded, edges, lines, linesPerColumn);
+    ColumnSearch search(padded, edges, lines, linesPerColumn, voteDistance);
     return search.vote(layout);
 }
 
 ColumnSearch::ColumnSearch(const ScanImage& padded, const PatternEdges& edges, const BorderLines& lines,
-                           int m)
-    : lines_(lines), m_(m), columnRuns_(m), columnScanLines_(m), columnStarts_(m), columnEnds_(m) {
+                           int m, double voteDistance)
+    : lines_(lines),
+      m_(m),
+      voteDistance_(voteDistance),
+      columnRuns_(m),
+      columnScanLines_(m),
+      columnStarts_(m),
+      columnEnds_(m) {
     const PointD a = trailPoint(edges[0]);
     const PointD b = trailPoint(edges[1]);
     const PointD a2 = leadPoint(edges[2]);
@@ -122,7 +129,7 @@ Pdf417Status ColumnSearch::vote(ColumnLayout& layout) {
         }
         int bestA = -1;
         int bestB = -1;
-        votePointPair(points, valid, m, bestA, bestB);
+        votePointPair(points, valid, m, voteDistance_, bestA, bestB);
         if (bestA < 0) {
             layout.boundaryCount = k;
             return Pdf417Status::Ok;

@@ -81,9 +81,13 @@ Pdf417Status locatePatternEdges(const ScanImage& padded, RunList& runs, int scan
 // False when the start pattern's two ends meet in one point (no line to walk along).
 bool makeBorderLines(const PatternEdges& edges, BorderLines& lines);
 
+// How close (pixels) a codeword end must lie to a boundary line to vote for it.
+inline constexpr double kBoundaryVoteDistance = 0.6;
+
 // Votes the column boundaries from `linesPerColumn` scan lines between the start and stop edges.
 Pdf417Status findColumnBoundaries(const ScanImage& padded, const PatternEdges& edges,
-                                  const BorderLines& lines, int linesPerColumn, ColumnLayout& layout);
+                                  const BorderLines& lines, int linesPerColumn, ColumnLayout& layout,
+                                  double voteDistance = kBoundaryVoteDistance);
 
 // Walks one scan line per pixel step along the start pattern, reading every column of each line and
 // filing its codewords into rows; the element widths go to `store` for the second chance.

@@ -1,6 +1,7 @@
 #include "pdf417/pdf417_decoder.h"
 
 #include "pdf417/assembly.h"
+#include "pdf417/cell_votes.h"
 #include "pdf417/padding.h"
 #include "pdf417/patterns.h"
 #include "pdf417/row_indicators.h"
@@ -37,9 +38,27 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
         status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
         detection.turned = true;
     }
-    if (status != Pdf417Status::Ok) {
-        return status;
+    if (status == Pdf417Status::Ok) {
+        status = correct(detection, text, extended);
     }
+    if (extended && status != Pdf417Status::Ok && votesChanged_) {
+        // The cells as first read: where damage covers most lines of a row, the line at its edge
+        // may be the one that read a cell right.
+        votes_ = false;
+        RowWalk first = firstWalk_;
+        Pdf417Status firstReadings = readExtendedSize(first, detection);
+        if (firstReadings == Pdf417Status::Ok) {
+            firstReadings = correct(detection, text, extended);
+        }
+        votes_ = true;
+        if (firstReadings == Pdf417Status::Ok) {
+            return firstReadings;
+        }
+    }
+    return status;
+}
+
+Pdf417Status Pdf417Decoder::correct(Pdf417Detection& detection, char* text, bool extended) {
     const int corrected = extended
                               ? correctByLevel(detection.matrix, detection.rows, detection.dataColumns,
                                                detection.ecLevel, highLevel_, sequence_, text, kTextCapacity)
@@ -60,6 +79,7 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
 Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
                                        bool extended) {
     detection = Pdf417Detection{};
+    votesChanged_ = false;
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
     }
@@ -85,7 +105,11 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
         return status;
     }
     if (extended) {
-        return readExtendedSize(walk, detection);
+        status = readExtendedSize(walk, detection);
+        if (status == Pdf417Status::DataColumnsOutOfRange) {
+            status = readWithLooserColumns(lines, linesPerColumn, detection);
+        }
+        return status;
     }
     status = checkLimits(walk, detection.columns.boundaryCount, detection);
     if (status != Pdf417Status::Ok) {
@@ -93,6 +117,30 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
     }
     giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
     return Pdf417Status::Ok;
+}
+
+// The row indicators declare another number of columns than the boundaries voted: a turned,
+// resampled or blurred picture moves codeword ends by more than the vote allows on too many
+// search lines. The vote once more over three times the lines, each end within twice the distance;
+// the indicators still have to agree.
+Pdf417Status Pdf417Decoder::readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
+                                                  Pdf417Detection& detection) {
+    constexpr int kMoreLines = 3;
+    constexpr double kLooserVote = 2.0;
+    const SymbolEnd end = detection.end;
+    votesChanged_ = false;  // the first readings kept belong to the columns about to be replaced
+    Pdf417Status status = findColumnBoundaries(padded_, detection.edges, lines, kMoreLines * linesPerColumn,
+                                               detection.columns, kLooserVote * kBoundaryVoteDistance);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    RowWalk walk;
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    if (status != Pdf417Status::Ok) {
+        return status;
+    }
+    detection.end = end;
+    return readExtendedSize(walk, detection);
 }
 
 // Scan rows (every kScanStep) that cross a start pattern read backwards.
@@ -117,6 +165,10 @@ int Pdf417Decoder::turnedStartRows() {
 Pdf417Status Pdf417Decoder::readExtendedSize(RowWalk& walk, Pdf417Detection& detection) {
     if (walk.lastRow < 1 || walk.lastRow >= kMaxRows) {
         return Pdf417Status::RowCountOutOfRange;
+    }
+    if (votes_) {
+        firstWalk_ = walk;
+        votesChanged_ = takeMostReadCodewords(walk.matrix, walk.lastRow + 1, store_) > 0;
     }
     const int boundaries = detection.columns.boundaryCount;
     const bool cut = detection.end == SymbolEnd::Cut;

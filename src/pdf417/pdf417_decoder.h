@@ -39,7 +39,10 @@ class Pdf417Decoder {
     ~Pdf417Decoder();
 
   private:
+    Pdf417Status correct(Pdf417Detection& detection, char* text, bool extended);
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
+    Pdf417Status readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
+                                       Pdf417Detection& detection);
     int turnedStartRows();
 
     ScanImage padded_;
@@ -47,6 +50,12 @@ class Pdf417Decoder {
     PatternStore store_;
     HighLevelDecoder highLevel_;
     std::vector<std::int32_t> sequence_;
+    // With the extended reach each cell takes the codeword most lines of its row read (votes_); when
+    // that changed a cell and the reading fails, the cells as first read (firstWalk_) are tried once
+    // more, placed by the same row indicators' rules.
+    bool votes_ = true;
+    bool votesChanged_ = false;
+    RowWalk firstWalk_;  // the last walk's cells as first read, before the vote
 };
 
 }  // namespace plexore::pdf417

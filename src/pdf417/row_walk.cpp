@@ -176,6 +176,8 @@ void RowWalker::readLine(PointD p, PointD q, int line, LineReading& reading) {
             // The clusters are disjoint, so trying the row's table first and then the two others
             // finds the same entry as a search of all three.
             const CodewordMatch match = findCodeword(widths.data());
+            store_.readingAt(line, k) = static_cast<std::int16_t>(
+                match.table != 0 ? match.table * PatternStore::kReadingTable + match.value : -1);
             if (match.table != 0) {
                 reading.values[k] = match.value;
                 reading.tables[k] = static_cast<std::int8_t>(match.table);

@@ -91,6 +91,7 @@ void giveSecondChance(CodewordMatrix& matrix, int rowCount, int dataColumns, con
 void PatternStore::allocate() {
     // Left uninitialised: a line's widths are only read where its stored bit says they were written.
     widths.reset(new std::uint8_t[static_cast<std::size_t>(kMaxLines) * kMatrixColumns * 8]);
+    readings.reset(new std::int16_t[static_cast<std::size_t>(kMaxLines) * kMatrixColumns]);
     stored.assign(kMaxLines, 0);
     lineRow.assign(kMaxLines, 0);
     lineCount = 0;

@@ -16,9 +16,19 @@ struct PatternStore {
     std::unique_ptr<std::uint8_t[]> widths;  // kMaxLines * kMatrixColumns * 8, read only where stored
     std::vector<std::uint32_t> stored;       // bit c of line n: widths of column c were stored
     std::vector<std::int32_t> lineRow;       // row each line was filed under
+    // kMaxLines * kMatrixColumns, read only where stored: what the walk read from those widths,
+    // table * kReadingTable + value, or -1 where they match no pattern.
+    std::unique_ptr<std::int16_t[]> readings;
+    static constexpr int kReadingTable = 1024;
     int lineCount = 0;
 
     void allocate();  // may throw std::bad_alloc
+    std::int16_t& readingAt(int line, int column) {
+        return readings[static_cast<std::size_t>(line) * kMatrixColumns + column];
+    }
+    std::int16_t readingAt(int line, int column) const {
+        return readings[static_cast<std::size_t>(line) * kMatrixColumns + column];
+    }
     std::uint8_t* at(int line, int column) {
         return widths.get() + (static_cast<std::size_t>(line) * kMatrixColumns + column) * 8;
     }
