@@ -7,6 +7,26 @@
 
 namespace plexore::pdf417 {
 
+namespace {
+
+// Statuses of a symbol located and walked whose codewords did not make a text.
+bool located(Pdf417Status status) {
+    switch (status) {
+        case Pdf417Status::RowCountOutOfRange:
+        case Pdf417Status::EccLevelOutOfRange:
+        case Pdf417Status::TooFewRows:
+        case Pdf417Status::DataColumnsOutOfRange:
+        case Pdf417Status::Uncorrectable:
+        case Pdf417Status::HighLevelFailed:
+        case Pdf417Status::LengthMismatch:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 Pdf417Decoder::~Pdf417Decoder() {
     releaseScanImage(padded_);
 }
@@ -29,14 +49,28 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     if (padded_.data == nullptr) {
         return Pdf417Status::Uncorrectable;  // out of memory
     }
-    Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
-    if (extended && (status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges) &&
+    turned_ = false;
+    Pdf417Status status = readAndCorrect(detection, text, extended, LineReadingMode::Widths);
+    if (extended && status != Pdf417Status::Ok && located(status)) {
+        // Modules of about a pixel: the widths of one codeword no longer tell its pattern, the
+        // grid of the whole line still does.
+        status = readAndCorrect(detection, text, extended, LineReadingMode::ModuleGrid);
+    }
+    return status;
+}
+
+Pdf417Status Pdf417Decoder::readAndCorrect(Pdf417Detection& detection, char* text, bool extended,
+                                           LineReadingMode mode) {
+    Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended, mode);
+    if (extended && !turned_ &&
+        (status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges) &&
         turnedStartRows() >= 2) {
         // Start patterns read backwards: the symbol stands on its head. Read it turned back.
         turnHalf(padded_);
-        status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
-        detection.turned = true;
+        turned_ = true;
+        status = readSymbol(kScanStep, kLinesPerColumn, detection, extended, mode);
     }
+    detection.turned = turned_;
     if (status != Pdf417Status::Ok) {
         return status;
     }
@@ -58,7 +92,7 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
 }
 
 Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
-                                       bool extended) {
+                                       bool extended, LineReadingMode mode) {
     detection = Pdf417Detection{};
     if (padded_.data == nullptr) {
         return Pdf417Status::BadScanParameters;
@@ -80,7 +114,8 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
         return status;
     }
     RowWalk walk;
-    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk, mode,
+                      detection.end);
     if (status != Pdf417Status::Ok) {
         return status;
     }

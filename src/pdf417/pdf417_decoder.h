@@ -30,7 +30,7 @@ class Pdf417Decoder {
 
     // Locates the patterns and reads the codeword matrix of an already padded picture.
     Pdf417Status readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
-                            bool extended = false);
+                            bool extended = false, LineReadingMode mode = LineReadingMode::Widths);
 
     // The text of a successful decode with its length (zero bytes included) and content features.
     const HighLevelDecoder& highLevel() const { return highLevel_; }
@@ -39,6 +39,7 @@ class Pdf417Decoder {
     ~Pdf417Decoder();
 
   private:
+    Pdf417Status readAndCorrect(Pdf417Detection& detection, char* text, bool extended, LineReadingMode mode);
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
     int turnedStartRows();
 
@@ -47,6 +48,7 @@ class Pdf417Decoder {
     PatternStore store_;
     HighLevelDecoder highLevel_;
     std::vector<std::int32_t> sequence_;
+    bool turned_ = false;  // the padded picture was turned half a turn in this decoding
 };
 
 }  // namespace plexore::pdf417
