@@ -1,5 +1,6 @@
 #include "pdf417/grid_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,7 +15,12 @@ constexpr int kFitRounds = 4;
 // Edges that lie within this many modules of half way between two grid lines are in doubt.
 constexpr double kDoubt = 0.15;
 constexpr int kMaxDoubts = 4;
-constexpr int kPitchSteps = 4;
+constexpr int kPitchSteps = 40;
+constexpr std::size_t kPitchCandidates = 6;
+constexpr double kSpreadSlack = 0.15;  // pixels
+constexpr int kTightenRounds = 2;
+constexpr int kTightenSteps = 30;
+constexpr double kPitchDoubt = 0.02;  // the least-squares pitch is off by less than this share
 constexpr int kOffsetSteps = 8;
 
 struct Edge {
@@ -140,7 +146,7 @@ int barEdgeAt(const std::vector<Edge>& edges, const Grid& grid, int m) {
 // to the next column's, bar and space in turn. An inner edge that lies within kDoubt of half way
 // between two grid lines may belong to either: of the numberings that make a codeword, the one
 // nearest to the edges' places is taken. False when none does.
-bool columnWidths(const std::vector<Edge>& edges, const Grid& grid, int first,
+bool columnWidths(const std::vector<Edge>& edges, const Grid& grid, int first, bool resolveDoubts,
                   std::array<std::int32_t, 8>& widths) {
     const int i0 = barEdgeAt(edges, grid, first);
     const int i8 = barEdgeAt(edges, grid, first + kColumnModules);
@@ -159,7 +165,7 @@ bool columnWidths(const std::vector<Edge>& edges, const Grid& grid, int first,
                               : static_cast<int>(std::lround(place[e]));
         other[e] = modules[e];
         const double off = place[e] - modules[e];
-        if (e > 0 && e < 8 && std::fabs(off) > 0.5 - kDoubt && doubts < kMaxDoubts) {
+        if (e > 0 && e < 8 && resolveDoubts && std::fabs(off) > 0.5 - kDoubt && doubts < kMaxDoubts) {
             other[e] = modules[e] + (off > 0.0 ? 1 : -1);
             doubtful[doubts++] = e;
         }
@@ -190,23 +196,67 @@ bool columnWidths(const std::vector<Edge>& edges, const Grid& grid, int first,
     return found;
 }
 
-// The squared distances of the edges from their nearest grid lines, in pixels.
-double misfit(const std::vector<Edge>& edges, double pitch, double offset) {
-    double sum = 0.0;
+// The smallest arc of the circle of one module that holds the places of the edges of one kind
+// on a grid of this pitch, as its length in pixels and its middle (a place in [0, 1)).
+struct Arc {
+    double length = 0.0;
+    double middle = 0.0;
+};
+
+enum class EdgeKind { Space = 0, Bar = 1, Both = 2 };
+
+Arc phaseArc(const std::vector<Edge>& edges, EdgeKind kind, double pitch, std::vector<double>& phases) {
+    phases.clear();
     for (const Edge& e : edges) {
-        const double place = (e.x - offset) / pitch;
-        const double off = (place - std::round(place)) * pitch;
-        sum += off * off;
+        if (kind == EdgeKind::Both || e.bar == (kind == EdgeKind::Bar)) {
+            const double place = e.x / pitch;
+            phases.push_back(place - std::floor(place));
+        }
     }
-    return sum;
+    Arc arc;
+    if (phases.empty()) {
+        return arc;
+    }
+    std::sort(phases.begin(), phases.end());
+    // The arc is what the widest gap between neighbours leaves.
+    double gap = phases.front() + 1.0 - phases.back();
+    double from = phases.front();
+    for (std::size_t i = 1; i < phases.size(); ++i) {
+        if (phases[i] - phases[i - 1] > gap) {
+            gap = phases[i] - phases[i - 1];
+            from = phases[i];
+        }
+    }
+    arc.length = (1.0 - gap) * pitch;
+    const double middle = from + 0.5 * (1.0 - gap);
+    arc.middle = middle - std::floor(middle);
+    return arc;
 }
 
-// First grids from the outermost edges: the first bar's leading edge and the last bar's trailing
-// edge, `span` modules apart. Each edge of a thresholded picture lies up to a pixel on one side of
-// its grid line (where a module is about a pixel, which side follows the sampling), so pitches
-// about the one those two give are tried, each with the offset of least misfit over all edges.
-// Near a pixel per module several grids fit about as well: the codewords they read decide.
+// The grid of this pitch whose bar and space offsets are the middles of their arcs: the bar
+// offset on the grid line of the first bar (module 0), the space offset nearest to it.
+Grid gridOfArcs(double pitch, const Arc arcs[2], double firstBar) {
+    Grid grid;
+    grid.pitch = pitch;
+    const double barPlace = firstBar / pitch;
+    double barLine = std::floor(barPlace) + arcs[1].middle;
+    barLine += barLine - barPlace > 0.5 ? -1.0 : barPlace - barLine > 0.5 ? 1.0 : 0.0;
+    double spaceLine = std::floor(barLine) + arcs[0].middle;
+    spaceLine += spaceLine - barLine > 0.5 ? -1.0 : barLine - spaceLine > 0.5 ? 1.0 : 0.0;
+    grid.offset[1] = barLine * pitch;
+    grid.offset[0] = spaceLine * pitch;
+    return grid;
+}
+
+// Grids from the outermost edges (the first bar's leading edge, the last bar's trailing edge,
+// `span` modules apart) and every edge between. A thresholded edge lies anywhere within about a
+// pixel of its grid line, so on the right pitch the places of each kind of edge between grid lines
+// crowd into an arc of about a pixel, on most others they spread round the module. Pitches about
+// the one the outer edges give are tried; those whose arcs (bars and spaces each: ink spread
+// moves the two apart) are narrower than their neighbours' are kept, narrowest first. Near a
+// pixel per module a pitch of a simple fraction crowds them as well: the codewords decide.
 std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span) {
+    std::vector<Grid> grids;
     int first = -1;
     int last = -1;
     for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
@@ -217,42 +267,114 @@ std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span) {
             last = i;
         }
     }
-    std::vector<Grid> grids;
     if (first < 0 || last <= first) {
         return grids;
     }
-    const double pitch = (edges[last].x - edges[first].x) / span;
-    if (!(pitch > 0.0)) {
+    const double rough = (edges[last].x - edges[first].x) / span;
+    if (!(rough > 0.0)) {
         return grids;
     }
-    // Pitch steps that move the far end by a quarter pixel, over a pixel either way; offset steps of
-    // a sixteenth of a module over a module.
+    // Steps that move the far end by a twentieth of a pixel, over two pixels either way.
+    struct Tried {
+        double pitch;
+        double width;
+        Arc arcs[2];
+    };
+    std::vector<Tried> tried;
+    std::vector<double> phases;
     for (int j = -kPitchSteps; j <= kPitchSteps; ++j) {
-        const double p = pitch + j * 0.25 / span;
-        double best = -1.0;
-        Grid grid;
-        for (int i = -kOffsetSteps; i < kOffsetSteps; ++i) {
-            const double o = edges[first].x + i * p / (2 * kOffsetSteps);
-            const double m = misfit(edges, p, o);
-            if (best < 0.0 || m < best) {
-                best = m;
-                grid.pitch = p;
-                grid.offset[0] = grid.offset[1] = o;
-            }
+        Tried t;
+        t.pitch = rough + j * (2.0 / kPitchSteps) / span;
+        t.arcs[0] = phaseArc(edges, EdgeKind::Space, t.pitch, phases);
+        t.arcs[1] = phaseArc(edges, EdgeKind::Bar, t.pitch, phases);
+        t.width = std::fmax(t.arcs[0].length, t.arcs[1].length);
+        // Both kinds in one arc hardly wider: no ink spread to speak of, and the arc of all edges
+        // places the grid better than either kind's.
+        const Arc joint = phaseArc(edges, EdgeKind::Both, t.pitch, phases);
+        if (joint.length <= t.width + kSpreadSlack) {
+            t.arcs[0] = t.arcs[1] = joint;
         }
-        grids.push_back(grid);
+        tried.push_back(t);
+    }
+    std::vector<Tried> minima;
+    for (std::size_t j = 0; j < tried.size(); ++j) {
+        const bool belowLeft = j == 0 || tried[j].width < tried[j - 1].width;
+        const bool belowRight = j + 1 == tried.size() || tried[j].width <= tried[j + 1].width;
+        if (belowLeft && belowRight) {
+            minima.push_back(tried[j]);
+        }
+    }
+    std::sort(minima.begin(), minima.end(), [](const Tried& a, const Tried& b) { return a.width < b.width; });
+    for (std::size_t j = 0; j < minima.size() && j < kPitchCandidates; ++j) {
+        grids.push_back(gridOfArcs(minima[j].pitch, minima[j].arcs, edges[first].x));
     }
     return grids;
 }
 
-// Numbers the edges on the grid, refitting it to them; false when a fit fails.
-bool settle(std::vector<Edge>& edges, Grid& grid) {
-    for (int round = 0; round < kFitRounds; ++round) {
+// How far apart the places of the numbered edges of each kind lie from the grid of this pitch,
+// at most, in pixels; `offset` gets the middle of each kind's spread (the offsets that make the
+// largest distance the least), or of all edges' where that is hardly wider.
+double spreadAt(const std::vector<Edge>& edges, double pitch, double offset[2]) {
+    double low[2] = {0.0, 0.0};
+    double high[2] = {0.0, 0.0};
+    bool seen[2] = {false, false};
+    for (const Edge& e : edges) {
+        const int t = e.bar ? 1 : 0;
+        const double r = e.x - pitch * e.module;
+        low[t] = seen[t] ? std::fmin(low[t], r) : r;
+        high[t] = seen[t] ? std::fmax(high[t], r) : r;
+        seen[t] = true;
+    }
+    const double apart = std::fmax(high[0] - low[0], high[1] - low[1]);
+    const double jointLow = std::fmin(low[0], low[1]);
+    const double jointHigh = std::fmax(high[0], high[1]);
+    if (jointHigh - jointLow <= apart + kSpreadSlack) {
+        // No ink spread to speak of: one offset from all edges.
+        offset[0] = offset[1] = 0.5 * (jointLow + jointHigh);
+        return jointHigh - jointLow;
+    }
+    for (int t = 0; t < 2; ++t) {
+        offset[t] = 0.5 * (low[t] + high[t]);
+    }
+    return apart;
+}
+
+// A thresholded edge lies anywhere within a pixel of its grid line, evenly: the grid whose largest
+// distance is the least pins pitch and offsets far closer than least squares, which matters where
+// a module is little more than the pixel. The spread is convex in the pitch, so a ternary search
+// about the least-squares pitch finds it.
+void tighten(const std::vector<Edge>& edges, Grid& grid) {
+    double lo = grid.pitch * (1.0 - kPitchDoubt);
+    double hi = grid.pitch * (1.0 + kPitchDoubt);
+    double offset[2];
+    for (int i = 0; i < kTightenSteps; ++i) {
+        const double a = lo + (hi - lo) / 3.0;
+        const double b = hi - (hi - lo) / 3.0;
+        if (spreadAt(edges, a, offset) <= spreadAt(edges, b, offset)) {
+            hi = b;
+        } else {
+            lo = a;
+        }
+    }
+    grid.pitch = 0.5 * (lo + hi);
+    spreadAt(edges, grid.pitch, grid.offset);
+}
+
+// Numbers the edges on the grid, refitting it to them by least squares first unless `fitted`;
+// false when a fit fails.
+bool settle(std::vector<Edge>& edges, Grid& grid, bool fitted) {
+    for (int round = 0; round < (fitted ? 1 : kFitRounds); ++round) {
         for (Edge& e : edges) {
             e.module = grid.moduleOf(e);
         }
-        if (round + 1 < kFitRounds && !refit(edges, grid)) {
+        if (!fitted && round + 1 < kFitRounds && !refit(edges, grid)) {
             return false;
+        }
+    }
+    for (int round = 0; round < kTightenRounds; ++round) {
+        tighten(edges, grid);
+        for (Edge& e : edges) {
+            e.module = grid.moduleOf(e);
         }
     }
     return true;
@@ -268,30 +390,46 @@ bool readGridLine(const RunList& runs, const double* bounds, int columns, int sp
     }
     std::vector<Edge> edges = edgesOf(runs);
     std::vector<Grid> grids = span > 0 ? gridsFromSpan(edges, span) : std::vector<Grid>{};
-    Grid fromBounds;
-    if (gridFromBounds(edges, bounds, columns + 2, fromBounds)) {
-        grids.push_back(fromBounds);
+    const std::size_t fromSpan = grids.size();
+    Grid grid;
+    if (gridFromBounds(edges, bounds, columns + 2, grid)) {
+        grids.push_back(grid);
     }
-    // The grid that reads the most columns; grid line 0 is the start pattern's first bar, so
-    // column k begins 17 (k + 1) modules on.
-    int bestValid = 0;
-    GridLine reading;
-    for (Grid& grid : grids) {
-        if (!settle(edges, grid)) {
+    // The grid whose plain numbering reads the most columns (with doubtful edges resolved, a wrong
+    // grid reads nearly as many), of those the one whose edges lie nearest to it; that grid then
+    // reads with its doubts resolved. Grid line 0 is the start pattern's first bar, so column k
+    // begins 17 (k + 1) modules on.
+    int bestValid = -1;
+    double bestSpread = 0.0;
+    Grid best;
+    std::array<std::int32_t, 8> widths{};
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        Grid& candidate = grids[g];
+        if (!settle(edges, candidate, g < fromSpan)) {
             continue;
         }
-        reading.columns = columns;
         int valid = 0;
         for (int k = 0; k < columns; ++k) {
-            reading.valid[k] = columnWidths(edges, grid, kColumnModules * (k + 1), reading.widths[k]);
-            valid += reading.valid[k] ? 1 : 0;
+            valid += columnWidths(edges, candidate, kColumnModules * (k + 1), false, widths) ? 1 : 0;
         }
-        if (valid > bestValid) {
+        double offsets[2];
+        const double spread = spreadAt(edges, candidate.pitch, offsets);
+        if (valid > bestValid || (valid == bestValid && spread < bestSpread)) {
             bestValid = valid;
-            line = reading;
+            bestSpread = spread;
+            best = candidate;
         }
     }
-    return bestValid > 0;
+    if (bestValid < 0) {
+        return false;
+    }
+    for (Edge& e : edges) {
+        e.module = best.moduleOf(e);
+    }
+    for (int k = 0; k < columns; ++k) {
+        line.valid[k] = columnWidths(edges, best, kColumnModules * (k + 1), true, line.widths[k]);
+    }
+    return true;
 }
 
 }  // namespace plexore::pdf417
