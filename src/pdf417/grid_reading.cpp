@@ -15,11 +15,16 @@ constexpr int kFitRounds = 4;
 // Edges that lie within this many modules of half way between two grid lines are in doubt.
 constexpr double kDoubt = 0.15;
 constexpr int kMaxDoubts = 4;
-constexpr int kPitchSteps = 40;
+// Pitch steps move the far end by a tenth of a pixel, 15 of them either way about the outer edges'
+// pitch; by a twentieth, 6 of them either way about the pitch of the line before.
+constexpr double kPitchStep = 0.1;
+constexpr int kPitchSteps = 15;
+constexpr double kHintStep = 0.05;
+constexpr int kHintSteps = 6;
 constexpr std::size_t kPitchCandidates = 6;
 constexpr double kSpreadSlack = 0.15;  // pixels
-constexpr int kTightenRounds = 2;
-constexpr int kTightenSteps = 30;
+constexpr int kTightenRounds = 1;
+constexpr int kTightenSteps = 24;
 constexpr double kPitchDoubt = 0.02;  // the least-squares pitch is off by less than this share
 constexpr int kOffsetSteps = 8;
 
@@ -35,7 +40,7 @@ struct Grid {
     double offset[2] = {0.0, 0.0};  // space edges, bar edges
 
     int moduleOf(const Edge& e) const {
-        return static_cast<int>(std::lround((e.x - offset[e.bar ? 1 : 0]) / pitch));
+        return static_cast<int>(std::floor((e.x - offset[e.bar ? 1 : 0]) / pitch + 0.5));
     }
 };
 
@@ -255,7 +260,8 @@ Grid gridOfArcs(double pitch, const Arc arcs[2], double firstBar) {
 // the one the outer edges give are tried; those whose arcs (bars and spaces each: ink spread
 // moves the two apart) are narrower than their neighbours' are kept, narrowest first. Near a
 // pixel per module a pitch of a simple fraction crowds them as well: the codewords decide.
-std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span) {
+std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span, double around, int steps,
+                                double step) {
     std::vector<Grid> grids;
     int first = -1;
     int last = -1;
@@ -270,11 +276,10 @@ std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span) {
     if (first < 0 || last <= first) {
         return grids;
     }
-    const double rough = (edges[last].x - edges[first].x) / span;
+    const double rough = around > 0.0 ? around : (edges[last].x - edges[first].x) / span;
     if (!(rough > 0.0)) {
         return grids;
     }
-    // Steps that move the far end by a twentieth of a pixel, over two pixels either way.
     struct Tried {
         double pitch;
         double width;
@@ -282,18 +287,12 @@ std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span) {
     };
     std::vector<Tried> tried;
     std::vector<double> phases;
-    for (int j = -kPitchSteps; j <= kPitchSteps; ++j) {
+    for (int j = -steps; j <= steps; ++j) {
         Tried t;
-        t.pitch = rough + j * (2.0 / kPitchSteps) / span;
+        t.pitch = rough + j * step / span;
         t.arcs[0] = phaseArc(edges, EdgeKind::Space, t.pitch, phases);
         t.arcs[1] = phaseArc(edges, EdgeKind::Bar, t.pitch, phases);
         t.width = std::fmax(t.arcs[0].length, t.arcs[1].length);
-        // Both kinds in one arc hardly wider: no ink spread to speak of, and the arc of all edges
-        // places the grid better than either kind's.
-        const Arc joint = phaseArc(edges, EdgeKind::Both, t.pitch, phases);
-        if (joint.length <= t.width + kSpreadSlack) {
-            t.arcs[0] = t.arcs[1] = joint;
-        }
         tried.push_back(t);
     }
     std::vector<Tried> minima;
@@ -306,6 +305,12 @@ std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span) {
     }
     std::sort(minima.begin(), minima.end(), [](const Tried& a, const Tried& b) { return a.width < b.width; });
     for (std::size_t j = 0; j < minima.size() && j < kPitchCandidates; ++j) {
+        // Both kinds in one arc hardly wider: no ink spread to speak of, and the arc of all edges
+        // places the grid better than either kind's.
+        const Arc joint = phaseArc(edges, EdgeKind::Both, minima[j].pitch, phases);
+        if (joint.length <= minima[j].width + kSpreadSlack) {
+            minima[j].arcs[0] = minima[j].arcs[1] = joint;
+        }
         grids.push_back(gridOfArcs(minima[j].pitch, minima[j].arcs, edges[first].x));
     }
     return grids;
@@ -321,8 +326,8 @@ double spreadAt(const std::vector<Edge>& edges, double pitch, double offset[2]) 
     for (const Edge& e : edges) {
         const int t = e.bar ? 1 : 0;
         const double r = e.x - pitch * e.module;
-        low[t] = seen[t] ? std::fmin(low[t], r) : r;
-        high[t] = seen[t] ? std::fmax(high[t], r) : r;
+        low[t] = seen[t] && low[t] < r ? low[t] : r;
+        high[t] = seen[t] && high[t] > r ? high[t] : r;
         seen[t] = true;
     }
     const double apart = std::fmax(high[0] - low[0], high[1] - low[1]);
@@ -371,41 +376,25 @@ bool settle(std::vector<Edge>& edges, Grid& grid, bool fitted) {
             return false;
         }
     }
-    for (int round = 0; round < kTightenRounds; ++round) {
-        tighten(edges, grid);
-        for (Edge& e : edges) {
-            e.module = grid.moduleOf(e);
-        }
-    }
     return true;
 }
 
 }  // namespace
 
-bool readGridLine(const RunList& runs, const double* bounds, int columns, int span, GridLine& line) {
-    line = GridLine{};
-    line.columns = columns;
-    if (columns < 1 || columns > kMatrixColumns) {
-        return false;
-    }
-    std::vector<Edge> edges = edgesOf(runs);
-    std::vector<Grid> grids = span > 0 ? gridsFromSpan(edges, span) : std::vector<Grid>{};
-    const std::size_t fromSpan = grids.size();
-    Grid grid;
-    if (gridFromBounds(edges, bounds, columns + 2, grid)) {
-        grids.push_back(grid);
-    }
-    // The grid whose plain numbering reads the most columns (with doubtful edges resolved, a wrong
-    // grid reads nearly as many), of those the one whose edges lie nearest to it; that grid then
-    // reads with its doubts resolved. Grid line 0 is the start pattern's first bar, so column k
-    // begins 17 (k + 1) modules on.
+namespace {
+
+// Of the grids, the one whose plain numbering reads the most columns (with doubtful edges resolved,
+// a wrong grid reads nearly as many), of those the one whose edges lie nearest to it; the first
+// that reads every column ends the search. `fitted` grids skip the least-squares rounds. The
+// count of columns read, -1 when no grid settles.
+int bestGrid(std::vector<Edge>& edges, std::vector<Grid>& grids, std::size_t fitted, int columns,
+             Grid& best) {
     int bestValid = -1;
     double bestSpread = 0.0;
-    Grid best;
     std::array<std::int32_t, 8> widths{};
-    for (std::size_t g = 0; g < grids.size(); ++g) {
+    for (std::size_t g = 0; g < grids.size() && bestValid < columns; ++g) {
         Grid& candidate = grids[g];
-        if (!settle(edges, candidate, g < fromSpan)) {
+        if (!settle(edges, candidate, g < fitted)) {
             continue;
         }
         int valid = 0;
@@ -420,15 +409,59 @@ bool readGridLine(const RunList& runs, const double* bounds, int columns, int sp
             best = candidate;
         }
     }
-    if (bestValid < 0) {
+    return bestValid;
+}
+
+}  // namespace
+
+bool readGridLine(const RunList& runs, const double* bounds, int columns, int span, GridLine& line,
+                  double pitchHint) {
+    line = GridLine{};
+    line.columns = columns;
+    if (columns < 1 || columns > kMatrixColumns) {
+        return false;
+    }
+    std::vector<Edge> edges = edgesOf(runs);
+    Grid best;
+    int valid = -1;
+    if (span > 0 && pitchHint > 0.0) {
+        // Lines of one symbol share their pitch: about the last line's first.
+        std::vector<Grid> near = gridsFromSpan(edges, span, pitchHint, kHintSteps, kHintStep);
+        valid = bestGrid(edges, near, near.size(), columns, best);
+    }
+    // The wider search where the last line's pitch reads less than half the columns.
+    if (2 * valid < columns) {
+        std::vector<Grid> grids =
+            span > 0 ? gridsFromSpan(edges, span, 0.0, kPitchSteps, kPitchStep) : std::vector<Grid>{};
+        const std::size_t fromSpan = grids.size();
+        Grid grid;
+        if (gridFromBounds(edges, bounds, columns + 2, grid)) {
+            grids.push_back(grid);
+        }
+        Grid other;
+        const int otherValid = bestGrid(edges, grids, fromSpan, columns, other);
+        if (otherValid > valid) {
+            valid = otherValid;
+            best = other;
+        }
+    }
+    if (valid < 0) {
         return false;
     }
     for (Edge& e : edges) {
         e.module = best.moduleOf(e);
     }
+    for (int round = 0; round < kTightenRounds; ++round) {
+        tighten(edges, best);
+        for (Edge& e : edges) {
+            e.module = best.moduleOf(e);
+        }
+    }
+    // Grid line 0 is the start pattern's first bar, so column k begins 17 (k + 1) modules on.
     for (int k = 0; k < columns; ++k) {
         line.valid[k] = columnWidths(edges, best, kColumnModules * (k + 1), true, line.widths[k]);
     }
+    line.pitch = best.pitch;
     return true;
 }
 

@@ -17,6 +17,7 @@ struct GridLine {
     int columns = 0;
     std::array<std::array<std::int32_t, 8>, kMatrixColumns> widths{};
     std::array<bool, kMatrixColumns> valid{};
+    double pitch = 0.0;  // of the grid it was read through, pixels per module
 };
 
 // Fits one pitch and one offset for bar edges and one for space edges (ink spread moves the two
@@ -26,7 +27,9 @@ struct GridLine {
 // before a bar that begins a 17-module stretch: the start pattern's, then each column's, then the
 // stop pattern's. `span` counts the modules from the start pattern's first bar to the far edge of
 // the runs' last bar (0 when not known: the bounds then give the first grid). False when the line
-// has too few edges for a fit.
-bool readGridLine(const RunList& runs, const double* bounds, int columns, int span, GridLine& line);
+// has too few edges for a fit. `pitchHint` (the pitch of the line before, 0 for none) is tried
+// first; the wider search follows where its grid does not read every column.
+bool readGridLine(const RunList& runs, const double* bounds, int columns, int span, GridLine& line,
+                  double pitchHint = 0.0);
 
 }  // namespace plexore::pdf417

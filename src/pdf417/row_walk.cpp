@@ -1,6 +1,7 @@
 // The walk across the symbol: one scan line per pixel step along the start pattern's inner edge,
 // every codeword of every line read and filed into the row of its cluster, then the limits read
 // from the row indicators and a second chance for the cells no line could read.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -43,6 +44,8 @@ class RowWalker {
     PatternStore& store_;
     LineReadingMode mode_;
     SymbolEnd end_;
+    double lastPitch_ = 0.0;  // of the last line read on a module grid
+    int gridLineStep_ = 1;    // lines read on the module grid: every this many
     int walkStep_ = 1;
     double walkRatio_ = 1.0;
     std::vector<Line2D> columnEdges_;  // right edge of each column of the walk
@@ -96,6 +99,8 @@ Pdf417Status RowWalker::walk(const PatternEdges& edges, const ColumnLayout& layo
     columnEdges_.push_back(lines_.stop);
     startLead_ = lineThroughPoints(leadPoint(edges[0]), leadPoint(edges[1]));
     stopTrail_ = lineThroughPoints(trailPoint(edges[2]), trailPoint(edges[3]));
+    const double startModules = std::hypot(a.x - leadPoint(edges[0]).x, a.y - leadPoint(edges[0]).y) / 17.0;
+    gridLineStep_ = std::max(1, static_cast<int>(startModules / 3.0));
 
     CodewordMatrix& matrix = result.matrix;
     matrix.clear();
@@ -155,7 +160,11 @@ void RowWalker::readLine(PointD p, PointD q, int line, LineReading& reading) {
     reading.tables.fill(0);
     store_.stored[line] = 0;
     if (mode_ == LineReadingMode::ModuleGrid) {
-        readLineOnGrid(scan, p, q, line, reading);
+        // Rows are at least a few modules high and each line is read from all its edges: a line
+        // every third of a module is enough (lines left out are unusable ones, which the rows skip).
+        if (line % gridLineStep_ == 0) {
+            readLineOnGrid(scan, p, q, line, reading);
+        }
         return;
     }
     const double pMajor = majorOf(scan, p);
@@ -238,9 +247,10 @@ void RowWalker::readLineOnGrid(const Line2D& scan, PointD p, PointD q, int line,
                      : end_ == SymbolEnd::EndBar    ? 17 * (columns + 1) + 1
                                                     : 0;
     GridLine grid;
-    if (!readGridLine(runs_, bounds.data(), columns, span, grid)) {
+    if (!readGridLine(runs_, bounds.data(), columns, span, grid, lastPitch_)) {
         return;
     }
+    lastPitch_ = grid.pitch;
     for (int k = 0; k < columns; ++k) {
         if (grid.valid[k]) {
             keepWidths(line, k, grid.widths[k].data(), reading);
