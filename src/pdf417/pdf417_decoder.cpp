@@ -9,6 +9,12 @@ namespace plexore::pdf417 {
 
 namespace {
 
+// Statuses of a picture in which the patterns could not be located.
+bool unlocated(Pdf417Status status) {
+    return status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges ||
+           status == Pdf417Status::NoStopEdges;
+}
+
 // Statuses of a symbol located and walked whose codewords did not make a text.
 bool located(Pdf417Status status) {
     switch (status) {
@@ -70,6 +76,19 @@ Pdf417Status Pdf417Decoder::readAndCorrect(Pdf417Detection& detection, char* tex
         turned_ = true;
         status = readSymbol(kScanStep, kLinesPerColumn, detection, extended, mode);
     }
+    if (extended && unlocated(status)) {
+        // A start pattern was seen but too few scan lines crossed the patterns: a symbol of few,
+        // low rows (blur may cost it the lines along its top and bottom). Closer scan lines.
+        bool seen = startRows() >= 1;
+        if (!seen && !turned_ && turnedStartRows() >= 1) {
+            turnHalf(padded_);
+            turned_ = true;
+            seen = true;
+        }
+        if (seen) {
+            status = readSymbol(kFineScanStep, kLinesPerColumn, detection, extended, mode);
+        }
+    }
     detection.turned = turned_;
     if (status != Pdf417Status::Ok) {
         return status;
@@ -128,6 +147,21 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
     }
     giveSecondChance(detection.matrix, detection.rows, detection.dataColumns, store_);
     return Pdf417Status::Ok;
+}
+
+// Scan rows (every kScanStep) that cross a start pattern.
+int Pdf417Decoder::startRows() {
+    int rows = 0;
+    for (int y = kScanStep / 2; y < padded_.height; y += kScanStep) {
+        collectRowRuns(padded_, runs_, y);
+        for (int i = 0; i + 7 < runs_.runCount; ++i) {
+            if (runs_.runDark[i] != 0 && isStartPattern(runs_, i, kScanTolerance, 0, nullptr)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 // Scan rows (every kScanStep) that cross a start pattern read backwards.

@@ -18,6 +18,7 @@ namespace plexore::pdf417 {
 class Pdf417Decoder {
   public:
     static constexpr int kScanStep = 20;
+    static constexpr int kFineScanStep = 5;  // extended reach: symbols of few, low rows
     static constexpr int kLinesPerColumn = 15;
 
     // Decodes the picture (which it takes over and releases) into `text` (kTextCapacity bytes);
@@ -41,6 +42,7 @@ class Pdf417Decoder {
   private:
     Pdf417Status readAndCorrect(Pdf417Detection& detection, char* text, bool extended, LineReadingMode mode);
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
+    int startRows();
     int turnedStartRows();
 
     ScanImage padded_;
