@@ -15,20 +15,12 @@ bool unlocated(Pdf417Status status) {
            status == Pdf417Status::NoStopEdges;
 }
 
-// Statuses of a symbol located and walked whose codewords did not make a text.
-bool located(Pdf417Status status) {
-    switch (status) {
-        case Pdf417Status::RowCountOutOfRange:
-        case Pdf417Status::EccLevelOutOfRange:
-        case Pdf417Status::TooFewRows:
-        case Pdf417Status::DataColumnsOutOfRange:
-        case Pdf417Status::Uncorrectable:
-        case Pdf417Status::HighLevelFailed:
-        case Pdf417Status::LengthMismatch:
-            return true;
-        default:
-            return false;
-    }
+// Statuses of a symbol whose size the row indicators gave but whose codewords made no text. Where
+// the indicators themselves fail, the grid seldom does better (measured over the photos), and
+// each failing attempt would pay for a second walk.
+bool sizedButUnread(Pdf417Status status) {
+    return status == Pdf417Status::Uncorrectable || status == Pdf417Status::HighLevelFailed ||
+           status == Pdf417Status::LengthMismatch;
 }
 
 }  // namespace
@@ -57,7 +49,7 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     }
     turned_ = false;
     Pdf417Status status = readAndCorrect(detection, text, extended, LineReadingMode::Widths);
-    if (extended && status != Pdf417Status::Ok && located(status)) {
+    if (extended && sizedButUnread(status)) {
         // Modules of about a pixel: the widths of one codeword no longer tell its pattern, the
         // grid of the whole line still does.
         status = readAndCorrect(detection, text, extended, LineReadingMode::ModuleGrid);

@@ -23,6 +23,9 @@ PointD leadPoint(const EndCorner& c) {
     return makePointD(c.leadX, c.leadY);
 }
 
+// Lines read on the module grid before a walk that reads almost none of them is given up.
+constexpr int kGridTrialLines = 24;
+
 // The state of one walk: the step along the start line, the matching share on the stop line and
 // the right edge of each column.
 class RowWalker {
@@ -46,6 +49,8 @@ class RowWalker {
     SymbolEnd end_;
     double lastPitch_ = 0.0;  // of the last line read on a module grid
     int gridLineStep_ = 1;    // lines read on the module grid: every this many
+    int gridLines_ = 0;       // lines read on the module grid so far
+    int gridLinesRead_ = 0;   // of those, the lines that read at least half their columns
     int walkStep_ = 1;
     double walkRatio_ = 1.0;
     std::vector<Line2D> columnEdges_;  // right edge of each column of the walk
@@ -162,7 +167,10 @@ void RowWalker::readLine(PointD p, PointD q, int line, LineReading& reading) {
     if (mode_ == LineReadingMode::ModuleGrid) {
         // Rows are at least a few modules high and each line is read from all its edges: a line
         // every third of a module is enough (lines left out are unusable ones, which the rows skip).
-        if (line % gridLineStep_ == 0) {
+        // A walk whose first lines the grid reads no better than noise is given up: the grid
+        // does not hold this picture's symbol, and each line costs a search.
+        const bool hopeless = gridLines_ >= kGridTrialLines && 8 * gridLinesRead_ < gridLines_;
+        if (line % gridLineStep_ == 0 && !hopeless) {
             readLineOnGrid(scan, p, q, line, reading);
         }
         return;
@@ -218,6 +226,7 @@ void RowWalker::keepWidths(int line, int k, const std::int32_t* widths, LineRead
 // so that the grid is fitted to the patterns' edges too, and read on the module grid.
 void RowWalker::readLineOnGrid(const Line2D& scan, PointD p, PointD q, int line, LineReading& reading) {
     const int columns = reading.columns;
+    ++gridLines_;
     PointD from;
     PointD to;
     if (intersectLines(scan, startLead_, from.x, from.y) != Intersection::Found ||
@@ -251,11 +260,14 @@ void RowWalker::readLineOnGrid(const Line2D& scan, PointD p, PointD q, int line,
         return;
     }
     lastPitch_ = grid.pitch;
+    int read = 0;
     for (int k = 0; k < columns; ++k) {
         if (grid.valid[k]) {
             keepWidths(line, k, grid.widths[k].data(), reading);
+            read += reading.values[k] >= 0 ? 1 : 0;
         }
     }
+    gridLinesRead_ += 2 * read >= columns ? 1 : 0;
 }
 
 Pdf417Status checkLimits(const RowWalk& walk, int boundaryCount, Pdf417Detection& detection) {
