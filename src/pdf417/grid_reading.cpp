@@ -26,7 +26,7 @@ constexpr double kSpreadSlack = 0.15;  // pixels
 constexpr int kTightenRounds = 1;
 constexpr int kTightenSteps = 24;
 constexpr double kPitchDoubt = 0.02;  // the least-squares pitch is off by less than this share
-constexpr int kOffsetSteps = 8;
+constexpr double kMinPitch = 0.5;     // pixels per module: no finer grid is read
 
 struct Edge {
     double x = 0.0;    // pixels from the first run's start
@@ -290,6 +290,9 @@ std::vector<Grid> gridsFromSpan(const std::vector<Edge>& edges, int span, double
     for (int j = -steps; j <= steps; ++j) {
         Tried t;
         t.pitch = rough + j * step / span;
+        if (!(t.pitch >= kMinPitch)) {
+            continue;
+        }
         t.arcs[0] = phaseArc(edges, EdgeKind::Space, t.pitch, phases);
         t.arcs[1] = phaseArc(edges, EdgeKind::Bar, t.pitch, phases);
         t.width = std::fmax(t.arcs[0].length, t.arcs[1].length);
@@ -394,7 +397,8 @@ int bestGrid(std::vector<Edge>& edges, std::vector<Grid>& grids, std::size_t fit
     std::array<std::int32_t, 8> widths{};
     for (std::size_t g = 0; g < grids.size() && bestValid < columns; ++g) {
         Grid& candidate = grids[g];
-        if (!settle(edges, candidate, g < fitted)) {
+        if (!(candidate.pitch >= kMinPitch) || !settle(edges, candidate, g < fitted) ||
+            !(candidate.pitch >= kMinPitch)) {
             continue;
         }
         int valid = 0;

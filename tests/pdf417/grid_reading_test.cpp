@@ -100,8 +100,8 @@ TEST(GridReading, ReadsEveryColumnAsDrawnAtAboutAPixelPerModule) {
     }
 }
 
-// Lines that are no symbol (noise runs, a single run, no edges at all) give no column, and never
-// read past their runs.
+// Lines that are no symbol (noise runs, a single run, no edges at all, a few pixels of edges) give
+// no line of columns, and never read past their runs.
 TEST(GridReading, LinesWithoutASymbolGiveNoColumn) {
     std::mt19937 random(11);
     RunList noise;
@@ -119,13 +119,22 @@ TEST(GridReading, LinesWithoutASymbolGiveNoColumn) {
         GridLine line;
         EXPECT_FALSE(readGridLine(*runs, bounds.data(), 4, 17 * 5 + 18, line));
     }
-    GridLine line;
-    readGridLine(noise, bounds.data(), 4, 17 * 5 + 18, line);
-    int valid = 0;
-    for (int k = 0; k < 4; ++k) {
-        valid += line.valid[k] ? 1 : 0;
+    // A few pixels of edges under a span of many modules: pitches far below a pixel, never read.
+    RunList tiny;
+    tiny.runCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        tiny.runWidth[i] = 1;
+        tiny.runDark[i] = static_cast<std::uint8_t>(i % 2);
     }
-    EXPECT_LT(valid, 4);
+    for (const RunList* runs : {&noise, &tiny}) {
+        GridLine line;
+        readGridLine(*runs, bounds.data(), 4, 17 * 5 + 18, line);
+        int valid = 0;
+        for (int k = 0; k < 4; ++k) {
+            valid += line.valid[k] ? 1 : 0;
+        }
+        EXPECT_LT(valid, 4);
+    }
 }
 
 }  // namespace
