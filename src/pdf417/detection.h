@@ -89,11 +89,18 @@ Pdf417Status findColumnBoundaries(const ScanImage& padded, const PatternEdges& e
                                   const BorderLines& lines, int linesPerColumn, ColumnLayout& layout,
                                   double voteDistance = kBoundaryVoteDistance);
 
+// How the walk reads a codeword from a scan line.
+enum class LineReadingMode : int {
+    Widths = 0,      // its own eight element widths, scaled to 17 modules
+    ModuleGrid = 1,  // the module grid fitted to the whole line (modules of about a pixel)
+};
+
 // Walks one scan line per pixel step along the start pattern, reading every column of each line and
 // filing its codewords into rows; the element widths go to `store` for the second chance.
 Pdf417Status walkRows(const ScanImage& padded, RunList& runs, const PatternEdges& edges,
                       const BorderLines& lines, const ColumnLayout& layout, PatternStore& store,
-                      RowWalk& walk);
+                      RowWalk& walk, LineReadingMode mode = LineReadingMode::Widths,
+                      SymbolEnd end = SymbolEnd::StopPattern);
 
 // Row count, data columns and level from the walk; the detection's matrix is the walk's.
 Pdf417Status checkLimits(const RowWalk& walk, int boundaryCount, Pdf417Detection& detection);

@@ -8,6 +8,24 @@
 
 namespace plexore::pdf417 {
 
+namespace {
+
+// Statuses of a picture in which the patterns could not be located.
+bool unlocated(Pdf417Status status) {
+    return status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges ||
+           status == Pdf417Status::NoStopEdges;
+}
+
+// Statuses of a symbol whose size the row indicators gave but whose codewords made no text. Where
+// the indicators themselves fail, the grid seldom does better (measured over the photos), and
+// each failing attempt would pay for a second walk.
+bool sizedButUnread(Pdf417Status status) {
+    return status == Pdf417Status::Uncorrectable || status == Pdf417Status::HighLevelFailed ||
+           status == Pdf417Status::LengthMismatch;
+}
+
+}  // namespace
+
 Pdf417Decoder::~Pdf417Decoder() {
     releaseScanImage(padded_);
 }
@@ -30,14 +48,41 @@ Pdf417Status Pdf417Decoder::decode(ScanImage& picture, char* text, Pdf417Detecti
     if (padded_.data == nullptr) {
         return Pdf417Status::Uncorrectable;  // out of memory
     }
-    Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
-    if (extended && (status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges) &&
+    turned_ = false;
+    Pdf417Status status = readAndCorrect(detection, text, extended, LineReadingMode::Widths);
+    if (extended && sizedButUnread(status)) {
+        // Modules of about a pixel: the widths of one codeword no longer tell its pattern, the
+        // grid of the whole line still does.
+        status = readAndCorrect(detection, text, extended, LineReadingMode::ModuleGrid);
+    }
+    return status;
+}
+
+Pdf417Status Pdf417Decoder::readAndCorrect(Pdf417Detection& detection, char* text, bool extended,
+                                           LineReadingMode mode) {
+    Pdf417Status status = readSymbol(kScanStep, kLinesPerColumn, detection, extended, mode);
+    if (extended && !turned_ &&
+        (status == Pdf417Status::TooFewPatternHits || status == Pdf417Status::NoStartEdges) &&
         turnedStartRows() >= 2) {
         // Start patterns read backwards: the symbol stands on its head. Read it turned back.
         turnHalf(padded_);
-        status = readSymbol(kScanStep, kLinesPerColumn, detection, extended);
-        detection.turned = true;
+        turned_ = true;
+        status = readSymbol(kScanStep, kLinesPerColumn, detection, extended, mode);
     }
+    if (extended && unlocated(status)) {
+        // A start pattern was seen but too few scan lines crossed the patterns: a symbol of few,
+        // low rows (blur may cost it the lines along its top and bottom). Closer scan lines.
+        bool seen = startRows() >= 1;
+        if (!seen && !turned_ && turnedStartRows() >= 1) {
+            turnHalf(padded_);
+            turned_ = true;
+            seen = true;
+        }
+        if (seen) {
+            status = readSymbol(kFineScanStep, kLinesPerColumn, detection, extended, mode);
+        }
+    }
+    detection.turned = turned_;
     if (status == Pdf417Status::Ok) {
         status = correct(detection, text, extended);
     }
@@ -77,7 +122,7 @@ Pdf417Status Pdf417Decoder::correct(Pdf417Detection& detection, char* text, bool
 }
 
 Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
-                                       bool extended) {
+                                       bool extended, LineReadingMode mode) {
     detection = Pdf417Detection{};
     votesChanged_ = false;
     if (padded_.data == nullptr) {
@@ -100,14 +145,15 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
         return status;
     }
     RowWalk walk;
-    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk, mode,
+                      detection.end);
     if (status != Pdf417Status::Ok) {
         return status;
     }
     if (extended) {
         status = readExtendedSize(walk, detection);
         if (status == Pdf417Status::DataColumnsOutOfRange) {
-            status = readWithLooserColumns(lines, linesPerColumn, detection);
+            status = readWithLooserColumns(lines, linesPerColumn, mode, detection);
         }
         return status;
     }
@@ -124,7 +170,7 @@ Pdf417Status Pdf417Decoder::readSymbol(int scanStep, int linesPerColumn, Pdf417D
 // search lines. The vote once more over three times the lines, each end within twice the distance;
 // the indicators still have to agree.
 Pdf417Status Pdf417Decoder::readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
-                                                  Pdf417Detection& detection) {
+                                                  LineReadingMode mode, Pdf417Detection& detection) {
     constexpr int kMoreLines = 3;
     constexpr double kLooserVote = 2.0;
     const SymbolEnd end = detection.end;
@@ -135,12 +181,27 @@ Pdf417Status Pdf417Decoder::readWithLooserColumns(const BorderLines& lines, int 
         return status;
     }
     RowWalk walk;
-    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk);
+    status = walkRows(padded_, runs_, detection.edges, lines, detection.columns, store_, walk, mode, end);
     if (status != Pdf417Status::Ok) {
         return status;
     }
     detection.end = end;
     return readExtendedSize(walk, detection);
+}
+
+// Scan rows (every kScanStep) that cross a start pattern.
+int Pdf417Decoder::startRows() {
+    int rows = 0;
+    for (int y = kScanStep / 2; y < padded_.height; y += kScanStep) {
+        collectRowRuns(padded_, runs_, y);
+        for (int i = 0; i + 7 < runs_.runCount; ++i) {
+            if (runs_.runDark[i] != 0 && isStartPattern(runs_, i, kScanTolerance, 0, nullptr)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 // Scan rows (every kScanStep) that cross a start pattern read backwards.

@@ -18,6 +18,7 @@ namespace plexore::pdf417 {
 class Pdf417Decoder {
   public:
     static constexpr int kScanStep = 20;
+    static constexpr int kFineScanStep = 5;  // extended reach: symbols of few, low rows
     static constexpr int kLinesPerColumn = 15;
 
     // Decodes the picture (which it takes over and releases) into `text` (kTextCapacity bytes);
@@ -30,7 +31,7 @@ class Pdf417Decoder {
 
     // Locates the patterns and reads the codeword matrix of an already padded picture.
     Pdf417Status readSymbol(int scanStep, int linesPerColumn, Pdf417Detection& detection,
-                            bool extended = false);
+                            bool extended = false, LineReadingMode mode = LineReadingMode::Widths);
 
     // The text of a successful decode with its length (zero bytes included) and content features.
     const HighLevelDecoder& highLevel() const { return highLevel_; }
@@ -39,10 +40,12 @@ class Pdf417Decoder {
     ~Pdf417Decoder();
 
   private:
+    Pdf417Status readAndCorrect(Pdf417Detection& detection, char* text, bool extended, LineReadingMode mode);
     Pdf417Status correct(Pdf417Detection& detection, char* text, bool extended);
     Pdf417Status readExtendedSize(RowWalk& walk, Pdf417Detection& detection);
-    Pdf417Status readWithLooserColumns(const BorderLines& lines, int linesPerColumn,
+    Pdf417Status readWithLooserColumns(const BorderLines& lines, int linesPerColumn, LineReadingMode mode,
                                        Pdf417Detection& detection);
+    int startRows();
     int turnedStartRows();
 
     ScanImage padded_;
@@ -56,6 +59,7 @@ class Pdf417Decoder {
     bool votes_ = true;
     bool votesChanged_ = false;
     RowWalk firstWalk_;  // the last walk's cells as first read, before the vote
+    bool turned_ = false;  // the padded picture was turned half a turn in this decoding
 };
 
 }  // namespace plexore::pdf417

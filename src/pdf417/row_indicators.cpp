@@ -70,7 +70,7 @@ Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compac
     }
     const int rows = rowsPart * 3 + levelPart % 3 + 1;
     const int firstRow = 3 * offset;
-    if (rows > kMaxRows || firstRow + walked > rows) {
+    if (rows > kMaxRows || firstRow >= rows) {
         return Pdf417Status::RowCountOutOfRange;
     }
     if (rows < 3) {
@@ -84,7 +84,10 @@ Pdf417Status readRowIndicators(const RowWalk& walk, int dataColumns, bool compac
     detection.ecLevel = levelPart / 3;
     detection.firstRow = firstRow;
     detection.matrix.clear();
-    for (int w = 0; w < walked; ++w) {
+    // Rows the walk found past the declared count (start and stop patterns drawn on below the
+    // symbol's last row) are not the symbol's: correction and the length descriptor judge the
+    // declared rows alone.
+    for (int w = 0; w < walked && firstRow + w < rows; ++w) {
         detection.matrix.cells[firstRow + w] = walk.matrix.cells[w];
     }
     return Pdf417Status::Ok;

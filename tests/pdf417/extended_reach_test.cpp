@@ -103,6 +103,54 @@ TEST(ExtendedReach, RecoversRowsCutOffWithinTheLevel) {
     releaseScanImage(picture);
 }
 
+// Start and stop patterns drawn on for rows past the declared count (codewords 0, the indicators
+// counting on), with and without a quiet zone, rows 2 or 3 modules high, upright and turned half: the
+// declared rows are the symbol and the text is theirs.
+TEST(ExtendedReach, ReadsTheDeclaredRowsOfASymbolDrawnWithMoreRows) {
+    const SymbolLayout layouts[] = {
+        {4, 6, 2, 4, 3, 0, false, 2}, {4, 6, 2, 4, 3, 4, false, 2}, {6, 3, 1, 3, 2, 0, false, 1},
+        {9, 4, 3, 3, 3, 0, false, 4}, {5, 5, 2, 3, 2, 2, true, 3},
+    };
+    for (const SymbolLayout& s : layouts) {
+        std::string text;
+        ScanImage picture = render(s, text);
+        ScanImage turned = testing::turnHalf(picture);
+        for (const ScanImage* p : {&picture, &turned}) {
+            const DecodedSymbol d = decodeWith(*p, true);
+            EXPECT_EQ(d.status, 0) << s.rows << "+" << s.extraRows << (p == &turned ? " turned" : "");
+            EXPECT_EQ(textOf(d), text) << s.rows << "+" << s.extraRows;
+            EXPECT_EQ(d.symbol.rows, s.rows);
+        }
+        releaseScanImage(picture);
+        releaseScanImage(turned);
+    }
+}
+
+// Symbols of few, low rows that one scan line of the usual spacing crosses (a blurred symbol loses
+// its top and bottom lines too): read through closer scan lines, upright and turned half.
+TEST(ExtendedReach, ReadsSymbolsOfFewLowRows) {
+    const SymbolLayout layouts[] = {
+        {3, 2, 1, 3, 3, 4, true},
+        {3, 3, 2, 3, 3, 4},
+        {4, 2, 1, 2, 3, 4, true},
+        {3, 5, 1, 2, 4, 3},
+    };
+    for (const SymbolLayout& s : layouts) {
+        std::string text;
+        ScanImage picture = render(s, text);
+        ScanImage turned = testing::turnHalf(picture);
+        for (const ScanImage* p : {&picture, &turned}) {
+            const int symbolHeight = s.rows * s.rowHeight * s.module;
+            ASSERT_LT(symbolHeight, 40) << "at most two scan lines of the usual spacing cross it";
+            const DecodedSymbol d = decodeWith(*p, true);
+            EXPECT_EQ(d.status, 0) << s.rows << "x" << s.columns << (p == &turned ? " turned" : "");
+            EXPECT_EQ(textOf(d), text) << s.rows << "x" << s.columns;
+        }
+        releaseScanImage(picture);
+        releaseScanImage(turned);
+    }
+}
+
 // Cut off at the right: the stop pattern alone, or with the right row indicator and the last one or
 // two data columns (12 or 24 codewords: level 4 carries them as erasures, level 1 does not); a
 // compact symbol's end bar. The last

@@ -24,6 +24,7 @@ struct SymbolLayout {
     int rowHeight = 3;     // modules per row
     int quiet = 4;         // quiet zone in modules
     bool compact = false;  // compact: no right row indicator, a one-module bar for the stop pattern
+    int extraRows = 0;     // rows drawn past the declared count: indicators counting on, codewords 0
 };
 
 // The data codewords (without the length descriptor) padded with 900 to fill the symbol, the
@@ -57,7 +58,8 @@ inline std::vector<int> rowElements(const std::vector<std::int32_t>& codewords, 
     };
     add(left);
     for (int c = 0; c < s.columns; ++c) {
-        add(codewords[r * s.columns + c]);
+        const std::size_t index = static_cast<std::size_t>(r * s.columns + c);
+        add(index < codewords.size() ? codewords[index] : 0);
     }
     if (s.compact) {
         e.push_back(1);
@@ -74,13 +76,14 @@ inline ScanImage renderSymbol(const std::vector<std::int32_t>& codewords, const 
     const int modulesWide = 17 * (s.columns + (s.compact ? 2 : 4)) + 1 + 2 * s.quiet;
     ScanImage img;
     img.width = modulesWide * s.module;
-    img.height = (s.rows * s.rowHeight + 2 * s.quiet) * s.module;
+    const int drawnRows = s.rows + s.extraRows;
+    img.height = (drawnRows * s.rowHeight + 2 * s.quiet) * s.module;
     img.stride = (img.width + 3) / 4 * 4;
     img.format = 1;
     img.ownsData = 1;
     img.data = allocatePixels(static_cast<std::size_t>(img.stride) * img.height);
     std::memset(img.data, 255, static_cast<std::size_t>(img.stride) * img.height);
-    for (int r = 0; r < s.rows; ++r) {
+    for (int r = 0; r < drawnRows; ++r) {
         const std::vector<int> e = rowElements(codewords, s, r);
         for (int py = 0; py < s.rowHeight * s.module; ++py) {
             // Row 0 at the top of the upright symbol: the largest y.
