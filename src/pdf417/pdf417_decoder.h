@@ -58,7 +58,7 @@ class Pdf417Decoder {
     // more, placed by the same row indicators' rules.
     bool votes_ = true;
     bool votesChanged_ = false;
-    RowWalk firstWalk_;  // the last walk's cells as first read, before the vote
+    RowWalk firstWalk_;    // the last walk's cells as first read, before the vote
     bool turned_ = false;  // the padded picture was turned half a turn in this decoding
 };
 

@@ -214,8 +214,8 @@ void RowWalker::keepWidths(int line, int k, const std::int32_t* widths, LineRead
     // The clusters are disjoint, so trying the row's table first and then the two others finds the
     // same entry as a search of all three.
     const CodewordMatch match = findCodeword(widths);
-    store_.readingAt(line, k) =
-        static_cast<std::int16_t>(match.table != 0 ? match.table * PatternStore::kReadingTable + match.value : -1);
+    store_.readingAt(line, k) = static_cast<std::int16_t>(
+        match.table != 0 ? match.table * PatternStore::kReadingTable + match.value : -1);
     if (match.table != 0) {
         reading.values[k] = match.value;
         reading.tables[k] = static_cast<std::int8_t>(match.table);
