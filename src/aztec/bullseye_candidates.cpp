@@ -241,15 +241,19 @@ void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, i
 }  // namespace
 
 std::vector<Candidate> findBullseyeCandidates(PictureView picture) {
+    RowRuns rows(picture, false);
+    return findBullseyeCandidates(picture, rows);
+}
+
+std::vector<Candidate> findBullseyeCandidates(PictureView picture, RowRuns& rows) {
     std::vector<Cluster> clusters;
     if (picture.data == nullptr || picture.format != 1) {
         return {};
     }
-    LineRuns row;
     // Every second row: a centre module of two pixels or more is crossed by one, and the halved
     // copies of the pyramid see larger bullseyes at this spacing too.
     for (int y = 0; y < picture.height; y += kRowStep) {
-        rowRuns(picture, y, row);
+        const LineRuns& row = rows.of(y);
         const std::size_t count = row.lengths.size();
         for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
             // plausibleCentre, here where it runs for every window without a call.

@@ -378,6 +378,11 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
 }  // namespace
 
 std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
+    RowRuns rows(picture, false);
+    return findPatternCandidates(picture, lightOnDark, rows);
+}
+
+std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark, RowRuns& rows) {
     std::vector<Candidate> candidates;
     if (picture.data == nullptr || picture.format != 1) {
         return candidates;
@@ -392,9 +397,9 @@ std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDa
     // same runs, bars and spaces read the other way round. Ways: right, left, down, up.
     std::array<std::array<std::vector<Hit>, 4>, 2> hits;
     for (int y = step / 2; y < picture.height; y += step) {
-        rowRuns(picture, y, runs);
+        const LineRuns& row = rows.of(y);
         for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
-            scanLine(runs, y, light != 0, hits[light][0], hits[light][1]);
+            scanLine(row, y, light != 0, hits[light][0], hits[light][1]);
         }
     }
     for (int x = step / 2; x < picture.width; x += step) {

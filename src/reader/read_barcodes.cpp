@@ -259,7 +259,12 @@ std::vector<const SymbologyRow*> edgeReadersOf(const SymbologySet& set) {
 class MultiReader {
   public:
     MultiReader(const cv::Mat& grey, const ReadOptions& options)
-        : working_(grey), options_(options), edgeReaders_(edgeReadersOf(options.symbologies)) {}
+        : working_(grey),
+          options_(options),
+          edgeReaders_(edgeReadersOf(options.symbologies)),
+          detectors_(static_cast<int>(
+              std::count_if(kReadingOrder.begin(), kReadingOrder.end(),
+                            [&options](Symbology s) { return options.symbologies.contains(s); }))) {}
 
     // The whole picture until nothing more is found, the limit is reached or (pure) the first symbol;
     // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
@@ -755,7 +760,7 @@ class MultiReader {
         const bool whole = area == wholePicture();
         std::optional<PictureWork>& work = whole ? whole_ : area_;
         if (!work || (whole ? wholePainted_ : areaPainted_) != painted_ || (!whole && workArea_ != area)) {
-            work.emplace(working_(area), edgeReaders_, &regions_);
+            work.emplace(working_(area), edgeReaders_, &regions_, detectors_);
             (whole ? wholePainted_ : areaPainted_) = painted_;
             workArea_ = whole ? workArea_ : area;
         }
@@ -778,6 +783,7 @@ class MultiReader {
     int painted_ = 0;  // symbols painted over so far
     const ReadOptions& options_;
     std::vector<const SymbologyRow*> edgeReaders_;
+    int detectors_;  // symbologies read, each with its candidate detector
     // The region scans' working storage, for the shared edge scans and the decoders' own scans
     // alike: the readings of this picture run one after the other (a shared scan is read before the
     // next decoder scans), so no fresh pages for each.
