@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace plexore::aztec {
 
@@ -41,7 +42,7 @@ inline bool plausibleCentre(const int* centre) {
 // The module size when the `count` runs starting at `first` are one module each, else 0: measured
 // on the rings, the centre only bounded above (see plausibleCentre). The two outermost runs only
 // need to be a module long at least: data modules next to the outer ring lengthen them.
-double evenRuns(const std::vector<int>& lengths, std::size_t first, int count = kBullseyeRuns) {
+double evenRuns(std::span<const int> lengths, std::size_t first, int count = kBullseyeRuns) {
     const int middle = count / 2;
     // Most windows end here.
     if (!plausibleCentre(lengths.data() + first + middle)) {
@@ -207,7 +208,7 @@ void addHit(std::vector<Cluster>& clusters, double x, double y, double module, b
 // The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
 // the row, confirmed along the column and both diagonals and by the square rings; a hit for the
 // clusters when it holds.
-void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y,
+void tryRowWindow(PictureView picture, const RunsView& row, std::size_t first, int y,
                   std::vector<Cluster>& clusters) {
     const int runs = kBullseyeRuns;
     const std::size_t centreRun = first + runs / 2;
@@ -253,7 +254,7 @@ std::vector<Candidate> findBullseyeCandidates(PictureView picture, RowRuns& rows
     // Every second row: a centre module of two pixels or more is crossed by one, and the halved
     // copies of the pyramid see larger bullseyes at this spacing too.
     for (int y = 0; y < picture.height; y += kRowStep) {
-        const LineRuns& row = rows.of(y);
+        const RunsView row = rows.of(y);
         const std::size_t count = row.lengths.size();
         for (std::size_t first = row.firstDark ? 0 : 1; first + kBullseyeRuns <= count; first += 2) {
             // plausibleCentre, here where it runs for every window without a call.

@@ -95,7 +95,7 @@ std::vector<Component> darkComponents(PictureView picture, RowRuns& rows) {
     std::vector<Run> previous;
     std::vector<Run> current;
     for (int y = 0; y < picture.height; ++y) {
-        const LineRuns& runs = rows.of(y);
+        const RunsView runs = rows.of(y);
         current.clear();
         std::size_t p = 0;
         for (std::size_t i = runs.firstDark ? 0 : 1; i < runs.lengths.size(); i += 2) {

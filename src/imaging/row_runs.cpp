@@ -1,34 +1,30 @@
 #include "imaging/row_runs.h"
 
 #include <algorithm>
-#include <cstddef>
 
 namespace plexore {
 
 RowRuns::RowRuns(PictureView picture, bool keep) : picture_(picture), keep_(keep) {
     if (keep_) {
-        const auto rows = static_cast<std::size_t>(std::max(0, picture.height));
-        kept_.resize(rows);
-        made_.assign(rows, 0);
+        rows_.resize(static_cast<std::size_t>(std::max(0, picture.height)));
     }
 }
 
-const LineRuns& RowRuns::of(int y) {
+RunsView RowRuns::of(int y) {
     if (!keep_) {
         rowRuns(picture_, y, work_);
         return work_;
     }
-    const auto row = static_cast<std::size_t>(y);
-    LineRuns& runs = kept_[row];
-    if (made_[row] == 0) {
-        // Made in the shared work space: a kept row holds its runs only, not a line-long scratch list.
+    Kept& row = rows_[static_cast<std::size_t>(y)];
+    if (!row.made) {
         rowRuns(picture_, y, work_);
-        runs.starts = work_.starts;
-        runs.lengths = work_.lengths;
-        runs.firstDark = work_.firstDark;
-        made_[row] = 1;
+        row = Kept{starts_.size(), work_.starts.size(), work_.firstDark, true};
+        starts_.insert(starts_.end(), work_.starts.begin(), work_.starts.end());
+        lengths_.insert(lengths_.end(), work_.lengths.begin(), work_.lengths.end());
+        return work_;
     }
-    return runs;
+    return RunsView(std::span<const int>(lengths_).subspan(row.first, row.count),
+                    std::span<const int>(starts_).subspan(row.first, row.count), row.firstDark);
 }
 
 }  // namespace plexore

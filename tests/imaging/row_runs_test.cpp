@@ -42,9 +42,11 @@ TEST(RowRuns, KeptRowsAreTheRunsOfEachRowAskedInAnyOrder) {
             for (const int y : order) {
                 LineRuns fresh;
                 rowRuns(picture, y, fresh);
-                const LineRuns& given = rows.of(y);
-                EXPECT_EQ(given.starts, fresh.starts) << c.width << "x" << c.height << " row " << y;
-                EXPECT_EQ(given.lengths, fresh.lengths) << c.width << "x" << c.height << " row " << y;
+                const RunsView given = rows.of(y);
+                EXPECT_EQ(std::vector<int>(given.starts.begin(), given.starts.end()), fresh.starts)
+                    << c.width << "x" << c.height << " row " << y;
+                EXPECT_EQ(std::vector<int>(given.lengths.begin(), given.lengths.end()), fresh.lengths)
+                    << c.width << "x" << c.height << " row " << y;
                 EXPECT_EQ(given.firstDark, fresh.firstDark) << c.width << "x" << c.height << " row " << y;
             }
         }
