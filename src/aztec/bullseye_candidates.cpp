@@ -1,6 +1,7 @@
 #include "aztec/bullseye_candidates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -104,15 +105,18 @@ double lineConfirms(PictureView picture, int x, int y, int dx, int dy, int count
         !walkRuns(picture, x, y, -dx, -dy, side, behind, longest)) {
         return 0.0;
     }
-    std::vector<int> lengths;
+    // At most 15 runs (eight each way, the centre's two halves one run): no list on the heap for
+    // each line tried.
+    std::array<int, 15> lengths{};
+    std::size_t n = 0;
     for (int k = side - 1; k >= 1; --k) {
-        lengths.push_back(behind[k]);
+        lengths[n++] = behind[k];
     }
-    lengths.push_back(ahead[0] + behind[0] - 1);
+    lengths[n++] = ahead[0] + behind[0] - 1;
     for (int k = 1; k < side; ++k) {
-        lengths.push_back(ahead[k]);
+        lengths[n++] = ahead[k];
     }
-    return evenRuns(lengths, 0, count);
+    return evenRuns(std::span<const int>(lengths.data(), n), 0, count);
 }
 
 // Whether the sides of the rings around (x, y) have the bullseye's colours (light, dark, light,

@@ -41,9 +41,17 @@ DarkCells pooled(const DarkCells& small, int factor) {
         small.cell * factor, (small.columns + factor - 1) / factor, (small.rows + factor - 1) / factor, {}};
     large.dark.assign(static_cast<std::size_t>(large.columns) * large.rows, 0);
     for (int cy = 0; cy < small.rows; ++cy) {
-        for (int cx = 0; cx < small.columns; ++cx) {
-            large.dark[static_cast<std::size_t>(cy / factor) * large.columns + cx / factor] |=
-                small.dark[static_cast<std::size_t>(cy) * small.columns + cx];
+        const std::uint8_t* in = small.dark.data() + static_cast<std::size_t>(cy) * small.columns;
+        std::uint8_t* out = large.dark.data() + static_cast<std::size_t>(cy / factor) * large.columns;
+        // Each large cell from its run of small ones: no division per cell.
+        for (int lx = 0; lx < large.columns; ++lx) {
+            const int from = lx * factor;
+            const int to = std::min(small.columns, from + factor);
+            std::uint8_t any = 0;
+            for (int cx = from; cx < to; ++cx) {
+                any |= in[cx];
+            }
+            out[lx] |= any;
         }
     }
     return large;

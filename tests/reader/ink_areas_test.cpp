@@ -126,6 +126,32 @@ TEST(InkAreas, GroupsAreThoseOfAFloodFill) {
     }
 }
 
+TEST(InkAreas, PooledCellsAreDarkWhereAnySmallOneIs) {
+    // Sizes that the factor divides and sizes that leave a part cell at the right and bottom.
+    const int sizes[][2] = {{1, 1}, {7, 3}, {40, 30}, {41, 29}, {320, 240}};
+    for (const auto& size : sizes) {
+        for (const int factor : {2, 3, 5}) {
+            const DarkCells small = drawn(size[0], size[1], Pattern::Random, 0.05, factor * 7 + size[0]);
+            const DarkCells large = pooled(small, factor);
+            ASSERT_EQ(large.columns, (small.columns + factor - 1) / factor);
+            ASSERT_EQ(large.rows, (small.rows + factor - 1) / factor);
+            EXPECT_EQ(large.cell, small.cell * factor);
+            for (int y = 0; y < large.rows; ++y) {
+                for (int x = 0; x < large.columns; ++x) {
+                    std::uint8_t any = 0;
+                    for (int sy = y * factor; sy < std::min(small.rows, (y + 1) * factor); ++sy) {
+                        for (int sx = x * factor; sx < std::min(small.columns, (x + 1) * factor); ++sx) {
+                            any |= small.dark[static_cast<std::size_t>(sy) * small.columns + sx];
+                        }
+                    }
+                    EXPECT_EQ(large.dark[static_cast<std::size_t>(y) * large.columns + x], any)
+                        << size[0] << "x" << size[1] << " by " << factor << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(InkAreas, NoCellsNoGroups) {
     EXPECT_TRUE(joinedGroups(DarkCells{}).empty());
     EXPECT_TRUE(joinedGroups(drawn(100, 50, Pattern::Random, 0.0, 1)).empty());
