@@ -84,11 +84,13 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
         if (++length > (found + 1 == runs ? 2 * ringLongest : ringLongest)) {
             return false;
         }
-        if (isDarkPixel(picture, x, y) != dark) {
-            lengths[found++] = length;
-            length = 0;
-            dark = !dark;
-        }
+        // A change of colour without a branch (in texture it is a coin toss): the run's length is
+        // written at every step and stands once the colour changes.
+        const bool change = isDarkPixel(picture, x, y) != dark;
+        lengths[found] = length;
+        found += change ? 1 : 0;
+        length = change ? 0 : length;
+        dark = dark != change;
     }
     return true;
 }
