@@ -23,8 +23,21 @@ DarkCells darkCellsOf(const cv::Mat& grey, int cell) {
             }
         }
         // Column k of every cell in one pass: a loop per cell would be as long as the cell, too
-        // short to run fast.
+        // short to run fast. Cells of two pixels (the fine cells of pictures up to 767 pixels wide)
+        // as pairs of bytes, which the compiler takes many at a time.
         std::uint8_t* row = cells.dark.data() + static_cast<std::size_t>(cy) * cells.columns;
+        if (cell == 2) {
+            const int pairs = width / 2;
+            for (int cx = 0; cx < pairs; ++cx) {
+                std::uint16_t pair = 0;
+                std::memcpy(&pair, ink + 2 * cx, 2);
+                row[cx] = pair != 0 ? 1 : 0;
+            }
+            if (width % 2 != 0) {
+                row[pairs] = ink[width - 1];
+            }
+            continue;
+        }
         for (int k = 0; k < cell; ++k) {
             const int count = (width - k + cell - 1) / cell;
             for (int cx = 0; cx < count; ++cx) {

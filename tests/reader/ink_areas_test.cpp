@@ -126,6 +126,42 @@ TEST(InkAreas, GroupsAreThoseOfAFloodFill) {
     }
 }
 
+TEST(InkAreas, DarkCellsHoldAPixelAtMostTheFirstThreshold) {
+    // Odd and even widths and heights; cells of two pixels (the common case) and others.
+    const int sizes[][2] = {{1, 1}, {2, 1}, {3, 5}, {64, 48}, {65, 47}, {641, 13}};
+    for (const auto& size : sizes) {
+        std::mt19937 random(static_cast<unsigned>(size[0] * 31 + size[1]));
+        cv::Mat grey(size[1], size[0], CV_8UC1);
+        for (int y = 0; y < grey.rows; ++y) {
+            for (int x = 0; x < grey.cols; ++x) {
+                // Mostly light, with dark pixels and pixels at the threshold and just above it.
+                const unsigned pick = random() % 40;
+                grey.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(pick == 0   ? 128
+                                                                        : pick == 1 ? 129
+                                                                        : pick == 2 ? 20
+                                                                                    : 200);
+            }
+        }
+        for (const int cell : {1, 2, 3, 5}) {
+            const DarkCells cells = darkCellsOf(grey, cell);
+            ASSERT_EQ(cells.columns, (grey.cols + cell - 1) / cell);
+            ASSERT_EQ(cells.rows, (grey.rows + cell - 1) / cell);
+            for (int cy = 0; cy < cells.rows; ++cy) {
+                for (int cx = 0; cx < cells.columns; ++cx) {
+                    std::uint8_t dark = 0;
+                    for (int y = cy * cell; y < std::min(grey.rows, (cy + 1) * cell); ++y) {
+                        for (int x = cx * cell; x < std::min(grey.cols, (cx + 1) * cell); ++x) {
+                            dark |= grey.at<std::uint8_t>(y, x) <= 128 ? 1 : 0;
+                        }
+                    }
+                    EXPECT_EQ(cells.dark[static_cast<std::size_t>(cy) * cells.columns + cx], dark)
+                        << size[0] << "x" << size[1] << " cell " << cell << " at " << cx << "," << cy;
+                }
+            }
+        }
+    }
+}
+
 TEST(InkAreas, PooledCellsAreDarkWhereAnySmallOneIs) {
     // Sizes that the factor divides and sizes that leave a part cell at the right and bottom.
     const int sizes[][2] = {{1, 1}, {7, 3}, {40, 30}, {41, 29}, {320, 240}};
