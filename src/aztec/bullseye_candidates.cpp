@@ -91,11 +91,13 @@ bool walkRuns(PictureView picture, int x, int y, int dx, int dy, int runs, int* 
         if (++length > (found + 1 == runs ? 2 * ringLongest : ringLongest)) {
             return false;
         }
-        if (isDarkPixel(picture, x, y) != dark) {
-            lengths[found++] = length;
-            length = 0;
-            dark = !dark;
-        }
+        // A change of colour without a branch (in texture it is a coin toss): the run's length is
+        // written at every step and stands once the colour changes.
+        const bool change = isDarkPixel(picture, x, y) != dark;
+        lengths[found] = length;
+        found += change ? 1 : 0;
+        length = change ? 0 : length;
+        dark = dark != change;
     }
     return true;
 }
@@ -245,7 +247,7 @@ void tryCentre(PictureView picture, int x, int y, double module, bool full, doub
 
 // The window of runs of row `y` starting at `first` (a dark run) as a bullseye's centre: even along
 // the row, then tried as a centre.
-void tryRowWindow(PictureView picture, const LineRuns& row, std::size_t first, int y, double smallest,
+void tryRowWindow(PictureView picture, const RunsView& row, std::size_t first, int y, double smallest,
                   std::vector<Cluster>& clusters) {
     const int runs = kBullseyeRuns;
     const std::size_t centreRun = first + runs / 2;
@@ -274,7 +276,7 @@ bool crossesFirstRing(const int* runs) {
 
 // The rows beside row `y` tried as a small bullseye's centre row, from the first ring's light run
 // of the window at `first` (see crossesFirstRing).
-void tryRowsBeside(PictureView picture, const LineRuns& row, std::size_t first, int y,
+void tryRowsBeside(PictureView picture, const RunsView& row, std::size_t first, int y,
                    std::vector<Cluster>& clusters) {
     const std::size_t ring = first + 3;
     const int x = row.starts[ring] + row.lengths[ring] / 2;
@@ -296,17 +298,21 @@ void tryRowsBeside(PictureView picture, const LineRuns& row, std::size_t first, 
 }  // namespace
 
 std::vector<Candidate> findBullseyeCandidates(PictureView picture, bool finest) {
+    RowRuns rows(picture, false);
+    return findBullseyeCandidates(picture, rows, finest);
+}
+
+std::vector<Candidate> findBullseyeCandidates(PictureView picture, RowRuns& rows, bool finest) {
     std::vector<Cluster> clusters;
     if (picture.data == nullptr || picture.format != 1) {
         return {};
     }
     const double smallest = finest ? kSmallestFineModule : kSmallestModule;
-    LineRuns row;
     // Every second row: a centre module of two pixels or more is crossed by one, a smaller one by
     // the rows beside it (crossesFirstRing), and the halved copies of the pyramid see larger
     // bullseyes at this spacing too.
     for (int y = 0; y < picture.height; y += kRowStep) {
-        rowRuns(picture, y, row);
+        const RunsView row = rows.of(y);
         const std::size_t count = row.lengths.size();
         // A centre row between two scanned rows lies next to one of every second scanned row.
         const bool besideToo = finest && y % (2 * kRowStep) == 0;

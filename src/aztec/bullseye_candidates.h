@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/candidate.h"
+#include "imaging/row_runs.h"
 
 namespace plexore::aztec {
 
@@ -13,5 +14,7 @@ namespace plexore::aztec {
 // `finest`: the picture at its own size, where modules of a pixel or two are looked for too (a
 // halved copy's are larger ones, found at the finer level already).
 std::vector<Candidate> findBullseyeCandidates(PictureView picture, bool finest = true);
+// The same, the rows' runs taken from `rows` (runs of `picture`).
+std::vector<Candidate> findBullseyeCandidates(PictureView picture, RowRuns& rows, bool finest = true);
 
 }  // namespace plexore::aztec

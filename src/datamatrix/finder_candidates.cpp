@@ -90,13 +90,12 @@ struct Run {
 };
 
 // The 8-connected dark components, from the dark runs of consecutive rows.
-std::vector<Component> darkComponents(PictureView picture) {
+std::vector<Component> darkComponents(PictureView picture, RowRuns& rows) {
     Components components;
     std::vector<Run> previous;
     std::vector<Run> current;
-    LineRuns runs;
     for (int y = 0; y < picture.height; ++y) {
-        rowRuns(picture, y, runs);
+        const RunsView runs = rows.of(y);
         current.clear();
         std::size_t p = 0;
         for (std::size_t i = runs.firstDark ? 0 : 1; i < runs.lengths.size(); i += 2) {
@@ -644,11 +643,16 @@ Candidate uprightFinder(PictureView picture, const Component& box, const FinderL
 }  // namespace
 
 std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit) {
+    RowRuns rows(picture, false);
+    return findFinderCandidates(picture, limit, rows);
+}
+
+std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit, RowRuns& rows) {
     std::vector<Candidate> candidates;
     if (picture.data == nullptr || picture.format != 1 || limit == 0) {
         return candidates;
     }
-    for (const Component& box : darkComponents(picture)) {
+    for (const Component& box : darkComponents(picture, rows)) {
         const int width = box.xMax - box.xMin + 1;
         const int height = box.yMax - box.yMin + 1;
         const double aspect = static_cast<double>(std::max(width, height)) / std::min(width, height);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/candidate.h"
+#include "imaging/row_runs.h"
 
 namespace plexore::datamatrix {
 
@@ -12,5 +13,7 @@ namespace plexore::datamatrix {
 // module size measured inside it, and a score that favours a solid L along two adjacent sides.
 // At most `limit` of them.
 std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit);
+// The same, the rows' runs taken from `rows` (runs of `picture`).
+std::vector<Candidate> findFinderCandidates(PictureView picture, std::size_t limit, RowRuns& rows);
 
 }  // namespace plexore::datamatrix

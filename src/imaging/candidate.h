@@ -4,6 +4,7 @@
 // first; a false candidate costs one attempt, a missed one a symbol.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "imaging/geometry.h"
@@ -55,6 +56,20 @@ struct LineRuns {
     std::vector<int> starts;  // pixel index where each run begins
     bool firstDark = false;
     std::vector<int> ends;  // work space, as long as the longest line so far
+};
+
+// A line's runs as a detector reads them, wherever they are held (a LineRuns, or the runs kept for
+// several detectors).
+struct RunsView {
+    RunsView() = default;
+    RunsView(std::span<const int> runLengths, std::span<const int> runStarts, bool dark)
+        : lengths(runLengths), starts(runStarts), firstDark(dark) {}
+    // Any held runs read alike: a LineRuns is a view of itself where a detector reads one.
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    RunsView(const LineRuns& runs) : lengths(runs.lengths), starts(runs.starts), firstDark(runs.firstDark) {}
+    std::span<const int> lengths;
+    std::span<const int> starts;
+    bool firstDark = false;
 };
 
 // The runs of row `y` (step (1, 0)) or column `x` (step (0, 1)) of the picture.

@@ -369,25 +369,27 @@ void RegionFinder::workOutNesting() noexcept {
                static_cast<std::size_t>(column);
     };
     try {
-        // The cells' lists keep their room from scan to scan. Each entry holds the encloser's box and
-        // depth (final once it is listed), so that a cell's test reads one short list in order.
-        std::vector<std::vector<Encloser>>& cells = nestingCells_;
-        cells.resize(
-            std::max(cells.size(), static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)));
-        for (std::vector<Encloser>& cell : cells) {
-            cell.clear();
-        }
+        // Each entry holds the encloser's box and depth (final once it is listed), so that a cell's
+        // test reads one short list; all cells' entries lie in one list, which keeps its room.
+        std::vector<std::int32_t>& heads = nestingHeads_;
+        std::vector<Encloser>& entries = nestingEntries_;
+        heads.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1);
+        entries.clear();
         for (int i = 0; i < regionCount; ++i) {
             Region& inner = regionTable[i];
             int best = -1;
             int bestDepth = -1;
-            for (const Encloser& outer : cells[cellOf(inner.xMin, inner.yMin)]) {
-                // The deepest, ties keeping the lowest index (the lists are in index order).
-                if (outer.xMin < inner.xMin && inner.xMax < outer.xMax && outer.yMin < inner.yMin &&
-                    inner.yMax < outer.yMax && outer.depth > bestDepth) {
-                    best = outer.index;
-                    bestDepth = outer.depth;
-                }
+            for (std::int32_t e = heads[cellOf(inner.xMin, inner.yMin)]; e >= 0;) {
+                const Encloser& outer = entries[static_cast<std::size_t>(e)];
+                // The deepest, ties keeping the lowest index (a cell's list runs from the highest). The
+                // tests joined without a branch between them: boxes in clutter pass or fail at random.
+                const int encloses =
+                    static_cast<int>(outer.xMin < inner.xMin) & static_cast<int>(inner.xMax < outer.xMax) &
+                    static_cast<int>(outer.yMin < inner.yMin) & static_cast<int>(inner.yMax < outer.yMax) &
+                    static_cast<int>(outer.depth >= bestDepth);
+                best = encloses != 0 ? outer.index : best;
+                bestDepth = encloses != 0 ? outer.depth : bestDepth;
+                e = outer.next;
             }
             if (best >= 0) {
                 inner.parent = best;
@@ -402,8 +404,9 @@ void RegionFinder::workOutNesting() noexcept {
                 for (std::size_t rowStart = first; rowStart <= last;
                      rowStart += static_cast<std::size_t>(columns)) {
                     for (std::size_t cell = rowStart; cell <= rowStart + width; ++cell) {
-                        cells[cell].push_back(
-                            Encloser{inner.xMin, inner.yMin, inner.xMax, inner.yMax, inner.depth, i});
+                        entries.push_back(Encloser{inner.xMin, inner.yMin, inner.xMax, inner.yMax,
+                                                   inner.depth, i, heads[cell]});
+                        heads[cell] = static_cast<std::int32_t>(entries.size() - 1);
                     }
                 }
             }

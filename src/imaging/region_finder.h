@@ -144,9 +144,13 @@ class RegionFinder {
         std::int32_t yMax;
         std::int32_t depth;
         std::int32_t index;
+        std::int32_t next;  // the entry listed before it in the same cell, -1 for none
     };
-    std::vector<std::vector<Encloser>> nestingCells_;  // the nesting grid's lists of enclosers
-    PointPool spare_;                                  // a released work list, for the next scan
+    // The nesting grid: every cell's list of enclosers, linked from its latest entry, all entries in
+    // one list (kept with its room from scan to scan).
+    std::vector<std::int32_t> nestingHeads_;
+    std::vector<Encloser> nestingEntries_;
+    PointPool spare_;  // a released work list, for the next scan
     void keepSpare(PointPool pool) noexcept;
     std::unique_ptr<PointI[], RawPointsDeleter> fillStack_;
     std::uint8_t marker_ = 0;

@@ -25,13 +25,19 @@ ScanImage padScanImage(ScanImage& source) {
         return padded;
     }
     padded.ownsData = 1;
-    std::memset(padded.data, 255, size);
-    // Only the picture's own width is copied: the bytes after it in each row are no part of it.
+    // Only the picture's own width is copied: the bytes after it in each row are no part of it. Each
+    // byte is written once: the light border around the copied rows, then the light rows after them.
+    const auto width = static_cast<std::size_t>(source.width);
+    const std::size_t right = static_cast<std::size_t>(padded.stride) - kPadColumns - width;
     for (int y = 0; y < source.height; ++y) {
-        std::memcpy(padded.data + static_cast<std::size_t>(y) * padded.stride + kPadColumns,
-                    source.data + static_cast<std::size_t>(y) * source.stride,
-                    static_cast<std::size_t>(source.width));
+        std::uint8_t* row = padded.data + static_cast<std::size_t>(y) * padded.stride;
+        std::memset(row, 255, kPadColumns);
+        std::memcpy(row + kPadColumns, source.data + static_cast<std::size_t>(y) * source.stride, width);
+        std::memset(row + kPadColumns + width, 255, right);
     }
+    const std::size_t copied =
+        static_cast<std::size_t>(padded.stride) * static_cast<std::size_t>(source.height);
+    std::memset(padded.data + copied, 255, size - copied);
     return padded;
 }
 

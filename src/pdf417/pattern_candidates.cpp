@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace plexore::pdf417 {
 
@@ -49,9 +50,9 @@ struct Hit {
 
 // Hits of one line read forward (into `forward`) and backward (into `backward`); with `light` the
 // patterns drawn light on a dark ground (their bars the light runs).
-void scanLine(const LineRuns& runs, double line, bool light, std::vector<Hit>& forward,
+void scanLine(const RunsView& runs, double line, bool light, std::vector<Hit>& forward,
               std::vector<Hit>& backward) {
-    const std::vector<int>& lengths = runs.lengths;
+    const std::span<const int> lengths = runs.lengths;
     const std::size_t count = lengths.size();
     for (std::size_t i = runs.firstDark != light ? 0 : 1; i < count; i += 2) {
         // Both patterns open with a wide bar and two narrow runs, read either way.
@@ -378,6 +379,11 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
 }  // namespace
 
 std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
+    RowRuns rows(picture, false);
+    return findPatternCandidates(picture, lightOnDark, rows);
+}
+
+std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark, RowRuns& rows) {
     std::vector<Candidate> candidates;
     if (picture.data == nullptr || picture.format != 1) {
         return candidates;
@@ -392,9 +398,9 @@ std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDa
     // same runs, bars and spaces read the other way round. Ways: right, left, down, up.
     std::array<std::array<std::vector<Hit>, 4>, 2> hits;
     for (int y = step / 2; y < picture.height; y += step) {
-        rowRuns(picture, y, runs);
+        const RunsView row = rows.of(y);
         for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
-            scanLine(runs, y, light != 0, hits[light][0], hits[light][1]);
+            scanLine(row, y, light != 0, hits[light][0], hits[light][1]);
         }
     }
     for (int x = step / 2; x < picture.width; x += step) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/candidate.h"
+#include "imaging/row_runs.h"
 
 namespace plexore::pdf417 {
 
@@ -15,5 +16,7 @@ namespace plexore::pdf417 {
 // (the decoder follows the rows from the patterns).
 // With `lightOnDark` also patterns drawn light on a dark ground (an inverted symbol, read inverted).
 std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark = true);
+// The same, the rows' runs taken from `rows` (runs of `picture`).
+std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark, RowRuns& rows);
 
 }  // namespace plexore::pdf417

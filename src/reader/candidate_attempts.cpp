@@ -51,17 +51,20 @@ MutablePictureView mutableViewOf(cv::Mat& picture) {
 }
 
 // `coarse`: the first halved level of the pyramid, `finest` the full-size one (see collectCandidates).
-std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary, bool coarse, bool finest) {
+std::vector<Candidate> detect(SymbologyMode mode, const cv::Mat& binary, bool coarse, bool finest,
+                              RowRuns* shared) {
     const PictureView view = viewOf(binary);
+    RowRuns own(view, false);
+    RowRuns& rows = shared != nullptr ? *shared : own;
     switch (mode) {
         case SymbologyMode::Aztec:
-            return aztec::findBullseyeCandidates(view, finest);
+            return aztec::findBullseyeCandidates(view, rows, finest);
         case SymbologyMode::DataMatrix:
-            return datamatrix::findFinderCandidates(view, kMostCandidates);
+            return datamatrix::findFinderCandidates(view, kMostCandidates, rows);
         case SymbologyMode::Pdf417:
             // Light-on-dark patterns from the first halving on: the full level costs most to scan,
             // and inverted symbols of modules under 1.6 pixels are left out.
-            return pdf417::findPatternCandidates(view, coarse);
+            return pdf417::findPatternCandidates(view, coarse, rows);
         default:
             return {};
     }
@@ -118,7 +121,7 @@ void visitDetectionLevels(const cv::Mat& grey, Visit&& visit) {
     cv::Mat level = grey;
     double factor = 1.0;
     while (true) {
-        visit(DetectionLevel{detectionPicture(level), factor});
+        visit(DetectionLevel{detectionPicture(level), factor, nullptr});
         if (std::max(level.cols, level.rows) / 2 < kSmallestLevel ||
             std::min(level.cols, level.rows) / 2 < kThinnestLevel) {
             break;
@@ -133,7 +136,7 @@ void visitDetectionLevels(const cv::Mat& grey, Visit&& visit) {
 
 void collectCandidates(SymbologyMode mode, const DetectionLevel& level, std::vector<Candidate>& all) {
     const bool coarse = level.factor > 1.5 && level.factor < 2.5;  // the first halved copy
-    for (const Candidate& found : detect(mode, level.binary, coarse, level.factor < 1.5)) {
+    for (const Candidate& found : detect(mode, level.binary, coarse, level.factor < 1.5, level.rows.get())) {
         all.push_back(scaledBy(found, level.factor));
     }
 }
@@ -148,9 +151,14 @@ std::vector<Candidate> bestCandidates(std::vector<Candidate> all) {
 
 }  // namespace
 
-std::vector<DetectionLevel> detectionPyramid(const cv::Mat& grey) {
+std::vector<DetectionLevel> detectionPyramid(const cv::Mat& grey, bool shareRows) {
     std::vector<DetectionLevel> levels;
-    visitDetectionLevels(grey, [&levels](DetectionLevel level) { levels.push_back(std::move(level)); });
+    visitDetectionLevels(grey, [&levels, shareRows](DetectionLevel level) {
+        if (shareRows) {
+            level.rows = std::make_unique<RowRuns>(viewOf(level.binary), true);
+        }
+        levels.push_back(std::move(level));
+    });
     return levels;
 }
 

@@ -5,11 +5,13 @@
 // modules have a size the decoders read well. Which copy and which resize is chosen from the
 // candidate's module size, never from the picture's size.
 
+#include <memory>
 #include <opencv2/core.hpp>
 #include <span>
 #include <vector>
 
 #include "imaging/candidate.h"
+#include "imaging/row_runs.h"
 #include "reader/symbology_mode.h"
 #include "symbol/attempt.h"
 
@@ -23,11 +25,15 @@ cv::Mat detectionPicture(const cv::Mat& grey);
 struct DetectionLevel {
     cv::Mat binary;
     double factor = 1.0;  // grey picture pixels per pixel of this level
+    // The runs of the binary picture's rows, kept for every detector that scans this level (null:
+    // each detector makes its own).
+    std::unique_ptr<RowRuns> rows;
 };
 
 // The detection pictures of every level, full size first: what the detectors of all symbologies
-// look at, made once when several of them look at one picture.
-std::vector<DetectionLevel> detectionPyramid(const cv::Mat& grey);
+// look at, made once when several of them look at one picture; with `shareRows` also the runs of
+// their rows, once for all the detectors.
+std::vector<DetectionLevel> detectionPyramid(const cv::Mat& grey, bool shareRows = false);
 
 // Every candidate of `mode` in the grey picture, in the grey picture's pixels, best first; at most
 // a few per symbology (each costs attempts).

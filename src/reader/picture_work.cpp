@@ -31,10 +31,11 @@ bool isPlainThreshold(const Attempt& attempt) {
 }
 
 PictureWork::PictureWork(const cv::Mat& grey, std::span<const SymbologyRow* const> edgeReaders,
-                         RegionFinder* edgeRegions)
+                         RegionFinder* edgeRegions, int detectors)
     : grey_(grey),
       edgeReaders_(edgeReaders.begin(), edgeReaders.end()),
-      edgeRegions_(edgeRegions != nullptr ? edgeRegions : &ownRegions_) {}
+      edgeRegions_(edgeRegions != nullptr ? edgeRegions : &ownRegions_),
+      detectors_(detectors) {}
 
 bool PictureWork::isPictureOf(const cv::Mat& picture) const noexcept {
     return picture.data == grey_.data && picture.size() == grey_.size() && picture.type() == grey_.type() &&
@@ -144,7 +145,7 @@ const std::vector<Candidate>& PictureWork::candidates(SymbologyMode mode) {
         candidates_[index] = findCandidates(mode, grey_);  // level by level, none kept
     } else if (!candidates_[index]) {
         if (!pyramid_) {
-            pyramid_ = detectionPyramid(grey_);
+            pyramid_ = detectionPyramid(grey_, detectors_ > 1);
         }
         candidates_[index] = findCandidates(mode, *pyramid_);
     }

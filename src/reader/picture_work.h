@@ -30,9 +30,11 @@ class PictureWork {
   public:
     // `edgeReaders`: the symbologies whose decoders read the edge scans, in the order they will read
     // this picture (fewer than two: no scan is shared). `edgeRegions`: the region finder the scans
-    // are made in, one after the other (null: the work's own).
+    // are made in, one after the other (null: the work's own). `detectors`: how many symbologies'
+    // candidate detectors may look at the picture (more than one: the runs of the pyramid's rows are
+    // made once for all of them).
     PictureWork(const cv::Mat& grey, std::span<const SymbologyRow* const> edgeReaders,
-                RegionFinder* edgeRegions = nullptr);
+                RegionFinder* edgeRegions = nullptr, int detectors = 1);
 
     const cv::Mat& grey() const noexcept { return grey_; }
     // Whether `picture` is this work's grey picture itself (the same pixels, not a copy).
@@ -88,6 +90,7 @@ class PictureWork {
     std::vector<const SymbologyRow*> edgeReaders_;
     RegionFinder ownRegions_;
     RegionFinder* edgeRegions_;
+    int detectors_;
     std::vector<Threshold> thresholds_;  // a few: the classic three
     std::optional<std::vector<DetectionLevel>> pyramid_;
     std::array<std::optional<std::vector<Candidate>>, 3> candidates_;  // by SymbologyMode 0..2

@@ -16,6 +16,7 @@
 
 #include "reader/candidate_attempts.h"
 #include "reader/extended_attempts.h"
+#include "reader/ink_areas.h"
 #include "reader/opencv_adapter.h"
 #include "reader/picture_work.h"
 #include "reader/reader.h"
@@ -203,219 +204,6 @@ std::optional<Result> failureOf(const Result& unread) {
     return detail::ResultAccess::failure(unread.symbology(), worst, stage, unread.attempts());
 }
 
-// Areas of ink that can each hold one symbol: the picture in cells of `cell` pixels, a cell dark when
-// any of its pixels is at most the classic first threshold, dark cells joined with those up to two
-// cells away, each joined group's box (grown by a border) an area. The decoders find one symbol of
-// their kind per picture (the Aztec finder gives up on two bullseyes, the Data Matrix finder takes the
-// largest region), so symbols side by side are read from such areas one by one.
-// The picture in cells of `cell` pixels, 1 where a pixel of the cell is at most the classic first
-// threshold.
-struct DarkCells {
-    int cell = 1;
-    int columns = 0;
-    int rows = 0;
-    std::vector<std::uint8_t> dark;
-};
-
-DarkCells darkCellsOf(const cv::Mat& grey, int cell) {
-    DarkCells cells{cell, (grey.cols + cell - 1) / cell, (grey.rows + cell - 1) / cell, {}};
-    cells.dark.assign(static_cast<std::size_t>(cells.columns) * cells.rows, 0);
-    const int width = grey.cols;
-    std::vector<std::uint8_t> inked(static_cast<std::size_t>(width));
-    std::uint8_t* ink = inked.data();
-    for (int cy = 0; cy < cells.rows; ++cy) {
-        // Each column's ink over the cell's rows, then each cell's over its columns.
-        std::fill(ink, ink + width, 0);
-        for (int y = cy * cell; y < std::min(grey.rows, (cy + 1) * cell); ++y) {
-            const std::uint8_t* line = grey.ptr<std::uint8_t>(y);
-            for (int x = 0; x < width; ++x) {
-                ink[x] |= line[x] <= 128 ? 1 : 0;
-            }
-        }
-        // Column k of every cell in one pass: a loop per cell would be as long as the cell, too
-        // short to run fast.
-        std::uint8_t* row = cells.dark.data() + static_cast<std::size_t>(cy) * cells.columns;
-        for (int k = 0; k < cell; ++k) {
-            const int count = (width - k + cell - 1) / cell;
-            for (int cx = 0; cx < count; ++cx) {
-                row[cx] |= ink[cx * cell + k];
-            }
-        }
-    }
-    return cells;
-}
-
-// The same cells `factor` times as large: dark where any of the small ones is.
-DarkCells pooled(const DarkCells& small, int factor) {
-    DarkCells large{
-        small.cell * factor, (small.columns + factor - 1) / factor, (small.rows + factor - 1) / factor, {}};
-    large.dark.assign(static_cast<std::size_t>(large.columns) * large.rows, 0);
-    for (int cy = 0; cy < small.rows; ++cy) {
-        for (int cx = 0; cx < small.columns; ++cx) {
-            large.dark[static_cast<std::size_t>(cy / factor) * large.columns + cx / factor] |=
-                small.dark[static_cast<std::size_t>(cy) * small.columns + cx];
-        }
-    }
-    return large;
-}
-
-// A group of dark cells joined with those up to two cells away: the box of its dark cells (in
-// cells) and how many of them there are.
-struct CellGroup {
-    cv::Rect box;
-    int darkCells = 0;
-};
-
-// Each dark cell spread over the 2x2 block it starts; the groups are the sets of spread cells that
-// touch, corners included, in the order of their first dark cell row by row. Found from runs of
-// spread cells: runs of neighbouring rows that touch are joined (a union of sets), so each cell is
-// looked at a few times only.
-std::vector<CellGroup> joinedGroups(const DarkCells& cells) {
-    const int columns = cells.columns;
-    const int rows = cells.rows;
-    struct Run {
-        int from = 0;  // first and last cell of the run, inclusive
-        int to = 0;
-        int parent = 0;
-    };
-    std::vector<Run> runs;
-    std::vector<int> rowStart(static_cast<std::size_t>(rows) + 1, 0);
-    std::vector<std::uint8_t> spread(static_cast<std::size_t>(columns), 0);
-    std::vector<std::uint8_t> eitherRow(static_cast<std::size_t>(columns) + 1, 0);
-    const auto root = [&runs](int r) {
-        while (runs[static_cast<std::size_t>(r)].parent != r) {
-            const int up = runs[static_cast<std::size_t>(r)].parent;
-            runs[static_cast<std::size_t>(r)].parent = runs[static_cast<std::size_t>(up)].parent;
-            r = up;
-        }
-        return r;
-    };
-    for (int cy = 0; cy < rows; ++cy) {
-        rowStart[static_cast<std::size_t>(cy)] = static_cast<int>(runs.size());
-        // The row's spread cells: its own dark cells and those of the row above, each also spread
-        // to its right neighbour.
-        const std::uint8_t* line = cells.dark.data() + static_cast<std::size_t>(cy) * columns;
-        const std::uint8_t* upper = cy > 0 ? line - columns : line;
-        std::uint8_t* either = eitherRow.data() + 1;  // either row's dark cells; a light one before
-        for (int cx = 0; cx < columns; ++cx) {
-            either[cx] = line[cx] | upper[cx];
-        }
-        std::uint8_t* both = spread.data();
-        for (int cx = 0; cx < columns; ++cx) {
-            both[cx] = either[cx] | either[cx - 1];
-        }
-        // Runs of spread cells, eight cells at a time where they are all light or all dark.
-        for (int cx = 0; cx < columns;) {
-            std::uint64_t eight = 0;
-            if (cx + 8 <= columns) {
-                std::memcpy(&eight, both + cx, 8);
-                if (eight == 0) {
-                    cx += 8;
-                    continue;
-                }
-            }
-            if (both[cx] == 0) {
-                ++cx;
-                continue;
-            }
-            const int from = cx;
-            while (cx + 8 <= columns && (std::memcpy(&eight, both + cx, 8), eight == 0x0101010101010101ULL)) {
-                cx += 8;
-            }
-            while (cx < columns && both[cx] != 0) {
-                ++cx;
-            }
-            const int index = static_cast<int>(runs.size());
-            runs.push_back(Run{from, cx - 1, index});
-        }
-        if (cy == 0) {
-            continue;
-        }
-        // Runs of the row above touching this row's, corners included.
-        int above = rowStart[static_cast<std::size_t>(cy) - 1];
-        const int aboveEnd = rowStart[static_cast<std::size_t>(cy)];
-        for (int r = aboveEnd; r < static_cast<int>(runs.size()); ++r) {
-            const Run& run = runs[static_cast<std::size_t>(r)];
-            while (above < aboveEnd && runs[static_cast<std::size_t>(above)].to + 1 < run.from) {
-                ++above;
-            }
-            for (int a = above; a < aboveEnd && runs[static_cast<std::size_t>(a)].from <= run.to + 1; ++a) {
-                const int ra = root(a);
-                const int rr = root(r);
-                if (ra != rr) {
-                    runs[static_cast<std::size_t>(std::max(ra, rr))].parent = std::min(ra, rr);
-                }
-            }
-        }
-    }
-    rowStart[static_cast<std::size_t>(rows)] = static_cast<int>(runs.size());
-    // The dark cells of each group, rows in order: a group's first dark cell decides its place.
-    std::vector<int> groupOf(runs.size(), -1);
-    std::vector<CellGroup> groups;
-    for (int cy = 0; cy < rows; ++cy) {
-        const std::uint8_t* line = cells.dark.data() + static_cast<std::size_t>(cy) * columns;
-        for (int r = rowStart[static_cast<std::size_t>(cy)]; r < rowStart[static_cast<std::size_t>(cy) + 1];
-             ++r) {
-            const Run& run = runs[static_cast<std::size_t>(r)];
-            // Cells are 0 or 1: their sum counts the dark ones, without a branch per cell.
-            int count = 0;
-            for (int cx = run.from; cx <= run.to; ++cx) {
-                count += line[cx];
-            }
-            if (count == 0) {
-                continue;
-            }
-            int first = run.from;
-            while (line[first] == 0) {
-                ++first;
-            }
-            int last = run.to;
-            while (line[last] == 0) {
-                --last;
-            }
-            const cv::Rect box(first, cy, last - first + 1, 1);
-            int& group = groupOf[static_cast<std::size_t>(root(r))];
-            if (group < 0) {
-                group = static_cast<int>(groups.size());
-                groups.push_back(CellGroup{box, 0});
-            }
-            CellGroup& g = groups[static_cast<std::size_t>(group)];
-            g.box |= box;
-            g.darkCells += count;
-        }
-    }
-    return groups;
-}
-
-std::vector<cv::Rect> inkAreas(const DarkCells& cells, cv::Size size) {
-    const int cell = cells.cell;
-    std::vector<cv::Rect> areas;
-    const cv::Rect picture(0, 0, size.width, size.height);
-    for (const CellGroup& group : joinedGroups(cells)) {
-        const cv::Rect& b = group.box;
-        // A symbol's cells are mostly dark (a module of ink in nearly every cell); the outlines of
-        // things in a photo leave most of their box light.
-        if (2 * group.darkCells < b.area()) {
-            continue;
-        }
-        // Smaller than a symbol of 10 modules at 2 pixels, or as long and thin as a line of text.
-        if (b.width * cell < 20 || b.height * cell < 20 ||
-            std::max(b.width, b.height) > 12 * std::min(b.width, b.height)) {
-            continue;
-        }
-        // A light border of at least 20 pixels: the finders want ground around the symbol.
-        const int border = std::max(2 * cell, 20);
-        const cv::Rect area = cv::Rect(b.x * cell - border, b.y * cell - border, b.width * cell + 2 * border,
-                                       b.height * cell + 2 * border) &
-                              picture;
-        // Nearly the whole picture, which has been read already.
-        if (static_cast<long long>(area.area()) * 10 <= static_cast<long long>(picture.area()) * 8) {
-            areas.push_back(area);
-        }
-    }
-    return areas;
-}
-
 // Whether the corners can be those of the symbol the decoder says it read: going round one way, opposite
 // sides of like length, every side at least about a pixel per module. A decoder that reads a symbol from a
 // few lines of clutter (a small Data Matrix has only five check codewords) gives corners that fail it.
@@ -471,7 +259,12 @@ std::vector<const SymbologyRow*> edgeReadersOf(const SymbologySet& set) {
 class MultiReader {
   public:
     MultiReader(const cv::Mat& grey, const ReadOptions& options)
-        : working_(grey), options_(options), edgeReaders_(edgeReadersOf(options.symbologies)) {}
+        : working_(grey),
+          options_(options),
+          edgeReaders_(edgeReadersOf(options.symbologies)),
+          detectors_(static_cast<int>(
+              std::count_if(kReadingOrder.begin(), kReadingOrder.end(),
+                            [&options](Symbology s) { return options.symbologies.contains(s); }))) {}
 
     // The whole picture until nothing more is found, the limit is reached or (pure) the first symbol;
     // then, unless pure, each area of ink that may hold a symbol not yet read, at a fine and a coarse
@@ -968,7 +761,7 @@ class MultiReader {
         const bool whole = area == wholePicture();
         std::optional<PictureWork>& work = whole ? whole_ : area_;
         if (!work || (whole ? wholePainted_ : areaPainted_) != painted_ || (!whole && workArea_ != area)) {
-            work.emplace(working_(area), edgeReaders_, &regions_);
+            work.emplace(working_(area), edgeReaders_, &regions_, detectors_);
             (whole ? wholePainted_ : areaPainted_) = painted_;
             workArea_ = whole ? workArea_ : area;
         }
@@ -991,6 +784,7 @@ class MultiReader {
     int painted_ = 0;  // symbols painted over so far
     const ReadOptions& options_;
     std::vector<const SymbologyRow*> edgeReaders_;
+    int detectors_;  // symbologies read, each with its candidate detector
     // The region scans' working storage, for the shared edge scans and the decoders' own scans
     // alike: the readings of this picture run one after the other (a shared scan is read before the
     // next decoder scans), so no fresh pages for each.

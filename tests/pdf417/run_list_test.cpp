@@ -186,8 +186,9 @@ TEST(PadScanImage, AddsLightMarginsAndCopiesOnlyThePicture) {
     EXPECT_EQ(padded.width, 26);
     EXPECT_EQ(padded.height, 23);
     EXPECT_EQ(padded.stride, 28);
+    // Every byte of every row, the bytes after the padded width too.
     for (int y = 0; y < padded.height; ++y) {
-        for (int x = 0; x < padded.width; ++x) {
+        for (int x = 0; x < padded.stride; ++x) {
             const bool inside = y < 3 && x >= kPadColumns && x < kPadColumns + 6;
             EXPECT_EQ(padded.data[y * padded.stride + x], inside ? 0 : 255) << x << "," << y;
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -475,6 +476,62 @@ TEST(CandidateStage, PicturesWithoutASymbolGiveNothing) {
         }
     }
     EXPECT_GT(frames, 0);
+}
+
+bool sameCandidates(const std::vector<Candidate>& a, const std::vector<Candidate>& b) {
+    const auto same = [](const Candidate& x, const Candidate& y) {
+        return x.centre.x == y.centre.x && x.centre.y == y.centre.y && x.moduleSize == y.moduleSize &&
+               x.halfWidth == y.halfWidth && x.halfHeight == y.halfHeight &&
+               x.quarterTurns == y.quarterTurns && x.mirrored == y.mirrored &&
+               x.orientationKnown == y.orientationKnown && x.widestElement == y.widestElement &&
+               x.angle == y.angle && x.inverted == y.inverted && x.largestModule == y.largestModule &&
+               x.bounded == y.bounded && x.outlined == y.outlined && x.sharpenedToo == y.sharpenedToo &&
+               x.score == y.score;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+// The detectors of the three symbologies scanning one pyramid share its rows' runs: each finds what
+// it finds alone, whichever asks first (symbols in turned scenes, and frames full of clutter).
+TEST(CandidateStage, SharedRowRunsGiveEachDetectorItsOwnCandidates) {
+    if (!haveCorpus()) {
+        GTEST_SKIP() << "no corpus at " << kCorpus;
+    }
+    std::vector<cv::Mat> pictures;
+    for (std::size_t s = 0; s < std::size(kSymbols); ++s) {
+        const cv::Mat symbol = loadColourImage((kCorpus + "/" + kSymbols[s].file).c_str());
+        ASSERT_FALSE(symbol.empty()) << kSymbols[s].file;
+        cv::Mat scene =
+            ground(cv::Size(symbol.cols * 2 + 40, symbol.rows * 2 + 30), static_cast<unsigned>(s));
+        symbol.copyTo(scene(cv::Rect(static_cast<int>(17 + 3 * s), 11, symbol.cols, symbol.rows)));
+        pictures.push_back(oriented(scene, static_cast<int>(s % 4), s % 2 == 1));
+    }
+    const std::filesystem::path frames = "../shared/frames";
+    for (const char* name : {"nosymbol-01.png", "nosymbol-06.png", "nosymbol-15.png"}) {
+        const cv::Mat frame = loadColourImage((frames / name).string().c_str());
+        if (!frame.empty()) {
+            pictures.push_back(frame);
+        }
+    }
+    const std::vector<std::vector<SymbologyMode>> orders{
+        {SymbologyMode::Aztec, SymbologyMode::Pdf417, SymbologyMode::DataMatrix},
+        {SymbologyMode::DataMatrix, SymbologyMode::Aztec, SymbologyMode::Pdf417},
+    };
+    int found = 0;
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        cv::Mat grey;
+        convertToGrey(pictures[p], grey);
+        for (const std::vector<SymbologyMode>& order : orders) {
+            const std::vector<DetectionLevel> pyramid = detectionPyramid(grey, true);
+            for (const SymbologyMode mode : order) {
+                const std::vector<Candidate> alone = findCandidates(mode, grey);
+                found += alone.empty() ? 0 : 1;
+                EXPECT_TRUE(sameCandidates(findCandidates(mode, pyramid), alone))
+                    << "picture " << p << " mode " << static_cast<int>(mode);
+            }
+        }
+    }
+    EXPECT_GT(found, 5);  // the comparison saw candidates, not only empty lists
 }
 
 TEST(CandidateStage, OnALargePictureComesBeforeTheFirstCostlyWholePictureAttempt) {
