@@ -270,8 +270,11 @@ bool crossesFirstRing(const int* runs) {
         return false;
     }
     const int ring = runs[3];
-    return (ring >= 2) & (2 * ring >= 3 * std::max(runs[2], runs[4])) &
-           (ring <= 3 * std::min(runs[2], runs[4]) + 3);
+    // The three tests as integers, without a branch for each.
+    const int longEnough = static_cast<int>(ring >= 2);
+    const int longerThanSides = static_cast<int>(2 * ring >= 3 * std::max(runs[2], runs[4]));
+    const int notTooLong = static_cast<int>(ring <= 3 * std::min(runs[2], runs[4]) + 3);
+    return (longEnough & longerThanSides & notTooLong) != 0;
 }
 
 // The rows beside row `y` tried as a small bullseye's centre row, from the first ring's light run
