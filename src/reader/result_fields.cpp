@@ -144,6 +144,30 @@ std::array<PointI, 4> dataMatrixSymbolCorners(const std::array<PointI, 4>& sampl
             rounded(k2x + (k2x - cx) * alongColumns, k2y + (k2y - cy) * alongColumns), sampled[3]};
 }
 
+// The turn of the top edge in whole degrees (0..359), from corners in callers' rows (top-left first).
+// A Data Matrix's top edge is its timing row, whose ends the decoder places least surely (from the
+// first marks along the timing patterns: a pixel there turns a small symbol by degrees). Its turn is
+// taken from all four sides: the top and bottom edges as they run, the left and right edges turned a
+// quarter towards them (the other way round for a mirrored symbol), each weighing by its length.
+int orientationOf(const std::array<Point, 4>& corners, Symbology symbology, bool mirrored) {
+    const Point& p0 = corners[0];
+    const Point& p1 = corners[1];
+    const Point& p2 = corners[2];
+    const Point& p3 = corners[3];
+    double dx = p1.x - p0.x;
+    double dy = p1.y - p0.y;
+    if (symbology == Symbology::DataMatrix) {
+        const double sign = mirrored ? -1.0 : 1.0;
+        // Bottom edge, then the left and right edges (upwards) turned onto the top edge's direction.
+        const double upX = (p0.x - p3.x) + (p1.x - p2.x);
+        const double upY = (p0.y - p3.y) + (p1.y - p2.y);
+        dx += (p2.x - p3.x) - sign * upY;
+        dy += (p2.y - p3.y) + sign * upX;
+    }
+    const double angle = std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
+    return (static_cast<int>(std::lround(angle)) + 360) % 360;
+}
+
 const char* kindMessage(ErrorKind kind) {
     switch (kind) {
         case ErrorKind::Checksum:
@@ -204,12 +228,11 @@ Result detail::ResultAccess::from(const Recognition& recognition, Symbology symb
         const Point& p0 = result.position_[0];
         const Point& p1 = result.position_[1];
         const Point& p3 = result.position_[3];
-        const double angle = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180.0 / 3.14159265358979323846;
-        result.orientation_ = (static_cast<int>(std::lround(angle)) + 360) % 360;
         // Top edge turned towards the left edge against the clock (rows downwards): mirrored.
         const long long cross = static_cast<long long>(p1.x - p0.x) * (p3.y - p0.y) -
                                 static_cast<long long>(p1.y - p0.y) * (p3.x - p0.x);
         result.mirrored_ = cross < 0;
+        result.orientation_ = orientationOf(result.position_, symbology, result.mirrored_);
     }
     result.inverted_ = recognition.attempts[static_cast<std::size_t>(recognition.chosen)].attempt.inverted;
     result.rows_ = symbol->symbol.rows;

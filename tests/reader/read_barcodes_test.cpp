@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <opencv2/core.hpp>
@@ -662,6 +663,53 @@ TEST(ReadBarcodes, DataMatrixCornersAreThoseOfTheWholeSymbol) {
                 }
             }
         }
+    }
+}
+
+// A Data Matrix's orientation is its drawn turn at any angle: seeded square, rectangular and DMRE
+// symbols of 3 to 5 pixels a module, turned about their middle by a random angle, mirrored at times.
+// The timing row's ends are the least sure corners of a small symbol: the turn must not rest on them.
+TEST(ReadBarcodes, DataMatrixOrientationIsItsDrawnTurnAtAnyAngle) {
+    if (!haveZint()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    Folder folder;
+    // Kind of symbol and the longest text it takes.
+    const std::vector<std::pair<const char*, int>> kinds = {{"-b DATAMATRIX --square", 30},
+                                                            {"-b DATAMATRIX --vers=28", 15},
+                                                            {"-b DATAMATRIX --vers=31 --dmre", 10}};
+    std::mt19937 random(2027);
+    for (int n = 0; n < 60; ++n) {
+        const auto& [arguments, longest] = kinds[n % 4 == 3 ? 1 + n / 4 % 2 : 0];
+        Drawn symbol;
+        symbol.zintArguments = arguments;
+        symbol.data = randomText(random, 1, longest);
+        const int module = std::uniform_int_distribution<int>(3, 5)(random);
+        const bool mirrored = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+        const double turn = std::uniform_real_distribution<double>(0.0, 360.0)(random);
+        SCOPED_TRACE(std::string(arguments) + " '" + symbol.data + "' module " + std::to_string(module) +
+                     " turn " + std::to_string(turn) + (mirrored ? " mirrored" : ""));
+        cv::Mat alone = draw(symbol, module, folder);
+        ASSERT_FALSE(alone.empty());
+        if (mirrored) {
+            cv::flip(alone, alone, 1);
+        }
+        const int side = static_cast<int>(1.6 * std::max(alone.cols, alone.rows)) + 60;
+        cv::Mat picture(side, side, CV_8UC1, cv::Scalar(255));
+        alone.copyTo(
+            picture(cv::Rect((side - alone.cols) / 2, (side - alone.rows) / 2, alone.cols, alone.rows)));
+        // Clockwise on the screen: OpenCV's positive angles turn against the clock with rows downwards.
+        const cv::Mat rotation = cv::getRotationMatrix2D(cv::Point2f(side / 2.0F, side / 2.0F), -turn, 1.0);
+        cv::warpAffine(picture, picture, rotation, picture.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(255));
+        const Result result = readBarcode(viewOf(picture), Symbology::DataMatrix);
+        ASSERT_TRUE(result.valid());
+        ASSERT_EQ(bytesOf(result), symbol.data);
+        EXPECT_EQ(result.isMirrored(), mirrored);
+        // A mirrored symbol's top edge runs from right to left before it is turned.
+        const double drawn = std::fmod(turn + (mirrored ? 180.0 : 0.0), 360.0);
+        const double error = std::abs(std::fmod(result.orientation() - drawn + 540.0, 360.0) - 180.0);
+        EXPECT_LE(error, 3.0) << "orientation " << result.orientation() << ", drawn " << drawn;
     }
 }
 
