@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
+#include <utility>
 
 namespace plexore::pdf417 {
 
@@ -376,6 +378,117 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
     }
 }
 
+// The runs of the picture's line from (x, y) in steps of (1, down), as long as `length` pixels.
+void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineRuns& runs) {
+    runs.lengths.clear();
+    runs.starts.clear();
+    const std::uint8_t* pixel = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride + x;
+    const std::ptrdiff_t advance = 1 + static_cast<std::ptrdiff_t>(down) * picture.stride;
+    bool dark = *pixel < 128;
+    runs.firstDark = dark;
+    runs.starts.push_back(0);
+    for (int i = 1; i < length; ++i) {
+        pixel += advance;
+        const bool now = *pixel < 128;
+        if (now != dark) {
+            runs.lengths.push_back(i - runs.starts.back());
+            runs.starts.push_back(i);
+            dark = now;
+        }
+    }
+    runs.lengths.push_back(length - runs.starts.back());
+}
+
+// A symbol turned near half a quarter shows a short start pattern whole to almost no row or column:
+// lines along the two diagonals read it nearly along its rows. Positions along and across a
+// diagonal are x + y and y - x (down to the right) or x - y and x + y (up to the right), in units of
+// half a pixel's diagonal, so that a diagonal frame is the row frame turned by 45 degrees.
+// `down`: +1 for lines down to the right, -1 up to the right. Hits read forward and backward.
+void scanDiagonals(PictureView picture, int down, int step, bool lightOnDark,
+                   std::array<std::array<std::vector<Hit>, 2>, 2>& hits) {
+    const int width = picture.width;
+    const int height = picture.height;
+    LineRuns runs;
+    // Line values: y - x from 1 - width to height - 1 (down), x + y from 0 to width + height - 2 (up).
+    const int first = down > 0 ? 1 - width : 0;
+    const int last = down > 0 ? height - 1 : width + height - 2;
+    for (int line = first + step / 2; line <= last; line += step) {
+        int x = 0;
+        int y = 0;
+        int length = 0;
+        if (down > 0) {
+            x = std::max(0, -line);
+            y = x + line;
+            length = std::min(width - x, height - y);
+        } else {
+            y = std::min(line, height - 1);
+            x = line - y;
+            length = std::min(width - x, y + 1);
+        }
+        if (length < kPatternModules) {
+            continue;
+        }
+        diagonalRuns(picture, x, y, down, length, runs);
+        const double origin = down > 0 ? x + y : x - y;
+        for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
+            std::array<std::vector<Hit>, 2>& mine = hits[light];
+            const std::size_t forward = mine[0].size();
+            const std::size_t backward = mine[1].size();
+            scanLine(runs, line, light != 0, mine[0], mine[1]);
+            // Each step along the line moves its position by two units.
+            for (auto [way, from] : {std::pair{0, forward}, std::pair{1, backward}}) {
+                for (std::size_t k = from; k < mine[way].size(); ++k) {
+                    mine[way][k].along = origin + 2.0 * mine[way][k].along;
+                    mine[way][k].module *= 2.0;
+                }
+            }
+        }
+    }
+}
+
+// The candidate of the longest chain of hits on diagonal lines, as a row or column candidate at an
+// angle: `frame` degrees clockwise from the row frame to the diagonal one, `backward` read against
+// the lines' direction. The window is the whole picture (the chain shows one edge only).
+void addDiagonalWay(const std::vector<Hit>& hits, double frame, bool backward, bool light, Extent size,
+                    int step, std::vector<Candidate>& out) {
+    const std::vector<std::vector<Hit>> chains = chainsOf(hits, step);
+    if (chains.empty()) {
+        return;
+    }
+    const std::vector<Hit>& chain = chains.front();
+    constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+    const double tilt = std::atan(slopeOf(chain));
+    // The direction the symbol's rows read, degrees clockwise from the picture's x axis.
+    double reading = frame - tilt * kDegreesPerRadian + (backward ? 180.0 : 0.0);
+    reading = std::fmod(reading + 720.0, 360.0);
+    // The turn within half a quarter that lays the rows onto an axis, and which axis.
+    const int axis = static_cast<int>(std::lround(reading / 90.0)) % 4;
+    const double angle = axis * 90.0 - reading;
+    std::vector<Hit> sorted = chain;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                     sorted.end(), [](const Hit& a, const Hit& b) { return a.module < b.module; });
+    // Hit modules are in units of half a pixel's diagonal along a line that meets the bars `tilt`
+    // off square; the candidate's module is the one a line of the picture at `angle` meets.
+    const double across = sorted[sorted.size() / 2].module / std::sqrt(2.0) * std::cos(tilt);
+    Candidate made;
+    made.moduleSize = across / std::cos(angle / kDegreesPerRadian);
+    made.centre = {0.5 * size.width, 0.5 * size.height};
+    made.halfWidth = 0.5 * size.width;
+    made.halfHeight = 0.5 * size.height;
+    // Reading right, down, left, up: as rows read forward, columns read down, rows read backward,
+    // columns read up.
+    constexpr std::array<int, 4> kQuarterTurns{0, 3, 2, 1};
+    made.quarterTurns = kQuarterTurns[static_cast<std::size_t>(axis)];
+    made.orientationKnown = true;
+    made.inverted = light;
+    made.widestElement = kStartModules[0];
+    made.largestModule = kLargestModule;
+    made.angle = angle;
+    made.score = static_cast<double>(chain.size());
+    const Way way{step, axis % 2 == 0, made.quarterTurns, size, light, 1};
+    addWithMirror(made, way, out);
+}
+
 }  // namespace
 
 std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
@@ -416,6 +529,19 @@ std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDa
         // counter-clockwise (three clockwise); upward, a quarter clockwise.
         addWay(hits[light][2], {step, false, 3, size, light != 0, 1}, candidates);
         addWay(hits[light][3], {step, false, 1, size, light != 0, -1}, candidates);
+    }
+    if (candidates.empty()) {
+        // Lines as far apart across as the rows and columns, a diagonal unit being half a pixel's.
+        const int diagonalStep = static_cast<int>(std::lround(step * std::sqrt(2.0)));
+        for (const int down : {1, -1}) {
+            std::array<std::array<std::vector<Hit>, 2>, 2> diagonal;
+            scanDiagonals(picture, down, diagonalStep, lightOnDark, diagonal);
+            const double frame = down > 0 ? 45.0 : -45.0;
+            for (const int light : {0, 1}) {
+                addDiagonalWay(diagonal[light][0], frame, false, light != 0, size, diagonalStep, candidates);
+                addDiagonalWay(diagonal[light][1], frame, true, light != 0, size, diagonalStep, candidates);
+            }
+        }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
