@@ -380,23 +380,31 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
 
 // The runs of the picture's line from (x, y) in steps of (1, down), as long as `length` pixels.
 void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineRuns& runs) {
-    runs.lengths.clear();
-    runs.starts.clear();
+    // Run ends written without branches, as for rows and columns: texture changes colour at
+    // nearly every pixel.
+    if (runs.ends.size() < static_cast<std::size_t>(length) + 1) {
+        runs.ends.resize(static_cast<std::size_t>(length) + 1);
+    }
+    int* starts = runs.ends.data();
     const std::uint8_t* pixel = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride + x;
     const std::ptrdiff_t advance = 1 + static_cast<std::ptrdiff_t>(down) * picture.stride;
     bool dark = *pixel < 128;
     runs.firstDark = dark;
-    runs.starts.push_back(0);
+    std::size_t count = 1;
+    starts[0] = 0;
     for (int i = 1; i < length; ++i) {
         pixel += advance;
         const bool now = *pixel < 128;
-        if (now != dark) {
-            runs.lengths.push_back(i - runs.starts.back());
-            runs.starts.push_back(i);
-            dark = now;
-        }
+        starts[count] = i;
+        count += now != dark ? 1 : 0;
+        dark = now;
     }
-    runs.lengths.push_back(length - runs.starts.back());
+    starts[count] = length;
+    runs.starts.assign(starts, starts + count);
+    runs.lengths.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        runs.lengths[k] = starts[k + 1] - starts[k];
+    }
 }
 
 // A symbol turned near half a quarter shows a short start pattern whole to almost no row or column:
@@ -404,11 +412,11 @@ void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineR
 // diagonal are x + y and y - x (down to the right) or x - y and x + y (up to the right), in units of
 // half a pixel's diagonal, so that a diagonal frame is the row frame turned by 45 degrees.
 // `down`: +1 for lines down to the right, -1 up to the right. Hits read forward and backward.
-void scanDiagonals(PictureView picture, int down, int step, bool lightOnDark,
-                   std::array<std::array<std::vector<Hit>, 2>, 2>& hits) {
+// `light`: read patterns drawn light on a dark ground.
+void scanDiagonals(PictureView picture, int down, int step, bool light, LineRuns& runs,
+                   std::array<std::vector<Hit>, 2>& hits) {
     const int width = picture.width;
     const int height = picture.height;
-    LineRuns runs;
     // Line values: y - x from 1 - width to height - 1 (down), x + y from 0 to width + height - 2 (up).
     const int first = down > 0 ? 1 - width : 0;
     const int last = down > 0 ? height - 1 : width + height - 2;
@@ -430,17 +438,14 @@ void scanDiagonals(PictureView picture, int down, int step, bool lightOnDark,
         }
         diagonalRuns(picture, x, y, down, length, runs);
         const double origin = down > 0 ? x + y : x - y;
-        for (int light = 0; light <= (lightOnDark ? 1 : 0); ++light) {
-            std::array<std::vector<Hit>, 2>& mine = hits[light];
-            const std::size_t forward = mine[0].size();
-            const std::size_t backward = mine[1].size();
-            scanLine(runs, line, light != 0, mine[0], mine[1]);
-            // Each step along the line moves its position by two units.
-            for (auto [way, from] : {std::pair{0, forward}, std::pair{1, backward}}) {
-                for (std::size_t k = from; k < mine[way].size(); ++k) {
-                    mine[way][k].along = origin + 2.0 * mine[way][k].along;
-                    mine[way][k].module *= 2.0;
-                }
+        const std::size_t forward = hits[0].size();
+        const std::size_t backward = hits[1].size();
+        scanLine(runs, line, light, hits[0], hits[1]);
+        // Each step along the line moves its position by two units.
+        for (auto [way, from] : {std::pair{0, forward}, std::pair{1, backward}}) {
+            for (std::size_t k = from; k < hits[way].size(); ++k) {
+                hits[way][k].along = origin + 2.0 * hits[way][k].along;
+                hits[way][k].module *= 2.0;
             }
         }
     }
@@ -489,6 +494,65 @@ void addDiagonalWay(const std::vector<Hit>& hits, double frame, bool backward, b
     addWithMirror(made, way, out);
 }
 
+// Where rows and columns read a pattern on too few lines for a chain (a short pattern at an angle
+// near half a quarter is crossed whole by one line here and there), lines along the diagonals are
+// read around each such hit: a square reaching kWindowModules (of the hit's module, as the line
+// met it) from the pattern's middle holds the whole pattern at any angle. Away from such hits no diagonal
+// line is read.
+void addDiagonalCandidates(PictureView picture, const std::array<std::array<std::vector<Hit>, 4>, 2>& hits,
+                           int step, std::vector<Candidate>& out) {
+    constexpr double kWindowModules = 12.0;
+    struct Square {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    const Extent size{picture.width, picture.height};
+    // Lines as far apart across as the rows and columns, a diagonal unit being half a pixel's.
+    const int diagonalStep = static_cast<int>(std::lround(step * std::sqrt(2.0)));
+    // Around hits of dark patterns on a light ground, one square for hits close together. Not
+    // around light ones: texture reads as many, each costing a square (an inverted symbol turned so
+    // is left to the rows and columns).
+    const std::array<std::vector<Hit>, 4>& dark = hits[0];
+    std::vector<Square> squares;
+    for (std::size_t way = 0; way < dark.size(); ++way) {
+        for (const Hit& hit : dark[way]) {
+            // The middle of the pattern: half its width on from where it begins, read its way.
+            const double middle = hit.along + (way % 2 == 0 ? 0.5 : -0.5) * kPatternModules * hit.module;
+            const double x = way < 2 ? middle : hit.line;
+            const double y = way < 2 ? hit.line : middle;
+            const double reach = kWindowModules * hit.module;
+            const bool covered = std::any_of(squares.begin(), squares.end(), [&](const Square& s) {
+                return x - 0.5 * reach >= s.left && x + 0.5 * reach <= s.right && y - 0.5 * reach >= s.top &&
+                       y + 0.5 * reach <= s.bottom;
+            });
+            if (!covered) {
+                squares.push_back({std::max(0, static_cast<int>(x - reach)),
+                                   std::max(0, static_cast<int>(y - reach)),
+                                   std::min(picture.width, static_cast<int>(x + reach) + 1),
+                                   std::min(picture.height, static_cast<int>(y + reach) + 1)});
+            }
+        }
+    }
+    LineRuns runs;
+    std::array<std::vector<Hit>, 2> diagonal;
+    for (const Square& square : squares) {
+        PictureView window = picture;
+        window.data = picture.data + static_cast<std::ptrdiff_t>(square.top) * picture.stride + square.left;
+        window.width = square.right - square.left;
+        window.height = square.bottom - square.top;
+        for (const int down : {1, -1}) {
+            diagonal[0].clear();
+            diagonal[1].clear();
+            scanDiagonals(window, down, diagonalStep, false, runs, diagonal);
+            const double frame = down > 0 ? 45.0 : -45.0;
+            addDiagonalWay(diagonal[0], frame, false, false, size, diagonalStep, out);
+            addDiagonalWay(diagonal[1], frame, true, false, size, diagonalStep, out);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
@@ -531,17 +595,7 @@ std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDa
         addWay(hits[light][3], {step, false, 1, size, light != 0, -1}, candidates);
     }
     if (candidates.empty()) {
-        // Lines as far apart across as the rows and columns, a diagonal unit being half a pixel's.
-        const int diagonalStep = static_cast<int>(std::lround(step * std::sqrt(2.0)));
-        for (const int down : {1, -1}) {
-            std::array<std::array<std::vector<Hit>, 2>, 2> diagonal;
-            scanDiagonals(picture, down, diagonalStep, lightOnDark, diagonal);
-            const double frame = down > 0 ? 45.0 : -45.0;
-            for (const int light : {0, 1}) {
-                addDiagonalWay(diagonal[light][0], frame, false, light != 0, size, diagonalStep, candidates);
-                addDiagonalWay(diagonal[light][1], frame, true, light != 0, size, diagonalStep, candidates);
-            }
-        }
+        addDiagonalCandidates(picture, hits, step, candidates);
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
