@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
+#include <utility>
 
 namespace plexore::pdf417 {
 
@@ -376,6 +378,181 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
     }
 }
 
+// The runs of the picture's line from (x, y) in steps of (1, down), as long as `length` pixels.
+void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineRuns& runs) {
+    // Run ends written without branches, as for rows and columns: texture changes colour at
+    // nearly every pixel.
+    if (runs.ends.size() < static_cast<std::size_t>(length) + 1) {
+        runs.ends.resize(static_cast<std::size_t>(length) + 1);
+    }
+    int* starts = runs.ends.data();
+    const std::uint8_t* pixel = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride + x;
+    const std::ptrdiff_t advance = 1 + static_cast<std::ptrdiff_t>(down) * picture.stride;
+    bool dark = *pixel < 128;
+    runs.firstDark = dark;
+    std::size_t count = 1;
+    starts[0] = 0;
+    for (int i = 1; i < length; ++i) {
+        pixel += advance;
+        const bool now = *pixel < 128;
+        starts[count] = i;
+        count += now != dark ? 1 : 0;
+        dark = now;
+    }
+    starts[count] = length;
+    runs.starts.assign(starts, starts + count);
+    runs.lengths.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        runs.lengths[k] = starts[k + 1] - starts[k];
+    }
+}
+
+// A symbol turned near half a quarter shows a short start pattern whole to almost no row or column:
+// lines along the two diagonals read it nearly along its rows. Positions along and across a
+// diagonal are x + y and y - x (down to the right) or x - y and x + y (up to the right), in units of
+// half a pixel's diagonal, so that a diagonal frame is the row frame turned by 45 degrees.
+// `down`: +1 for lines down to the right, -1 up to the right. Hits read forward and backward.
+// `light`: read patterns drawn light on a dark ground.
+void scanDiagonals(PictureView picture, int down, int step, bool light, LineRuns& runs,
+                   std::array<std::vector<Hit>, 2>& hits) {
+    const int width = picture.width;
+    const int height = picture.height;
+    // Line values: y - x from 1 - width to height - 1 (down), x + y from 0 to width + height - 2 (up).
+    const int first = down > 0 ? 1 - width : 0;
+    const int last = down > 0 ? height - 1 : width + height - 2;
+    for (int line = first + step / 2; line <= last; line += step) {
+        int x = 0;
+        int y = 0;
+        int length = 0;
+        if (down > 0) {
+            x = std::max(0, -line);
+            y = x + line;
+            length = std::min(width - x, height - y);
+        } else {
+            y = std::min(line, height - 1);
+            x = line - y;
+            length = std::min(width - x, y + 1);
+        }
+        if (length < kPatternModules) {
+            continue;
+        }
+        diagonalRuns(picture, x, y, down, length, runs);
+        const double origin = down > 0 ? x + y : x - y;
+        const std::size_t forward = hits[0].size();
+        const std::size_t backward = hits[1].size();
+        scanLine(runs, line, light, hits[0], hits[1]);
+        // Each step along the line moves its position by two units.
+        for (auto [way, from] : {std::pair{0, forward}, std::pair{1, backward}}) {
+            for (std::size_t k = from; k < hits[way].size(); ++k) {
+                hits[way][k].along = origin + 2.0 * hits[way][k].along;
+                hits[way][k].module *= 2.0;
+            }
+        }
+    }
+}
+
+// The candidate of the longest chain of hits on diagonal lines, as a row or column candidate at an
+// angle: `frame` degrees clockwise from the row frame to the diagonal one, `backward` read against
+// the lines' direction. The window is the whole picture (the chain shows one edge only).
+void addDiagonalWay(const std::vector<Hit>& hits, double frame, bool backward, bool light, Extent size,
+                    int step, std::vector<Candidate>& out) {
+    const std::vector<std::vector<Hit>> chains = chainsOf(hits, step);
+    if (chains.empty()) {
+        return;
+    }
+    const std::vector<Hit>& chain = chains.front();
+    constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+    const double tilt = std::atan(slopeOf(chain));
+    // The direction the symbol's rows read, degrees clockwise from the picture's x axis.
+    double reading = frame - tilt * kDegreesPerRadian + (backward ? 180.0 : 0.0);
+    reading = std::fmod(reading + 720.0, 360.0);
+    // The turn within half a quarter that lays the rows onto an axis, and which axis.
+    const int axis = static_cast<int>(std::lround(reading / 90.0)) % 4;
+    const double angle = axis * 90.0 - reading;
+    std::vector<Hit> sorted = chain;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                     sorted.end(), [](const Hit& a, const Hit& b) { return a.module < b.module; });
+    // Hit modules are in units of half a pixel's diagonal along a line that meets the bars `tilt`
+    // off square; the candidate's module is the one a line of the picture at `angle` meets.
+    const double across = sorted[sorted.size() / 2].module / std::sqrt(2.0) * std::cos(tilt);
+    Candidate made;
+    made.moduleSize = across / std::cos(angle / kDegreesPerRadian);
+    made.centre = {0.5 * size.width, 0.5 * size.height};
+    made.halfWidth = 0.5 * size.width;
+    made.halfHeight = 0.5 * size.height;
+    // Reading right, down, left, up: as rows read forward, columns read down, rows read backward,
+    // columns read up.
+    constexpr std::array<int, 4> kQuarterTurns{0, 3, 2, 1};
+    made.quarterTurns = kQuarterTurns[static_cast<std::size_t>(axis)];
+    made.orientationKnown = true;
+    made.inverted = light;
+    made.widestElement = kStartModules[0];
+    made.largestModule = kLargestModule;
+    made.angle = angle;
+    made.score = static_cast<double>(chain.size());
+    const Way way{step, axis % 2 == 0, made.quarterTurns, size, light, 1};
+    addWithMirror(made, way, out);
+}
+
+// Where rows and columns read a pattern on too few lines for a chain (a short pattern at an angle
+// near half a quarter is crossed whole by one line here and there), lines along the diagonals are
+// read around each such hit: a square reaching kWindowModules (of the hit's module, as the line
+// met it) from the pattern's middle holds the whole pattern at any angle. Away from such hits no diagonal
+// line is read.
+void addDiagonalCandidates(PictureView picture, const std::array<std::array<std::vector<Hit>, 4>, 2>& hits,
+                           int step, std::vector<Candidate>& out) {
+    constexpr double kWindowModules = 12.0;
+    struct Square {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    const Extent size{picture.width, picture.height};
+    // Lines as far apart across as the rows and columns, a diagonal unit being half a pixel's.
+    const int diagonalStep = static_cast<int>(std::lround(step * std::sqrt(2.0)));
+    // Around hits of dark patterns on a light ground, one square for hits close together. Not
+    // around light ones: texture reads as many, each costing a square (an inverted symbol turned so
+    // is left to the rows and columns).
+    const std::array<std::vector<Hit>, 4>& dark = hits[0];
+    std::vector<Square> squares;
+    for (std::size_t way = 0; way < dark.size(); ++way) {
+        for (const Hit& hit : dark[way]) {
+            // The middle of the pattern: half its width on from where it begins, read its way.
+            const double middle = hit.along + (way % 2 == 0 ? 0.5 : -0.5) * kPatternModules * hit.module;
+            const double x = way < 2 ? middle : hit.line;
+            const double y = way < 2 ? hit.line : middle;
+            const double reach = kWindowModules * hit.module;
+            const bool covered = std::any_of(squares.begin(), squares.end(), [&](const Square& s) {
+                return x - 0.5 * reach >= s.left && x + 0.5 * reach <= s.right && y - 0.5 * reach >= s.top &&
+                       y + 0.5 * reach <= s.bottom;
+            });
+            if (!covered) {
+                squares.push_back({std::max(0, static_cast<int>(x - reach)),
+                                   std::max(0, static_cast<int>(y - reach)),
+                                   std::min(picture.width, static_cast<int>(x + reach) + 1),
+                                   std::min(picture.height, static_cast<int>(y + reach) + 1)});
+            }
+        }
+    }
+    LineRuns runs;
+    std::array<std::vector<Hit>, 2> diagonal;
+    for (const Square& square : squares) {
+        PictureView window = picture;
+        window.data = picture.data + static_cast<std::ptrdiff_t>(square.top) * picture.stride + square.left;
+        window.width = square.right - square.left;
+        window.height = square.bottom - square.top;
+        for (const int down : {1, -1}) {
+            diagonal[0].clear();
+            diagonal[1].clear();
+            scanDiagonals(window, down, diagonalStep, false, runs, diagonal);
+            const double frame = down > 0 ? 45.0 : -45.0;
+            addDiagonalWay(diagonal[0], frame, false, false, size, diagonalStep, out);
+            addDiagonalWay(diagonal[1], frame, true, false, size, diagonalStep, out);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDark) {
@@ -416,6 +593,9 @@ std::vector<Candidate> findPatternCandidates(PictureView picture, bool lightOnDa
         // counter-clockwise (three clockwise); upward, a quarter clockwise.
         addWay(hits[light][2], {step, false, 3, size, light != 0, 1}, candidates);
         addWay(hits[light][3], {step, false, 1, size, light != 0, -1}, candidates);
+    }
+    if (candidates.empty()) {
+        addDiagonalCandidates(picture, hits, step, candidates);
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });

@@ -1,7 +1,9 @@
 #pragma once
 // Where PDF417 start and stop patterns stand in a binary picture: along rows and columns, read
 // either way, so that every turn and mirror of a symbol is found. A symbol at an angle is still
-// crossed by rows (or columns) that read its patterns, stretched evenly.
+// crossed by rows (or columns) that read its patterns, stretched evenly; a short pattern near half a
+// quarter turn, which few rows or columns cross whole, is sought along the diagonals around where
+// one of them read it.
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // PDF417 symbols read upright are read resampled: blurred, noisy symbols of many rows drawn by zint
 // at 2 or 3 pixels per module, then enlarged two and four times (the rows grow tall in pixels, and
 // more scan lines cross each row's blurred edge), seeded and made at test time; wide symbols turned
-// by any angle (the codeword ends the column search sees wander by a pixel or more). Every text
-// checked.
+// by any angle (the codeword ends the column search sees wander by a pixel or more); symbols of few
+// rows turned near half a quarter. Every text checked.
 
 #include <gtest/gtest.h>
 
@@ -156,6 +156,51 @@ TEST(Pdf417Resampled, WideSymbolsReadUprightReadTurnedByAnyAngle) {
         }
         EXPECT_GE(read, item.leastRead) << item.file;
     }
+}
+
+// Symbols of few rows turned near half a quarter either way: a short start pattern is crossed whole
+// by almost no row or column. Seeded zint symbols of 3 to 6 rows read upright are read turned by 30
+// to 60 degrees; every text read is the symbol's.
+TEST(Pdf417Resampled, FewRowSymbolsReadUprightReadTurnedNearHalfAQuarter) {
+    if (!pdf417::testing::zintInstalled()) {
+        GTEST_SKIP() << "zint is not installed";
+    }
+    const SymbologyRow* symbology = symbologyForMode(standardSymbologies(), SymbologyMode::Pdf417);
+    ASSERT_NE(symbology, nullptr);
+    AttemptPlan plan;
+    plan.extendedOn = true;
+    const auto textRead = [&](const cv::Mat& picture) {
+        const Recognition read = recognize(picture, symbology, plan);
+        const DecodedSymbol* symbol = read.result();
+        return symbol == nullptr ? std::string() : std::string(symbol->bytes.begin(), symbol->bytes.end());
+    };
+    std::mt19937 random(4117);
+    int turned = 0;
+    int read = 0;
+    for (int k = 0; k < 16; ++k) {
+        const int rowCount = std::uniform_int_distribution<int>(3, 6)(random);
+        const std::string text = randomText(random, std::uniform_int_distribution<int>(8, 40)(random));
+        const int module = std::uniform_int_distribution<int>(2, 3)(random);
+        const std::vector<std::string> rows = pdf417::testing::zintModuleRows(
+            "-b 55 --rows=" + std::to_string(rowCount) + " -d '" + text + "'");
+        ASSERT_FALSE(rows.empty());
+        const cv::Mat upright = drawn(rows, module, 0.25, random);
+        if (textRead(upright) != text) {
+            continue;  // the property is about what is read upright
+        }
+        for (const double sign : {1.0, -1.0}) {
+            const double degrees = sign * std::uniform_real_distribution<double>(30.0, 60.0)(random);
+            SCOPED_TRACE("symbol " + std::to_string(k) + ", " + std::to_string(rows.size()) + " rows, " +
+                         std::to_string(module) + " px, turned " + std::to_string(degrees));
+            const std::string got = textRead(turnedBy(upright, degrees));
+            EXPECT_TRUE(got.empty() || got == text);
+            ++turned;
+            read += got == text ? 1 : 0;
+        }
+    }
+    EXPECT_GE(turned, 24);
+    // Before the diagonal lines about one in four was read.
+    EXPECT_GE(3 * read, 2 * turned);
 }
 
 }  // namespace
