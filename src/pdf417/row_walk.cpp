@@ -38,7 +38,7 @@ class RowWalker {
   private:
     void readLine(PointD p, PointD q, int line, LineReading& reading);
     void readLineOnGrid(const Line2D& scan, PointD p, PointD q, int line, LineReading& reading);
-    void keepWidths(int line, int column, const std::int32_t* widths, LineReading& reading);
+    void keepWidths(int line, int k, const std::int32_t* widths, LineReading& reading);
     bool stepAlongBorders(PointD& p, PointD& q) const;
 
     const ScanImage& padded_;
