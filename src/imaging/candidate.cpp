@@ -53,6 +53,13 @@ void columnRuns(PictureView picture, int x, LineRuns& runs) {
         picture.height, [column, stride](int i) { return column[i * stride] < 128; }, runs);
 }
 
+void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineRuns& runs) {
+    const std::uint8_t* start = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride + x;
+    const std::ptrdiff_t advance = 1 + static_cast<std::ptrdiff_t>(down) * picture.stride;
+    collectRuns(
+        length, [start, advance](int i) { return start[i * advance] < 128; }, runs);
+}
+
 std::vector<Candidate> bestDistinct(std::vector<Candidate> candidates, double minimumDistance) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });

@@ -75,6 +75,9 @@ struct RunsView {
 // The runs of row `y` (step (1, 0)) or column `x` (step (0, 1)) of the picture.
 void rowRuns(PictureView picture, int y, LineRuns& runs);
 void columnRuns(PictureView picture, int x, LineRuns& runs);
+// The runs of the diagonal line from (x, y) in steps of (1, down), `down` +1 or -1, `length` pixels
+// long (the caller keeps it inside the picture).
+void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineRuns& runs);
 
 // Candidates sorted best first, each closer than `minimumDistance` (in its own modules) to a
 // better one dropped.

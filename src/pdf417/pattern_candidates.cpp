@@ -378,35 +378,6 @@ void addWay(const std::vector<Hit>& hits, const Way& way, std::vector<Candidate>
     }
 }
 
-// The runs of the picture's line from (x, y) in steps of (1, down), as long as `length` pixels.
-void diagonalRuns(PictureView picture, int x, int y, int down, int length, LineRuns& runs) {
-    // Run ends written without branches, as for rows and columns: texture changes colour at
-    // nearly every pixel.
-    if (runs.ends.size() < static_cast<std::size_t>(length) + 1) {
-        runs.ends.resize(static_cast<std::size_t>(length) + 1);
-    }
-    int* starts = runs.ends.data();
-    const std::uint8_t* pixel = picture.data + static_cast<std::ptrdiff_t>(y) * picture.stride + x;
-    const std::ptrdiff_t advance = 1 + static_cast<std::ptrdiff_t>(down) * picture.stride;
-    bool dark = *pixel < 128;
-    runs.firstDark = dark;
-    std::size_t count = 1;
-    starts[0] = 0;
-    for (int i = 1; i < length; ++i) {
-        pixel += advance;
-        const bool now = *pixel < 128;
-        starts[count] = i;
-        count += now != dark ? 1 : 0;
-        dark = now;
-    }
-    starts[count] = length;
-    runs.starts.assign(starts, starts + count);
-    runs.lengths.resize(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        runs.lengths[k] = starts[k + 1] - starts[k];
-    }
-}
-
 // A symbol turned near half a quarter shows a short start pattern whole to almost no row or column:
 // lines along the two diagonals read it nearly along its rows. Positions along and across a
 // diagonal are x + y and y - x (down to the right) or x - y and x + y (up to the right), in units of
